@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Builds every plug-in DLL and zrkhost into dist/, then prints what each DLL registers.
+set -eu
+here="$(cd "$(dirname "$0")" && pwd)"
+build="${ZRK_BUILD_DIR:-$here/build}"
+"$here/scripts/setup" "$build"
+cmake -S "$here" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$here/cmake/mingw-i686.cmake" \
+    -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$build"
+mkdir -p "$here/dist"
+rm -f "$here"/dist/*.dll "$here"/dist/*.exe
+cp "$build"/dist/*.dll "$build"/bin/zrkhost.exe "$here/dist/"
+"$here/scripts/summary" "$build" "$here/dist"

@@ -1,0 +1,190 @@
+// Host interface of every plug-in: record layouts, host entry stubs and the shared value helpers.
+#pragma once
+
+#include <windows.h>
+#include <stddef.h>
+#include <stdint.h>
+
+// Host references. Every kind of object the host hands out (instances, memory blocks, folder
+// items, pictures, graphics) is one record type; strings are records of their own.
+struct REALobjectStruct;
+struct REALstringStruct;
+typedef REALobjectStruct *REALobject;
+typedef REALobject REALmemoryBlock;
+typedef REALobject REALfolderItem;
+typedef REALobject REALpicture;
+typedef REALobject REALgraphics;
+typedef REALstringStruct *REALstring;
+
+// The words of a host string record that libraries read directly.
+struct REALstringRecord {
+    int32_t references;      // word 0
+    unsigned char *buffer;   // word 1: length byte, text, terminating zero
+    uint32_t encoding;       // word 2
+    int32_t length;          // word 3: text length in bytes
+};
+
+// Text encoding values of the host's numbering.
+enum : uint32_t {
+    kEncodingMacRoman = 0,
+    kEncodingUTF16 = 0x0100,
+    kEncodingWindowsLatin1 = 0x0500,
+    kEncodingASCII = 0x0600,
+    kEncodingRaw = 0xFFFF,
+    kEncodingUTF8 = 0x08000100,
+};
+
+// The registration records are binary formats read by the host: every width is fixed.
+struct REALproperty {
+    const char *group;
+    const char *name;
+    const char *type;
+    uint32_t flags;
+    const void *getter;   // kStandardAccessor or a function
+    const void *setter;   // kStandardAccessor, 0 (read-only) or a function
+    uint32_t offset;      // field offset inside the instance data block
+    uint32_t reserved[3];
+};
+
+struct REALmethodDefinition {
+    const void *function;
+    const void *setter;   // non-zero makes the record a computed property
+    const char *declaration;
+    uint32_t flags;
+};
+
+struct REALshortMethodDefinition {
+    const void *function;
+    const void *setter;
+    const char *declaration;
+};
+
+struct REALclassDefinition {
+    uint32_t version;
+    const char *name;
+    const char *superName;
+    uint32_t dataSize;
+    uint32_t dataOffset;  // written by the host at registration, only read here
+    const void *constructor;
+    const void *destructor;
+    const REALproperty *properties;
+    uint32_t propertyCount;
+    const void *methods;  // REALmethodDefinition[], or REALshortMethodDefinition[] on old hosts
+    uint32_t methodCount;
+    uint32_t reserved1[9];
+    uint32_t flags;
+    uint32_t reserved2[4];
+};
+
+static_assert(sizeof(REALclassDefinition) == 100, "ClassDefinition is 25 words");
+static_assert(sizeof(REALproperty) == 40, "PropertyDefinition is 10 words");
+static_assert(sizeof(REALmethodDefinition) == 16, "MethodDefinition is 4 words");
+static_assert(sizeof(REALshortMethodDefinition) == 12, "ShortMethodDefinition is 3 words");
+static_assert(offsetof(REALclassDefinition, dataOffset) == 16, "instance data offset is word 4");
+static_assert(offsetof(REALclassDefinition, flags) == 80, "class flags at byte 80");
+
+enum : uint32_t { kInterfaceVersion = 9 };
+
+#define kStandardAccessor ((const void *)(uintptr_t)0xFFFFFFFFu)
+// Function addresses stored in records.
+#define FN(f) ((const void *)(f))
+
+typedef void *(*HostResolver)(const char *entryName);
+
+// ---- Host entry stubs (bound by name on first use; 0/nil/false while the host lacks them) ----
+void RegisterPluginVersion(int version);
+void PluginRegisterClass(REALclassDefinition *def);
+void PluginRegisterClassExtension(REALclassDefinition *def);
+void PluginRegisterMethod(const REALmethodDefinition *def);
+double REALGetRBVersion();
+
+REALstring REALBuildString(const void *bytes, int length);
+void REALSetStringEncoding(REALstring s, uint32_t encoding);
+uint32_t REALGetStringEncoding(REALstring s);
+REALstring REALConvertString(REALstring s, uint32_t encoding);
+uint32_t REALGetFontEncoding(const char *fontName);
+void REALLockString(REALstring s);
+void REALUnlockString(REALstring s);
+
+REALobject PluginNewInstance(const char *className);
+void REALLockObject(REALobject o);
+void REALUnlockObject(REALobject o);
+
+REALmemoryBlock newMemoryBlock(int size);
+void *memoryBlockGetPtr(REALmemoryBlock block);
+int memoryBlockGetSize(REALmemoryBlock block);
+REALmemoryBlock PtrToMemoryBlock(const void *data);
+
+REALstring REALpathFromFolderItem(REALfolderItem item);
+REALfolderItem FolderItemFromPath(const char *path);
+
+HDC REALGraphicsDC(REALgraphics g);
+REALpicture newPicture(int width, int height, int depth);
+REALgraphics pluginPictureGraphicsGetter(REALpicture picture);
+
+void REALYieldToRB();
+void REALenterMovies();
+
+// ---- Each library supplies these ----
+void RegisterLibrary();
+void *LibrarySystemTable();  // the test DLL exports it; nullptr where a library has none
+
+// ---- Reading host strings and instance data ----
+// A nil string reads as empty text.
+inline const unsigned char *StringText(REALstring s) {
+    static const unsigned char empty[1] = {0};
+    if (!s) return empty;
+    const REALstringRecord *r = reinterpret_cast<const REALstringRecord *>(s);
+    return r->buffer ? r->buffer + 1 : empty;
+}
+inline int32_t StringLength(REALstring s) {
+    if (!s) return 0;
+    const REALstringRecord *r = reinterpret_cast<const REALstringRecord *>(s);
+    return r->buffer && r->length > 0 ? r->length : 0;
+}
+
+// The instance data block of `cls` inside `instance`, at the offset the host wrote.
+template <class T>
+inline T *InstanceData(const REALclassDefinition &cls, REALobject instance) {
+    return reinterpret_cast<T *>(reinterpret_cast<char *>(instance) + cls.dataOffset);
+}
+
+// Holds one host string reference and drops it on every path out.
+class StringRef {
+public:
+    explicit StringRef(REALstring s = nullptr) : s_(s) {}
+    ~StringRef() { if (s_) REALUnlockString(s_); }
+    StringRef(const StringRef &) = delete;
+    StringRef &operator=(const StringRef &) = delete;
+    REALstring get() const { return s_; }
+    REALstring release() { REALstring s = s_; s_ = nullptr; return s; }
+    void reset(REALstring s) { if (s_) REALUnlockString(s_); s_ = s; }
+    explicit operator bool() const { return s_ != nullptr; }
+    const char *text() const { return reinterpret_cast<const char *>(StringText(s_)); }
+    int32_t length() const { return StringLength(s_); }
+private:
+    REALstring s_;
+};
+
+// Holds one host object reference and drops it on every path out.
+class ObjectRef {
+public:
+    explicit ObjectRef(REALobject o = nullptr) : o_(o) {}
+    ~ObjectRef() { if (o_) REALUnlockObject(o_); }
+    ObjectRef(const ObjectRef &) = delete;
+    ObjectRef &operator=(const ObjectRef &) = delete;
+    REALobject get() const { return o_; }
+    REALobject release() { REALobject o = o_; o_ = nullptr; return o; }
+    explicit operator bool() const { return o_ != nullptr; }
+private:
+    REALobject o_;
+};
+
+// ---- Shared value helpers ----
+REALmemoryBlock MemoryBlockFromBytes(const void *bytes, int32_t length);
+REALstring StringFromBytes(const void *bytes, int32_t length, uint32_t encoding);
+REALstring SystemPathFromFolderItem(REALfolderItem item);
+void *GetLibraryFunction(const char *library, const char *function);
+HANDLE CreateFileWide(LPCWSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security,
+                      DWORD disposition, DWORD flags, HANDLE templateFile);
+WCHAR *WidePathFromString(REALstring s);  // GlobalFree the result

@@ -1,0 +1,294 @@
+// The host emulator: a stand-in for the REALbasic host that loads plug-in DLLs, keeps their
+// registrations, makes host objects and strings, calls registered functions and counts references.
+#pragma once
+
+#include "../frame/rb.h"
+
+#include <cstring>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+namespace zrk {
+
+struct ClassInfo;
+
+// A method record as the host read it (12- or 16-byte form).
+struct MethodInfo {
+    const void *function = nullptr;
+    const void *setter = nullptr;
+    std::string declaration;
+    uint32_t flags = 0;
+    const void *record = nullptr;  // where the host read it
+};
+
+struct PropertyInfo {
+    std::string group, name, type;
+    uint32_t flags = 0;
+    const void *getter = nullptr;
+    const void *setter = nullptr;
+    uint32_t offset = 0;
+    const ClassInfo *owner = nullptr;
+};
+
+struct ClassInfo {
+    std::string name, superName;
+    bool extension = false;
+    bool hostClass = false;  // "MemoryBlock", "folderitem", ...
+    REALclassDefinition *def = nullptr;
+    uint32_t dataSize = 0, dataOffset = 0, flags = 0;
+    const void *constructor = nullptr, *destructor = nullptr;
+    std::vector<PropertyInfo> properties;
+    std::vector<MethodInfo> methods;
+    const void *methodTable = nullptr;  // the table address the host was handed
+    bool shortMethods = false;          // read as 12-byte records
+    const ClassInfo *super = nullptr;
+    struct Plugin *plugin = nullptr;
+};
+
+struct Registration {
+    enum Kind { Class, Extension, Global } kind;
+    ClassInfo *cls = nullptr;  // Class, Extension
+    MethodInfo global;         // Global
+};
+
+struct Plugin {
+    std::string path;
+    HMODULE module = nullptr;
+    std::vector<Registration> registrations;
+    std::vector<std::string> errors;  // malformed records, bad calls
+    void *SystemTable() const;        // the test DLL's "ZRKSystemTable", or nullptr
+    template <class T> T *Table() const { return static_cast<T *>(SystemTable()); }
+};
+
+// Kinds of live references the host counts.
+enum class RefKind { String, Object, MemoryBlock, FolderItem, Picture, Graphics };
+
+class Host {
+public:
+    static constexpr double kDefaultVersion = 2006.0;
+    explicit Host(double version = kDefaultVersion);  // becomes the current host
+    ~Host();
+    Host(const Host &) = delete;
+    Host &operator=(const Host &) = delete;
+    static Host &Current();
+
+    // ---- Resolver ----
+    void SetVersion(double v) { version_ = v; }
+    double Version() const { return version_; }
+    void RemoveEntry(const std::string &name) { removed_.insert(name); }
+    void RestoreEntry(const std::string &name) { removed_.erase(name); }
+    const std::vector<std::string> &AskedEntries() const { return asked_; }
+    int registeredVersion = 0;  // what RegisterPluginVersion received (0: never called)
+
+    // ---- Loading ----
+    // LoadLibrary + REALPluginMain; nullptr (and Error() set) when that cannot be done.
+    Plugin *Load(const std::string &dllPath);
+    void Unload(Plugin *p);  // FreeLibrary; its classes are forgotten
+    const std::string &Error() const { return error_; }
+    const std::vector<std::unique_ptr<Plugin>> &Plugins() const { return plugins_; }
+
+    // ---- Registry ----
+    const ClassInfo *FindClass(const std::string &name) const;      // plug-in or host class
+    const ClassInfo *FindExtension(const std::string &hostClass) const;
+    // A class method or computed property of `cls` (or its superclasses), by exact declaration.
+    const MethodInfo *FindMethod(const std::string &cls, const std::string &declaration) const;
+    // A method of a class extension of `hostClass`, by exact declaration.
+    const MethodInfo *FindExtensionMethod(const std::string &hostClass, const std::string &declaration) const;
+    const MethodInfo *FindGlobal(const std::string &declaration) const;
+    const PropertyInfo *FindProperty(const std::string &cls, const std::string &name) const;
+    const ClassInfo *ClassOf(REALobject o) const;  // nullptr for unknown references
+
+    // ---- Making host values (each carries one reference the test owns) ----
+    REALobject NewInstance(const std::string &className);  // what PluginNewInstance does
+    REALstring NewString(const std::string &bytes, uint32_t encoding = kEncodingUTF8);
+    REALmemoryBlock NewMemoryBlock(int size);              // zero-filled
+    REALmemoryBlock NewMemoryBlock(const std::string &bytes);
+    REALmemoryBlock BlockOver(const void *data);           // size -1, data not owned
+    REALfolderItem NewFolderItem(const std::string &path);  // Windows path
+    REALfolderItem NewFolderItemWithoutPath();              // REALpathFromFolderItem gives nil
+    REALpicture NewPicture(int width, int height);          // 32-bit DIB section, zero-filled
+    REALgraphics GraphicsOf(REALpicture picture);           // new reference
+
+    // ---- Reading host values ----
+    static std::string Text(REALstring s);  // "" for nil
+    static uint32_t Encoding(REALstring s);
+    int32_t RefCount(const void *ref) const;  // -1 for a dead or unknown reference
+    bool IsLive(const void *ref) const;
+    std::string PathOf(REALfolderItem item) const;
+    void *BlockData(REALmemoryBlock b) const;
+    int BlockSize(REALmemoryBlock b) const;
+    std::string BlockBytes(REALmemoryBlock b) const;  // "" for size <= 0
+    uint32_t Pixel(REALpicture picture, int x, int y) const;  // 0x00RRGGBB
+    const uint32_t *PixelBits(REALpicture picture, int *width = nullptr, int *height = nullptr) const;
+    HDC DCOf(REALgraphics g) const;
+
+    // ---- Reference counting, as a host does ----
+    void Lock(const void *ref);
+    void Release(const void *ref);  // string or object; nil is ignored
+
+    // ---- Leak accounting ----
+    uint64_t Mark() const { return serial_; }
+    // The references made after `mark` that are still alive, one line each; "" when none.
+    std::string LiveSince(uint64_t mark) const;
+    size_t LiveCount() const { return live_.size(); }
+
+    // ---- Calling registered functions (i386 cdecl: doubles take two words) ----
+    // R: void, bool (low byte), int32_t/uint32_t, double, int64_t, or any pointer type.
+    template <class R, class... A> R Call(const void *fn, A... args) {
+        uint32_t w[kMaxWords] = {};
+        size_t n = 0;
+        (Push(w, n, args), ...);
+        return Invoke<R>(fn, w);
+    }
+    // A class method (or computed-property getter) found by `FindMethod` on the object's class.
+    template <class R, class... A> R CallMethod(REALobject self, const std::string &decl, A... args) {
+        return Call<R>(MethodFunction(ClassOf(self), decl), self, args...);
+    }
+    // A class-extension method of the host class of `self` ("folderitem", "window", ...).
+    template <class R, class... A> R CallExtension(const std::string &hostClass, REALobject self,
+                                                   const std::string &decl, A... args) {
+        const MethodInfo *m = FindExtensionMethod(hostClass, decl);
+        return Call<R>(Need(m, hostClass + "." + decl), self, args...);
+    }
+    template <class R, class... A> R CallGlobal(const std::string &decl, A... args) {
+        return Call<R>(Need(FindGlobal(decl), decl), args...);
+    }
+    // Computed-property setter: the instance, any declared parameters, then the value.
+    template <class... A> void SetComputed(REALobject self, const std::string &decl, A... args) {
+        const MethodInfo *m = FindMethodOrNull(ClassOf(self), decl);
+        Call<void>(Need(m ? m->setter : nullptr, decl + " (setter)"), self, args...);
+    }
+
+    // ---- Properties (PropertyDefinitions), through function or standard accessor ----
+    // Reference results (String, Folderitem) carry one reference the caller releases.
+    int32_t GetInt(REALobject o, const std::string &prop);   // Integer, Color
+    bool GetBool(REALobject o, const std::string &prop);
+    double GetDouble(REALobject o, const std::string &prop);
+    REALstring GetString(REALobject o, const std::string &prop);
+    REALobject GetObject(REALobject o, const std::string &prop);  // Folderitem
+    void SetInt(REALobject o, const std::string &prop, int32_t v);
+    void SetBool(REALobject o, const std::string &prop, bool v);
+    void SetDouble(REALobject o, const std::string &prop, double v);
+    void SetString(REALobject o, const std::string &prop, REALstring v);  // borrowed
+    void SetObject(REALobject o, const std::string &prop, REALobject v);  // borrowed
+    bool HasSetter(REALobject o, const std::string &prop);
+
+    // ---- Yields and other host events ----
+    std::function<void()> onYield;  // called by REALYieldToRB
+    int yieldCount = 0;
+    int enterMoviesCount = 0;
+
+    // ---- Fault injection: the nth later call (1 = next) of an allocating entry fails ----
+    void FailCall(const std::string &entry, int nth = 1);
+    void ClearFaults() { faults_.clear(); }
+    // Guarded mode: every string buffer and memory block data handed out afterwards ends flush
+    // against a no-access page.
+    void SetGuarded(bool on) { guarded_ = on; }
+
+    // Violations noticed while the plug-ins called in (bad references, forbidden entries).
+    std::vector<std::string> violations;
+
+    // ---- Internal: the entry points dispatch here ----
+    struct Record;
+    Record *Find(const void *ref) const;
+    Record *FindKind(const void *ref, RefKind kind) const;
+    bool ShouldFail(const char *entry);
+    void *Resolve(const char *name);
+    REALstring MakeString(const void *bytes, int length, uint32_t encoding);
+    REALobject MakeObject(const ClassInfo *cls);
+    REALmemoryBlock MakeBlock(int size, const void *external);
+    REALfolderItem MakeFolderItem(const char *path);
+    REALpicture MakePicture(int width, int height);
+    REALgraphics MakeGraphics(REALpicture picture);
+    void Register(REALclassDefinition *def, bool extension);
+    void RegisterGlobal(const REALmethodDefinition *def);
+    void Violation(const std::string &what);
+
+private:
+    static constexpr size_t kMaxWords = 24;
+    template <class T> static void Push(uint32_t *w, size_t &n, T v) {
+        if constexpr (std::is_same_v<T, double> || std::is_same_v<T, float>) {
+            double d = v;
+            uint32_t p[2];
+            std::memcpy(p, &d, 8);
+            w[n++] = p[0];
+            w[n++] = p[1];
+        } else if constexpr (std::is_same_v<T, int64_t> || std::is_same_v<T, uint64_t>) {
+            w[n++] = uint32_t(uint64_t(v));
+            w[n++] = uint32_t(uint64_t(v) >> 32);
+        } else if constexpr (std::is_pointer_v<T> || std::is_null_pointer_v<T>) {
+            w[n++] = uint32_t(reinterpret_cast<uintptr_t>(v));
+        } else if constexpr (std::is_same_v<T, bool>) {
+            w[n++] = v ? 1u : 0u;
+        } else {
+            static_assert(std::is_integral_v<T> || std::is_enum_v<T>, "unsupported argument type");
+            w[n++] = uint32_t(v);
+        }
+    }
+    template <class R> static R Invoke(const void *fn, const uint32_t *w);
+    const void *MethodFunction(const ClassInfo *cls, const std::string &decl) const;
+    const MethodInfo *FindMethodOrNull(const ClassInfo *cls, const std::string &decl) const;
+    const void *Need(const void *fn, const std::string &what) const;
+    const void *Need(const MethodInfo *m, const std::string &what) const { return Need(m ? m->function : nullptr, what); }
+    const PropertyInfo &NeedProperty(REALobject o, const std::string &prop, char *&field);
+    void Destroy(Record *r);
+    void *AllocData(size_t size);
+    void FreeData(void *p);
+    int RefOffset() const;
+
+    double version_;
+    std::set<std::string> removed_;
+    std::vector<std::string> asked_;
+    std::string error_;
+    std::vector<std::unique_ptr<Plugin>> plugins_;
+    std::vector<std::unique_ptr<ClassInfo>> classes_;
+    std::map<std::string, int> faults_;  // entry -> calls left before it fails
+    std::map<const void *, std::unique_ptr<Record>> live_;
+    std::map<void *, std::pair<void *, size_t>> guardedBlocks_;
+    uint64_t serial_ = 0;
+    bool guarded_ = false;
+    Plugin *loading_ = nullptr;
+    Host *previous_ = nullptr;
+};
+
+// Calls with a raw word array. Cdecl leaves the popping to the caller, so every function can be
+// called with the full array whatever its own parameter count.
+typedef uint64_t (*WordFunction)(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t,
+                                 uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t,
+                                 uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t,
+                                 uint32_t, uint32_t, uint32_t);
+typedef double (*DoubleWordFunction)(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t,
+                                     uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t,
+                                     uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t,
+                                     uint32_t, uint32_t, uint32_t);
+uint64_t CallWords(const void *fn, const uint32_t *w);
+double CallWordsDouble(const void *fn, const uint32_t *w);
+
+template <class R> R Host::Invoke(const void *fn, const uint32_t *w) {
+    if constexpr (std::is_same_v<R, void>) {
+        CallWords(fn, w);
+    } else if constexpr (std::is_same_v<R, double>) {
+        return CallWordsDouble(fn, w);
+    } else if constexpr (std::is_same_v<R, bool>) {
+        return (CallWords(fn, w) & 0xFF) != 0;
+    } else if constexpr (std::is_pointer_v<R>) {
+        return reinterpret_cast<R>(uintptr_t(uint32_t(CallWords(fn, w))));
+    } else if constexpr (sizeof(R) == 8) {
+        return R(CallWords(fn, w));
+    } else {
+        return R(uint32_t(CallWords(fn, w)));
+    }
+}
+
+// Directory of the running executable, with a trailing backslash.
+std::string ExeDir();
+// The test build of a plug-in (next to the test executable) and its shipped build (dist/).
+std::string TestPluginPath(const std::string &library);   // "ZRKRamStreamPlugin" -> ...\ZRKRamStreamPlugin_test.dll
+std::string ShippedPluginPath(const std::string &library);  // ...\dist\ZRKRamStreamPlugin.dll
+
+}  // namespace zrk

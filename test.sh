@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Builds and runs the whole test suite under Wine; non-zero on any failure.
+set -eu
+here="$(cd "$(dirname "$0")" && pwd)"
+build="${ZRK_BUILD_DIR:-$here/build}"
+"$here/scripts/setup" "$build"
+cmake -S "$here" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$here/cmake/mingw-i686.cmake" \
+    -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$build"
+. "$here/scripts/wine-env" "$build"
+# One persistent wineserver for the whole run saves a start-up per test program.
+wineserver -p
+trap 'wineserver -k 2>/dev/null || true' EXIT
+ctest --test-dir "$build" --output-on-failure -j "$(nproc)" "$@"
