@@ -48,10 +48,11 @@ struct ClassInfo {
     bool shortMethods = false;          // read as 12-byte records
     const ClassInfo *super = nullptr;
     struct Plugin *plugin = nullptr;
+    bool retired = false;  // its plug-in was unloaded
 };
 
 struct Registration {
-    enum Kind { Class, Extension, Global } kind;
+    enum Kind { Class, Extension, Global } kind = Class;
     ClassInfo *cls = nullptr;  // Class, Extension
     MethodInfo global;         // Global
 };
@@ -245,7 +246,7 @@ private:
     std::set<std::string> removed_;
     std::vector<std::string> asked_;
     std::string error_;
-    std::vector<std::unique_ptr<Plugin>> plugins_;
+    std::vector<std::unique_ptr<Plugin>> plugins_, retiredPlugins_;
     std::vector<std::unique_ptr<ClassInfo>> classes_;
     std::map<std::string, int> faults_;  // entry -> calls left before it fails
     std::map<const void *, std::unique_ptr<Record>> live_;

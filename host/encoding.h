@@ -1,0 +1,11 @@
+// Text conversions between the encodings the plug-ins use.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace zrk {
+// Converts bytes from one encoding value to another; false where the source bytes are not valid
+// in their encoding, a character has no form in the target, or an encoding is unknown.
+bool ConvertText(const std::string &in, uint32_t from, uint32_t to, std::string &out);
+}  // namespace zrk

@@ -1,0 +1,406 @@
+// The host entries the resolver hands out, loading of plug-ins and the reading of their records.
+#include "host.h"
+
+#include "encoding.h"
+#include "record.h"
+
+#include <cmath>
+
+namespace zrk {
+namespace {
+
+Host &H() { return Host::Current(); }
+
+bool Readable(const void *p, size_t n) {
+    if (!p) return false;
+    const char *c = static_cast<const char *>(p);
+    while (n > 0) {
+        MEMORY_BASIC_INFORMATION mbi;
+        if (!VirtualQuery(c, &mbi, sizeof(mbi)) || mbi.State != MEM_COMMIT) return false;
+        if (mbi.Protect & (PAGE_NOACCESS | PAGE_GUARD)) return false;
+        size_t left = size_t(static_cast<const char *>(mbi.BaseAddress) + mbi.RegionSize - c);
+        if (left >= n) return true;
+        n -= left;
+        c += left;
+    }
+    return true;
+}
+
+// A NUL-terminated string inside readable memory, at most 64 KiB.
+bool ReadText(const char *p, std::string &out) {
+    out.clear();
+    for (size_t i = 0; i < 65536; i++) {
+        if (!Readable(p + i, 1)) return false;
+        if (!p[i]) return true;
+        out += p[i];
+    }
+    return false;
+}
+
+// ---- Registration ----
+void E_RegisterPluginVersion(int version) { H().registeredVersion = version; }
+void E_PluginRegisterClass(REALclassDefinition *def) { H().Register(def, false); }
+void E_PluginRegisterClassExtension(REALclassDefinition *def) { H().Register(def, true); }
+void E_PluginRegisterMethod(const REALmethodDefinition *def) { H().RegisterGlobal(def); }
+double E_REALGetRBVersion() { return H().Version(); }
+
+// ---- Strings ----
+Host::Record *NeedString(REALstring s, const char *entry) {
+    Host::Record *r = H().FindKind(s, RefKind::String);
+    if (!r && s) H().Violation(std::string(entry) + " with something that is not a live string");
+    return r;
+}
+
+REALstring E_REALBuildString(const void *bytes, int length) {
+    if (H().ShouldFail("REALBuildString")) return nullptr;
+    if (length < 0 || (!bytes && length > 0)) {
+        H().Violation("REALBuildString with a bad length or address");
+        return nullptr;
+    }
+    return H().MakeString(bytes, length, kEncodingRaw);
+}
+
+void E_REALSetStringEncoding(REALstring s, uint32_t encoding) {
+    if (NeedString(s, "REALSetStringEncoding")) reinterpret_cast<REALstringRecord *>(s)->encoding = encoding;
+}
+
+uint32_t E_REALGetStringEncoding(REALstring s) {
+    return NeedString(s, "REALGetStringEncoding") ? reinterpret_cast<REALstringRecord *>(s)->encoding : 0;
+}
+
+REALstring E_REALConvertString(REALstring s, uint32_t encoding) {
+    if (H().ShouldFail("REALConvertString")) return nullptr;
+    if (!NeedString(s, "REALConvertString")) return nullptr;
+    std::string out;
+    if (!ConvertText(Host::Text(s), Host::Encoding(s), encoding, out)) return nullptr;
+    return H().MakeString(out.data(), int(out.size()), encoding);
+}
+
+uint32_t E_REALGetFontEncoding(const char *) { return kEncodingWindowsLatin1; }
+
+void E_REALLockString(REALstring s) {
+    if (NeedString(s, "REALLockString")) H().Lock(s);
+}
+
+void E_REALUnlockString(REALstring s) {
+    if (NeedString(s, "REALUnlockString")) H().Release(s);
+}
+
+// ---- Objects ----
+Host::Record *NeedObject(const void *o, const char *entry) {
+    Host::Record *r = H().Find(o);
+    if ((!r || r->kind == RefKind::String) && o) {
+        H().Violation(std::string(entry) + " with something that is not a live object");
+        return nullptr;
+    }
+    return r;
+}
+
+Host::Record *NeedKind(const void *o, RefKind kind, const char *entry) {
+    Host::Record *r = H().Find(o);
+    if (r && r->kind == kind) return r;
+    H().Violation(std::string(entry) + (o ? " with an object of another kind" : " with nil"));
+    return nullptr;
+}
+
+REALobject E_PluginNewInstance(const char *className) {
+    if (H().ShouldFail("PluginNewInstance")) return nullptr;
+    std::string name;
+    if (!className || !ReadText(className, name)) return nullptr;
+    return H().NewInstance(name);
+}
+
+void E_REALLockObject(REALobject o) {
+    if (NeedObject(o, "REALLockObject")) H().Lock(o);
+}
+
+void E_REALUnlockObject(REALobject o) {
+    if (NeedObject(o, "REALUnlockObject")) H().Release(o);
+}
+
+// ---- Memory blocks ----
+REALmemoryBlock E_newMemoryBlock(int size) {
+    if (H().ShouldFail("newMemoryBlock") || size < 0) return nullptr;
+    return H().MakeBlock(size, nullptr);
+}
+
+void *E_memoryBlockGetPtr(REALmemoryBlock b) {
+    return NeedKind(b, RefKind::MemoryBlock, "memoryBlockGetPtr") ? H().BlockData(b) : nullptr;
+}
+
+int E_memoryBlockGetSize(REALmemoryBlock b) {
+    return NeedKind(b, RefKind::MemoryBlock, "memoryBlockGetSize") ? H().BlockSize(b) : 0;
+}
+
+REALmemoryBlock E_PtrToMemoryBlock(const void *data) {
+    if (H().ShouldFail("PtrToMemoryBlock") || !data) return nullptr;
+    return H().MakeBlock(-1, data);
+}
+
+// ---- Folder items ----
+REALstring E_REALpathFromFolderItem(REALfolderItem item) {
+    if (H().ShouldFail("REALpathFromFolderItem")) return nullptr;
+    Host::Record *r = NeedKind(item, RefKind::FolderItem, "REALpathFromFolderItem");
+    if (!r || !r->hasPath) return nullptr;
+    return H().MakeString(r->path.data(), int(r->path.size()), kEncodingWindowsLatin1);
+}
+
+REALfolderItem E_FolderItemFromPath(const char *path) {
+    std::string text;
+    if (!path || !ReadText(path, text)) return nullptr;
+    return H().MakeFolderItem(text.c_str());
+}
+
+// ---- Pictures and graphics ----
+HDC E_REALGraphicsDC(REALgraphics g) {
+    return NeedKind(g, RefKind::Graphics, "REALGraphicsDC") ? H().DCOf(g) : nullptr;
+}
+
+REALpicture E_newPicture(int width, int height, int depth) {
+    if (H().ShouldFail("newPicture")) return nullptr;
+    if (width <= 0 || height <= 0 || depth <= 0) {
+        H().Violation("newPicture with a size or depth of 0 or less");
+        return nullptr;
+    }
+    return H().MakePicture(width, height);
+}
+
+REALgraphics E_pluginPictureGraphicsGetter(REALpicture picture) {
+    if (H().ShouldFail("pluginPictureGraphicsGetter")) return nullptr;
+    return NeedKind(picture, RefKind::Picture, "pluginPictureGraphicsGetter") ? H().MakeGraphics(picture) : nullptr;
+}
+
+// ---- Yields ----
+void E_REALYieldToRB() {
+    Host &h = H();
+    h.yieldCount++;
+    if (h.onYield) h.onYield();
+}
+
+void E_REALenterMovies() { H().enterMoviesCount++; }
+
+struct Entry {
+    const char *name;
+    const void *address;
+};
+
+const Entry kEntries[] = {
+    {"RegisterPluginVersion", FN(E_RegisterPluginVersion)},
+    {"PluginRegisterClass", FN(E_PluginRegisterClass)},
+    {"PluginRegisterClassExtension", FN(E_PluginRegisterClassExtension)},
+    {"PluginRegisterMethod", FN(E_PluginRegisterMethod)},
+    {"REALGetRBVersion", FN(E_REALGetRBVersion)},
+    {"REALBuildString", FN(E_REALBuildString)},
+    {"REALSetStringEncoding", FN(E_REALSetStringEncoding)},
+    {"REALGetStringEncoding", FN(E_REALGetStringEncoding)},
+    {"REALConvertString", FN(E_REALConvertString)},
+    {"REALGetFontEncoding", FN(E_REALGetFontEncoding)},
+    {"REALLockString", FN(E_REALLockString)},
+    {"REALUnlockString", FN(E_REALUnlockString)},
+    {"PluginNewInstance", FN(E_PluginNewInstance)},
+    {"REALLockObject", FN(E_REALLockObject)},
+    {"REALUnlockObject", FN(E_REALUnlockObject)},
+    {"newMemoryBlock", FN(E_newMemoryBlock)},
+    {"memoryBlockGetPtr", FN(E_memoryBlockGetPtr)},
+    {"memoryBlockGetSize", FN(E_memoryBlockGetSize)},
+    {"PtrToMemoryBlock", FN(E_PtrToMemoryBlock)},
+    {"REALpathFromFolderItem", FN(E_REALpathFromFolderItem)},
+    {"FolderItemFromPath", FN(E_FolderItemFromPath)},
+    {"REALGraphicsDC", FN(E_REALGraphicsDC)},
+    {"newPicture", FN(E_newPicture)},
+    {"pluginPictureGraphicsGetter", FN(E_pluginPictureGraphicsGetter)},
+    {"REALYieldToRB", FN(E_REALYieldToRB)},
+    {"REALenterMovies", FN(E_REALenterMovies)},
+};
+
+void *ResolverEntry(const char *name) {
+    std::string text;
+    if (!name || !ReadText(name, text)) return nullptr;
+    return H().Resolve(text.c_str());
+}
+
+}  // namespace
+
+void *Host::Resolve(const char *name) {
+    asked_.push_back(name);
+    if (!std::strcmp(name, "PluginRegisterModule") || !std::strcmp(name, "PluginRegisterControl"))
+        Violation(std::string("a plug-in asked for ") + name);
+    if (removed_.count(name)) return nullptr;
+    for (const Entry &e : kEntries)
+        if (!std::strcmp(e.name, name)) return const_cast<void *>(e.address);
+    return nullptr;
+}
+
+// ---- Loading ----
+
+void *Plugin::SystemTable() const {
+    typedef void *(*TableFn)();
+    TableFn fn = module ? reinterpret_cast<TableFn>(GetProcAddress(module, "ZRKSystemTable")) : nullptr;
+    return fn ? fn() : nullptr;
+}
+
+Plugin *Host::Load(const std::string &dllPath) {
+    error_.clear();
+    HMODULE module = LoadLibraryA(dllPath.c_str());
+    if (!module) {
+        error_ = "cannot load " + dllPath + " (error " + std::to_string(GetLastError()) + ")";
+        return nullptr;
+    }
+    typedef void (*MainFn)(HostResolver);
+    MainFn main = reinterpret_cast<MainFn>(GetProcAddress(module, "REALPluginMain"));
+    if (!main) {
+        FreeLibrary(module);
+        error_ = dllPath + " has no export REALPluginMain";
+        return nullptr;
+    }
+    auto p = std::make_unique<Plugin>();
+    p->path = dllPath;
+    p->module = module;
+    Plugin *plugin = p.get();
+    plugins_.push_back(std::move(p));
+    loading_ = plugin;
+    main(ResolverEntry);
+    loading_ = nullptr;
+    return plugin;
+}
+
+void Host::Unload(Plugin *p) {
+    for (auto &c : classes_)
+        if (c->plugin == p) c->retired = true;
+    for (auto it = plugins_.begin(); it != plugins_.end(); ++it) {
+        if (it->get() != p) continue;
+        // Objects of its classes must not outlive the code of their destructors.
+        for (auto &entry : live_)
+            if (entry.second->cls && entry.second->cls->plugin == p)
+                Violation("unloading " + p->path + " while a " + entry.second->cls->name + " is alive");
+        if (p->module) FreeLibrary(p->module);
+        p->module = nullptr;
+        p->registrations.clear();
+        // The Plugin stays allocated: retired classes still point at it.
+        retiredPlugins_.push_back(std::move(*it));
+        plugins_.erase(it);
+        return;
+    }
+}
+
+static bool ReadMethods(const void *table, uint32_t count, bool shortForm, std::vector<MethodInfo> &out,
+                        std::string &error) {
+    size_t size = shortForm ? 12 : 16;
+    if (count && !Readable(table, size * count)) {
+        error = "method table not readable";
+        return false;
+    }
+    for (uint32_t i = 0; i < count; i++) {
+        const uint32_t *w = reinterpret_cast<const uint32_t *>(static_cast<const char *>(table) + i * size);
+        MethodInfo m;
+        m.function = reinterpret_cast<const void *>(uintptr_t(w[0]));
+        m.setter = reinterpret_cast<const void *>(uintptr_t(w[1]));
+        if (!ReadText(reinterpret_cast<const char *>(uintptr_t(w[2])), m.declaration)) {
+            error = "method " + std::to_string(i) + " has no readable declaration";
+            return false;
+        }
+        m.flags = shortForm ? 0 : w[3];
+        m.record = w;
+        out.push_back(m);
+    }
+    return true;
+}
+
+void Host::Register(REALclassDefinition *def, bool extension) {
+    Plugin *plugin = loading_;
+    auto fail = [&](const std::string &what) {
+        std::string e = std::string(extension ? "class extension" : "class") + ": " + what;
+        if (plugin) plugin->errors.push_back(e);
+        Violation(e);
+    };
+    if (!Readable(def, sizeof(*def))) return fail("record not readable");
+    auto info = std::make_unique<ClassInfo>();
+    info->extension = extension;
+    info->def = def;
+    info->plugin = plugin;
+    if (def->version != kInterfaceVersion) return fail("interface version " + std::to_string(def->version));
+    if (!ReadText(def->name, info->name)) return fail("no readable class name");
+    if (def->superName && !ReadText(def->superName, info->superName)) return fail(info->name + ": bad superclass name");
+    if (def->propertyCount > 4096 || def->methodCount > 4096) return fail(info->name + ": implausible counts");
+    info->dataSize = def->dataSize;
+    info->flags = def->flags;
+    info->constructor = def->constructor;
+    info->destructor = def->destructor;
+    if (def->dataSize > (1u << 20)) return fail(info->name + ": implausible data size");
+    if (extension) {
+        bool known = false;
+        for (const char *n : {"folderitem", "object", "window", "PopupMenu", "application", "MemoryBlock", "picture", "graphics"})
+            known = known || info->name == n;
+        if (!known) return fail(info->name + " is not a host class");
+    } else if (FindClass(info->name)) {
+        return fail(info->name + " registered twice");
+    }
+    if (!info->superName.empty()) {
+        info->super = FindClass(info->superName);
+        if (!info->super) return fail(info->name + ": unknown superclass " + info->superName);
+    }
+    if (def->propertyCount && !Readable(def->properties, def->propertyCount * sizeof(REALproperty)))
+        return fail(info->name + ": property table not readable");
+    for (uint32_t i = 0; i < def->propertyCount; i++) {
+        const REALproperty &r = def->properties[i];
+        PropertyInfo p;
+        if ((r.group && !ReadText(r.group, p.group)) || !ReadText(r.name, p.name) || !ReadText(r.type, p.type))
+            return fail(info->name + ": property " + std::to_string(i) + " has unreadable names");
+        p.flags = r.flags;
+        p.getter = r.getter;
+        p.setter = r.setter;
+        p.offset = r.offset;
+        if (!p.getter) return fail(info->name + "." + p.name + " has no getter");
+        bool standard = p.getter == kStandardAccessor || p.setter == kStandardAccessor;
+        uint32_t width = p.type == "Boolean" ? 1 : 4;
+        if (standard && (p.offset > def->dataSize || def->dataSize - p.offset < width)) return fail(info->name + "." + p.name + ": field outside the data block");
+        info->properties.push_back(p);
+    }
+    info->shortMethods = version_ < 5.9;
+    info->methodTable = def->methods;
+    std::string error;
+    if (!ReadMethods(def->methods, def->methodCount, info->shortMethods, info->methods, error))
+        return fail(info->name + ": " + error);
+    // The position of this class's data block in every instance: after its ancestors' blocks;
+    // a subclass without data of its own shares its base's block.
+    uint32_t offset = uint32_t(kHeaderSize);
+    if (info->super && !info->super->hostClass) {
+        offset = info->super->def->dataOffset;
+        if (info->dataSize) {
+            offset = uint32_t(kHeaderSize);
+            for (const ClassInfo *c = info->super; c; c = c->super) offset += c->dataSize;
+        }
+    }
+    def->dataOffset = extension ? 0 : offset;
+    info->dataOffset = def->dataOffset;
+    ClassInfo *raw = info.get();
+    for (auto &p : raw->properties) p.owner = raw;
+    classes_.push_back(std::move(info));
+    if (plugin) {
+        Registration reg;
+        reg.kind = extension ? Registration::Extension : Registration::Class;
+        reg.cls = raw;
+        plugin->registrations.push_back(reg);
+    }
+}
+
+void Host::RegisterGlobal(const REALmethodDefinition *def) {
+    Plugin *plugin = loading_;
+    std::vector<MethodInfo> one;
+    std::string error;
+    if (!Readable(def, sizeof(*def)) || !ReadMethods(def, 1, false, one, error)) {
+        std::string e = "global method: " + (error.empty() ? std::string("record not readable") : error);
+        if (plugin) plugin->errors.push_back(e);
+        Violation(e);
+        return;
+    }
+    if (!one[0].function) Violation("global method " + one[0].declaration + " has no function");
+    if (plugin) {
+        Registration reg;
+        reg.kind = Registration::Global;
+        reg.global = one[0];
+        plugin->registrations.push_back(reg);
+    }
+}
+
+}  // namespace zrk

@@ -1,0 +1,600 @@
+// The emulated host: registry, records, reference counting, properties and leak accounting.
+#include "host.h"
+
+#include "encoding.h"
+#include "record.h"
+
+#include <winsock.h>
+
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+
+namespace zrk {
+
+static Host *gCurrent = nullptr;
+
+static bool SameName(const std::string &a, const std::string &b) {
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return tolower((unsigned char)x) == tolower((unsigned char)y); });
+}
+
+static const char *const kHostClasses[] = {"MemoryBlock", "folderitem", "picture", "graphics",
+                                           "window", "application", "PopupMenu", "object"};
+
+Host::Host(double version) : version_(version) {
+    previous_ = gCurrent;
+    gCurrent = this;
+    for (const char *name : kHostClasses) {
+        auto info = std::make_unique<ClassInfo>();
+        info->name = name;
+        info->hostClass = true;
+        info->dataOffset = kHeaderSize;
+        classes_.push_back(std::move(info));
+    }
+    WSADATA wsa;
+    WSAStartup(MAKEWORD(1, 1), &wsa);
+}
+
+Host::~Host() {
+    // Whatever is still alive is freed without running library code.
+    for (auto &entry : live_) {
+        Record *r = entry.second.get();
+        if (r->kind == RefKind::Picture && r->dc) {
+            SelectObject(r->dc, r->oldBitmap);
+            DeleteDC(r->dc);
+            DeleteObject(r->bitmap);
+        }
+        if (r->data) FreeData(r->data);
+        std::free(r->address);
+    }
+    live_.clear();
+    for (auto &p : plugins_)
+        if (p->module) FreeLibrary(p->module);
+    WSACleanup();
+    gCurrent = previous_;
+}
+
+Host &Host::Current() { return *gCurrent; }
+
+void Host::Violation(const std::string &what) { violations.push_back(what); }
+
+bool Host::ShouldFail(const char *entry) {
+    auto it = faults_.find(entry);
+    if (it == faults_.end()) return false;
+    if (--it->second > 0) return false;
+    faults_.erase(it);
+    return true;
+}
+
+void Host::FailCall(const std::string &entry, int nth) { faults_[entry] = nth < 1 ? 1 : nth; }
+
+int Host::RefOffset() const {
+    if (!(version_ >= 5.0)) return 0;  // also when the version is not a number
+    return version_ < 5.4 ? 16 : 12;
+}
+
+// ---- Data buffers (optionally flush against a guard page) ----
+
+void *Host::AllocData(size_t size) {
+    if (!guarded_) return std::calloc(size ? size : 1, 1);
+    const size_t page = 4096;
+    size_t body = (size + page - 1) / page * page;
+    if (body == 0) body = page;
+    char *base = static_cast<char *>(VirtualAlloc(nullptr, body + page, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
+    if (!base) return nullptr;
+    DWORD old;
+    VirtualProtect(base + body, page, PAGE_NOACCESS, &old);
+    char *p = base + body - size;
+    guardedBlocks_[p] = {base, body + page};
+    return p;
+}
+
+void Host::FreeData(void *p) {
+    auto it = guardedBlocks_.find(p);
+    if (it == guardedBlocks_.end()) {
+        std::free(p);
+        return;
+    }
+    VirtualFree(it->second.first, 0, MEM_RELEASE);
+    guardedBlocks_.erase(it);
+}
+
+// ---- Records ----
+
+Host::Record *Host::Find(const void *ref) const {
+    auto it = live_.find(ref);
+    return it == live_.end() ? nullptr : it->second.get();
+}
+
+Host::Record *Host::FindKind(const void *ref, RefKind kind) const {
+    Record *r = Find(ref);
+    return r && r->kind == kind ? r : nullptr;
+}
+
+bool Host::IsLive(const void *ref) const { return Find(ref) != nullptr; }
+
+int32_t Host::RefCount(const void *ref) const {
+    Record *r = Find(ref);
+    return r ? r->references : -1;
+}
+
+REALstring Host::MakeString(const void *bytes, int length, uint32_t encoding) {
+    auto r = std::make_unique<Record>();
+    r->kind = RefKind::String;
+    r->serial = ++serial_;
+    r->size = sizeof(REALstringRecord);
+    r->address = static_cast<char *>(std::calloc(1, r->size));
+    unsigned char *buffer = static_cast<unsigned char *>(AllocData(size_t(length) + 2));
+    if (!r->address || !buffer) {
+        std::free(r->address);
+        if (buffer) FreeData(buffer);
+        return nullptr;
+    }
+    buffer[0] = static_cast<unsigned char>(length > 255 ? 255 : length);
+    if (length) std::memcpy(buffer + 1, bytes, size_t(length));
+    buffer[length + 1] = 0;
+    r->data = buffer;
+    REALstringRecord *s = reinterpret_cast<REALstringRecord *>(r->address);
+    s->references = 1;
+    s->buffer = buffer;
+    s->encoding = encoding;
+    s->length = length;
+    REALstring result = reinterpret_cast<REALstring>(r->address);
+    live_[r->address] = std::move(r);
+    return result;
+}
+
+static RefKind KindOf(const ClassInfo *cls) {
+    while (cls->super) cls = cls->super;
+    if (!cls->hostClass) return RefKind::Object;
+    if (cls->name == "MemoryBlock") return RefKind::MemoryBlock;
+    if (cls->name == "folderitem") return RefKind::FolderItem;
+    if (cls->name == "picture") return RefKind::Picture;
+    if (cls->name == "graphics") return RefKind::Graphics;
+    return RefKind::Object;
+}
+
+static size_t ChainEnd(const ClassInfo *cls) {
+    size_t end = kHeaderSize;
+    for (; cls; cls = cls->super) end += cls->dataSize;
+    return end;
+}
+
+REALobject Host::MakeObject(const ClassInfo *cls) {
+    auto r = std::make_unique<Record>();
+    r->kind = KindOf(cls);
+    r->serial = ++serial_;
+    r->cls = cls;
+    r->size = ChainEnd(cls);
+    r->address = static_cast<char *>(std::calloc(1, r->size));
+    if (!r->address) return nullptr;
+    uint32_t magic = kMagic;
+    std::memcpy(r->address + kMagicOffset, &magic, 4);
+    std::memcpy(r->address + 8, &cls, sizeof(cls));
+    int32_t one = 1;
+    std::memcpy(r->address + RefOffset(), &one, 4);
+    if (r->kind == RefKind::MemoryBlock) {
+        int32_t unknown = -1;
+        std::memcpy(r->address + kBlockSizeOffset, &unknown, 4);
+    }
+    REALobject o = reinterpret_cast<REALobject>(r->address);
+    live_[r->address] = std::move(r);
+    // Constructors run from the base class down.
+    std::vector<const ClassInfo *> chain;
+    for (const ClassInfo *c = cls; c; c = c->super) chain.push_back(c);
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+        if ((*it)->constructor) Call<void>((*it)->constructor, o);
+    return o;
+}
+
+REALmemoryBlock Host::MakeBlock(int size, const void *external) {
+    REALobject o = MakeObject(FindClass("MemoryBlock"));
+    if (!o) return nullptr;
+    Record *r = Find(o);
+    void *data = const_cast<void *>(external);
+    if (!external) {
+        data = r->data = AllocData(size_t(size));
+        if (!data) {
+            Destroy(r);
+            return nullptr;
+        }
+    }
+    int32_t recorded = external ? -1 : size;
+    std::memcpy(r->address + kBlockDataOffset, &data, 4);
+    std::memcpy(r->address + kBlockSizeOffset, &recorded, 4);
+    return o;
+}
+
+REALfolderItem Host::MakeFolderItem(const char *path) {
+    REALobject o = MakeObject(FindClass("folderitem"));
+    if (o && path) {
+        Find(o)->hasPath = true;
+        Find(o)->path = path;
+    }
+    return o;
+}
+
+REALpicture Host::MakePicture(int width, int height) {
+    REALobject o = MakeObject(FindClass("picture"));
+    if (!o) return nullptr;
+    Record *r = Find(o);
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;  // top-down rows
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void *bits = nullptr;
+    r->bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    r->dc = r->bitmap ? CreateCompatibleDC(nullptr) : nullptr;
+    if (!r->bitmap || !r->dc) {
+        if (r->bitmap) DeleteObject(r->bitmap);
+        r->bitmap = nullptr;
+        Destroy(r);
+        return nullptr;
+    }
+    r->oldBitmap = SelectObject(r->dc, r->bitmap);
+    r->bits = static_cast<uint32_t *>(bits);
+    r->width = width;
+    r->height = height;
+    return o;
+}
+
+REALgraphics Host::MakeGraphics(REALpicture picture) {
+    Record *p = FindKind(picture, RefKind::Picture);
+    if (!p || !p->dc) return nullptr;
+    REALobject g = MakeObject(FindClass("graphics"));
+    if (!g) return nullptr;
+    Find(g)->picture = p;
+    Lock(picture);
+    return g;
+}
+
+void Host::Destroy(Record *r) {
+    if (r->destroying) return;
+    r->destroying = true;
+    if (r->kind != RefKind::String && r->cls) {
+        REALobject o = reinterpret_cast<REALobject>(r->address);
+        for (const ClassInfo *c = r->cls; c; c = c->super)
+            if (c->destructor) Call<void>(c->destructor, o);
+    }
+    if (r->kind == RefKind::Picture && r->dc) {
+        SelectObject(r->dc, r->oldBitmap);
+        DeleteDC(r->dc);
+        DeleteObject(r->bitmap);
+    }
+    Record *picture = r->picture;
+    if (r->data) FreeData(r->data);
+    void *address = r->address;
+    live_.erase(address);  // frees r
+    std::free(address);
+    if (picture) Release(picture->address);
+}
+
+void Host::Lock(const void *ref) {
+    Record *r = Find(ref);
+    if (!r) {
+        if (ref) Violation("lock of an unknown reference");
+        return;
+    }
+    r->references++;
+    if (r->kind == RefKind::String)
+        reinterpret_cast<REALstringRecord *>(r->address)->references = r->references;
+    else
+        std::memcpy(r->address + RefOffset(), &r->references, 4);
+}
+
+void Host::Release(const void *ref) {
+    if (!ref) return;
+    Record *r = Find(ref);
+    if (!r) {
+        Violation("release of an unknown or dead reference");
+        return;
+    }
+    if (r->references <= 0) {
+        Violation("release of a reference being destroyed");
+        return;
+    }
+    r->references--;
+    if (r->kind == RefKind::String)
+        reinterpret_cast<REALstringRecord *>(r->address)->references = r->references;
+    else
+        std::memcpy(r->address + RefOffset(), &r->references, 4);
+    if (r->references == 0) Destroy(r);
+}
+
+std::string Host::LiveSince(uint64_t mark) const {
+    std::ostringstream out;
+    static const char *const names[] = {"string", "object", "memory block", "folder item", "picture", "graphics"};
+    for (auto &entry : live_) {
+        const Record *r = entry.second.get();
+        if (r->serial <= mark) continue;
+        out << names[int(r->kind)] << ' ';
+        if (r->kind == RefKind::String)
+            out << '"' << Text(reinterpret_cast<REALstring>(r->address)).substr(0, 40) << '"';
+        else if (r->cls)
+            out << r->cls->name;
+        out << " with " << r->references << " reference(s)\n";
+    }
+    return out.str();
+}
+
+// ---- Values for tests ----
+
+REALobject Host::NewInstance(const std::string &className) {
+    const ClassInfo *cls = FindClass(className);
+    return cls ? MakeObject(cls) : nullptr;
+}
+
+REALstring Host::NewString(const std::string &bytes, uint32_t encoding) {
+    return MakeString(bytes.data(), int(bytes.size()), encoding);
+}
+
+REALmemoryBlock Host::NewMemoryBlock(int size) { return MakeBlock(size < 0 ? 0 : size, nullptr); }
+
+REALmemoryBlock Host::NewMemoryBlock(const std::string &bytes) {
+    REALmemoryBlock b = MakeBlock(int(bytes.size()), nullptr);
+    if (b && !bytes.empty()) std::memcpy(BlockData(b), bytes.data(), bytes.size());
+    return b;
+}
+
+REALmemoryBlock Host::BlockOver(const void *data) { return MakeBlock(-1, data); }
+REALfolderItem Host::NewFolderItem(const std::string &path) { return MakeFolderItem(path.c_str()); }
+REALfolderItem Host::NewFolderItemWithoutPath() { return MakeFolderItem(nullptr); }
+REALpicture Host::NewPicture(int width, int height) { return MakePicture(width, height); }
+REALgraphics Host::GraphicsOf(REALpicture picture) { return MakeGraphics(picture); }
+
+std::string Host::Text(REALstring s) {
+    return std::string(reinterpret_cast<const char *>(StringText(s)), size_t(StringLength(s)));
+}
+
+uint32_t Host::Encoding(REALstring s) {
+    return s ? reinterpret_cast<const REALstringRecord *>(s)->encoding : 0;
+}
+
+std::string Host::PathOf(REALfolderItem item) const {
+    Record *r = FindKind(item, RefKind::FolderItem);
+    return r ? r->path : std::string();
+}
+
+void *Host::BlockData(REALmemoryBlock b) const {
+    Record *r = FindKind(b, RefKind::MemoryBlock);
+    void *data = nullptr;
+    if (r) std::memcpy(&data, r->address + kBlockDataOffset, 4);
+    return data;
+}
+
+int Host::BlockSize(REALmemoryBlock b) const {
+    Record *r = FindKind(b, RefKind::MemoryBlock);
+    int32_t size = 0;
+    if (r) std::memcpy(&size, r->address + kBlockSizeOffset, 4);
+    return size;
+}
+
+std::string Host::BlockBytes(REALmemoryBlock b) const {
+    int size = BlockSize(b);
+    void *data = BlockData(b);
+    return size > 0 && data ? std::string(static_cast<const char *>(data), size_t(size)) : std::string();
+}
+
+uint32_t Host::Pixel(REALpicture picture, int x, int y) const {
+    Record *r = FindKind(picture, RefKind::Picture);
+    if (!r || !r->bits || x < 0 || y < 0 || x >= r->width || y >= r->height) return 0xFFFFFFFF;
+    GdiFlush();
+    return r->bits[size_t(y) * size_t(r->width) + size_t(x)] & 0x00FFFFFF;
+}
+
+const uint32_t *Host::PixelBits(REALpicture picture, int *width, int *height) const {
+    Record *r = FindKind(picture, RefKind::Picture);
+    if (width) *width = r ? r->width : 0;
+    if (height) *height = r ? r->height : 0;
+    GdiFlush();
+    return r ? r->bits : nullptr;
+}
+
+HDC Host::DCOf(REALgraphics g) const {
+    Record *r = FindKind(g, RefKind::Graphics);
+    return r && r->picture ? r->picture->dc : nullptr;
+}
+
+// ---- Registry ----
+
+const ClassInfo *Host::FindClass(const std::string &name) const {
+    for (auto &c : classes_)
+        if (!c->extension && !c->retired && SameName(c->name, name)) return c.get();
+    return nullptr;
+}
+
+const ClassInfo *Host::FindExtension(const std::string &hostClass) const {
+    for (auto &c : classes_)
+        if (c->extension && !c->retired && SameName(c->name, hostClass)) return c.get();
+    return nullptr;
+}
+
+const ClassInfo *Host::ClassOf(REALobject o) const {
+    Record *r = Find(o);
+    return r && r->kind != RefKind::String ? r->cls : nullptr;
+}
+
+const MethodInfo *Host::FindMethodOrNull(const ClassInfo *cls, const std::string &decl) const {
+    for (; cls; cls = cls->super)
+        for (auto &m : cls->methods)
+            if (m.declaration == decl) return &m;
+    return nullptr;
+}
+
+const MethodInfo *Host::FindMethod(const std::string &cls, const std::string &decl) const {
+    return FindMethodOrNull(FindClass(cls), decl);
+}
+
+const MethodInfo *Host::FindExtensionMethod(const std::string &hostClass, const std::string &decl) const {
+    for (auto &c : classes_)
+        if (c->extension && !c->retired && SameName(c->name, hostClass))
+            for (auto &m : c->methods)
+                if (m.declaration == decl) return &m;
+    return nullptr;
+}
+
+const MethodInfo *Host::FindGlobal(const std::string &decl) const {
+    for (auto &p : plugins_)
+        for (auto &reg : p->registrations)
+            if (reg.kind == Registration::Global && reg.global.declaration == decl) return &reg.global;
+    return nullptr;
+}
+
+const PropertyInfo *Host::FindProperty(const std::string &cls, const std::string &name) const {
+    for (const ClassInfo *c = FindClass(cls); c; c = c->super)
+        for (auto &p : c->properties)
+            if (SameName(p.name, name)) return &p;
+    return nullptr;
+}
+
+const void *Host::MethodFunction(const ClassInfo *cls, const std::string &decl) const {
+    const MethodInfo *m = FindMethodOrNull(cls, decl);
+    return Need(m ? m->function : nullptr, (cls ? cls->name : std::string("(not an object)")) + "." + decl);
+}
+
+const void *Host::Need(const void *fn, const std::string &what) const {
+    if (!fn) const_cast<Host *>(this)->Violation("no registered function for " + what);
+    return fn;
+}
+
+// ---- Properties ----
+
+const PropertyInfo &Host::NeedProperty(REALobject o, const std::string &prop, char *&field) {
+    static PropertyInfo none;
+    const ClassInfo *cls = ClassOf(o);
+    const PropertyInfo *p = cls ? FindProperty(cls->name, prop) : nullptr;
+    if (!p) {
+        Violation("no property " + prop + (cls ? " in " + cls->name : std::string(" (not an object)")));
+        field = nullptr;
+        return none;
+    }
+    field = reinterpret_cast<char *>(o) + p->owner->def->dataOffset + p->offset;
+    return *p;
+}
+
+int32_t Host::GetInt(REALobject o, const std::string &prop) {
+    char *field;
+    const PropertyInfo &p = NeedProperty(o, prop, field);
+    if (!field) return 0;
+    if (p.getter != kStandardAccessor) return Call<int32_t>(p.getter, o);
+    int32_t v;
+    std::memcpy(&v, field, 4);
+    return v;
+}
+
+bool Host::GetBool(REALobject o, const std::string &prop) {
+    char *field;
+    const PropertyInfo &p = NeedProperty(o, prop, field);
+    if (!field) return false;
+    if (p.getter != kStandardAccessor) return Call<bool>(p.getter, o);
+    return *field != 0;
+}
+
+double Host::GetDouble(REALobject o, const std::string &prop) {
+    char *field;
+    const PropertyInfo &p = NeedProperty(o, prop, field);
+    if (!field) return 0;
+    if (p.getter == kStandardAccessor) {
+        Violation("standard accessor on Double property " + prop);
+        return 0;
+    }
+    return Call<double>(p.getter, o);
+}
+
+REALstring Host::GetString(REALobject o, const std::string &prop) {
+    return reinterpret_cast<REALstring>(GetObject(o, prop));
+}
+
+REALobject Host::GetObject(REALobject o, const std::string &prop) {
+    char *field;
+    const PropertyInfo &p = NeedProperty(o, prop, field);
+    if (!field) return nullptr;
+    if (p.getter != kStandardAccessor) return Call<REALobject>(p.getter, o);
+    REALobject v;
+    std::memcpy(&v, field, 4);
+    Lock(v);  // the caller owns what it is handed
+    return v;
+}
+
+bool Host::HasSetter(REALobject o, const std::string &prop) {
+    char *field;
+    const PropertyInfo &p = NeedProperty(o, prop, field);
+    return field && p.setter != nullptr;
+}
+
+#define SETTER_PROLOGUE                                                    \
+    char *field;                                                           \
+    const PropertyInfo &p = NeedProperty(o, prop, field);                  \
+    if (!field) return;                                                    \
+    if (!p.setter) {                                                       \
+        Violation("property " + prop + " is read-only");                   \
+        return;                                                            \
+    }
+
+void Host::SetInt(REALobject o, const std::string &prop, int32_t v) {
+    SETTER_PROLOGUE
+    if (p.setter != kStandardAccessor) return Call<void>(p.setter, o, 0u, v);
+    std::memcpy(field, &v, 4);
+}
+
+void Host::SetBool(REALobject o, const std::string &prop, bool v) {
+    SETTER_PROLOGUE
+    if (p.setter != kStandardAccessor) return Call<void>(p.setter, o, 0u, v);
+    *field = v ? 1 : 0;
+}
+
+void Host::SetDouble(REALobject o, const std::string &prop, double v) {
+    SETTER_PROLOGUE
+    if (p.setter == kStandardAccessor) return Violation("standard accessor on Double property " + prop);
+    Call<void>(p.setter, o, 0u, v);
+}
+
+void Host::SetString(REALobject o, const std::string &prop, REALstring v) {
+    SetObject(o, prop, reinterpret_cast<REALobject>(v));
+}
+
+void Host::SetObject(REALobject o, const std::string &prop, REALobject v) {
+    SETTER_PROLOGUE
+    if (p.setter != kStandardAccessor) return Call<void>(p.setter, o, 0u, v);
+    // The host's own setter keeps the field's reference balanced.
+    REALobject old;
+    std::memcpy(&old, field, 4);
+    Lock(v);
+    std::memcpy(field, &v, 4);
+    Release(old);
+}
+
+// ---- Calls with word arrays ----
+
+uint64_t CallWords(const void *fn, const uint32_t *w) {
+    if (!fn) return 0;
+    WordFunction f = reinterpret_cast<WordFunction>(const_cast<void *>(fn));
+    return f(w[0], w[1], w[2], w[3], w[4], w[5], w[6], w[7], w[8], w[9], w[10], w[11], w[12], w[13], w[14],
+             w[15], w[16], w[17], w[18], w[19], w[20], w[21], w[22], w[23]);
+}
+
+double CallWordsDouble(const void *fn, const uint32_t *w) {
+    if (!fn) return 0;
+    DoubleWordFunction f = reinterpret_cast<DoubleWordFunction>(const_cast<void *>(fn));
+    return f(w[0], w[1], w[2], w[3], w[4], w[5], w[6], w[7], w[8], w[9], w[10], w[11], w[12], w[13], w[14],
+             w[15], w[16], w[17], w[18], w[19], w[20], w[21], w[22], w[23]);
+}
+
+// ---- Paths ----
+
+std::string ExeDir() {
+    char path[MAX_PATH * 2];
+    DWORD n = GetModuleFileNameA(nullptr, path, sizeof(path));
+    std::string s(path, n);
+    size_t slash = s.find_last_of("\\/");
+    return slash == std::string::npos ? std::string() : s.substr(0, slash + 1);
+}
+
+std::string TestPluginPath(const std::string &library) { return ExeDir() + library + "_test.dll"; }
+std::string ShippedPluginPath(const std::string &library) { return ExeDir() + "..\\dist\\" + library + ".dll"; }
+
+}  // namespace zrk
