@@ -1,0 +1,181 @@
+// The script class DisplayZRK: modes, searches, switching and gamma of one display.
+#include "display.h"
+
+namespace {
+
+// The controller behind an attached instance, or nullptr: every method then gives its neutral
+// result. Script integers reach the controller cut to 16 bits.
+DisplayController *Backed(REALobject self) {
+    if (!resolutionLibraryPresent || !self) return nullptr;
+    DisplayFields *f = DisplayFieldsOf(self);
+    return f->attached ? f->controller : nullptr;
+}
+
+REALobject ResolutionFor(DisplayController &display, int16_t result, ModeRecord &mode, int16_t index) {
+    if (result < 0) return nullptr;
+    return ResolutionController::Create(display, mode, index);
+}
+
+void Construct(REALobject self) {
+    if (resolutionLibraryPresent) DisplayFieldsOf(self)->attached = 0;
+}
+
+void Destruct(REALobject self) {
+    if (!resolutionLibraryPresent) return;
+    DisplayFields *f = DisplayFieldsOf(self);
+    if (!f->attached) return;
+    ForgetLiveDisplay(f->displayNum);
+    DisplayController *controller = f->controller;
+    // The controller may fade the gamma back (and publish into this block) while it goes.
+    delete controller;
+    f->attached = 0;
+    f->controller = nullptr;
+}
+
+int32_t ResolutionCount(REALobject self, bool safe) {
+    DisplayController *d = Backed(self);
+    return d ? d->ModeCount(safe) : 0;
+}
+
+int32_t ResolutionCountForDepth(REALobject self, int32_t depth, bool safe) {
+    DisplayController *d = Backed(self);
+    return d ? d->ModeCountForDepth(Low16(uint32_t(depth)), safe) : 0;
+}
+
+REALobject GetResolution(REALobject self, int32_t num) {
+    DisplayController *d = Backed(self);
+    if (!d) return nullptr;
+    ModeRecord mode = EmptyModeRecord();
+    int16_t index = Low16(uint32_t(num));
+    return ResolutionFor(*d, d->GetMode(index, mode), mode, index);
+}
+
+REALobject GetCurrentResolution(REALobject self) {
+    DisplayController *d = Backed(self);
+    if (!d) return nullptr;
+    ModeRecord mode = EmptyModeRecord();
+    int16_t index = -1;
+    return ResolutionFor(*d, d->GetCurrentMode(mode, index), mode, index);
+}
+
+REALobject GetBestResolution(REALobject self, int32_t width, int32_t height, int32_t depth, bool safe) {
+    DisplayController *d = Backed(self);
+    if (!d) return nullptr;
+    ModeRecord mode = EmptyModeRecord();
+    int16_t index = -1;
+    int16_t result = d->FindBestMode(Low16(uint32_t(width)), Low16(uint32_t(height)), Low16(uint32_t(depth)), safe,
+                                     mode, index);
+    return ResolutionFor(*d, result, mode, index);
+}
+
+REALobject GetBestResolutionAnyDepth(REALobject self, int32_t width, int32_t height, bool safe) {
+    DisplayController *d = Backed(self);
+    if (!d) return nullptr;
+    ModeRecord mode = EmptyModeRecord();
+    int16_t index = -1;
+    int16_t result = d->FindBestModeAnyDepth(Low16(uint32_t(width)), Low16(uint32_t(height)), safe, mode, index);
+    return ResolutionFor(*d, result, mode, index);
+}
+
+REALobject GetLargestResolution(REALobject self, int32_t depth, bool safe) {
+    DisplayController *d = Backed(self);
+    if (!d) return nullptr;
+    ModeRecord mode = EmptyModeRecord();
+    int16_t index = -1;
+    return ResolutionFor(*d, d->FindLargestMode(Low16(uint32_t(depth)), safe, mode, index), mode, index);
+}
+
+REALobject GetLargestResolutionAnyDepth(REALobject self, bool safe) {
+    DisplayController *d = Backed(self);
+    if (!d) return nullptr;
+    ModeRecord mode = EmptyModeRecord();
+    int16_t index = -1;
+    return ResolutionFor(*d, d->FindLargestModeAnyDepth(safe, mode, index), mode, index);
+}
+
+bool SwitchTo(REALobject self, int32_t width, int32_t height, int32_t depth, bool safe) {
+    DisplayController *d = Backed(self);
+    if (!d) return false;
+    return SwitchDisplayTo(*d, Low16(uint32_t(width)), Low16(uint32_t(height)), Low16(uint32_t(depth)), safe);
+}
+
+// Depth changes on their own have no service here.
+bool CanDepth(REALobject, int32_t) { return false; }
+bool SetDepth(REALobject, int32_t) { return false; }
+
+void FadeGamma(REALobject self, int32_t intensity, uint32_t colour) {
+    DisplayController *d = Backed(self);
+    if (d) d->SetGamma(intensity / 1000.0, colour);
+}
+
+void FadeGammaTo(REALobject self, int32_t intensity, uint32_t colour, int32_t ticks) {
+    DisplayController *d = Backed(self);
+    if (!d) return;
+    if (ticks > 0)
+        d->FadeGammaOver(intensity / 1000.0, colour, ticks / 1000.0);
+    else
+        d->SetGamma(intensity / 1000.0, colour);
+}
+
+REALmemoryBlock GetNativeGamma(REALobject self) {
+    DisplayController *d = Backed(self);
+    return d ? d->ReadGammaRampBlock() : nullptr;
+}
+
+void SetNativeGamma(REALobject self, REALmemoryBlock block) {
+    DisplayController *d = Backed(self);
+    if (d && block) d->WriteGammaRampBlock(block);
+}
+
+void Update(REALobject self) {
+    DisplayController *d = Backed(self);
+    if (d) d->PublishFields();
+}
+
+#define DISPLAY_PROPERTY(group, name, type, field) \
+    {group, name, type, 0, kStandardAccessor, nullptr, offsetof(DisplayFields, field), {0, 0, 0}}
+
+const REALproperty displayProperties[] = {
+    DISPLAY_PROPERTY("Display", "DisplayNum", "Integer", displayNum),
+    DISPLAY_PROPERTY("Position", "Left", "Integer", left),
+    DISPLAY_PROPERTY("Position", "Top", "Integer", top),
+    DISPLAY_PROPERTY("Position", "Width", "Integer", width),
+    DISPLAY_PROPERTY("Position", "Height", "Integer", height),
+    DISPLAY_PROPERTY("Appearance", "Depth", "Integer", depth),
+    DISPLAY_PROPERTY("Appearance", "Hz", "Integer", hz),
+    DISPLAY_PROPERTY("Appearance", "GammaIntensity", "Integer", gammaIntensity),
+    DISPLAY_PROPERTY("Appearance", "GammaColor", "Color", gammaColor),
+};
+
+const REALmethodDefinition displayMethods[] = {
+    {FN(ResolutionCount), nullptr, "ResolutionCount(safe As Boolean) As Integer", 0},
+    {FN(ResolutionCountForDepth), nullptr, "ResolutionCount(depth As Integer, safe As Boolean) As Integer", 0},
+    {FN(GetResolution), nullptr, "GetResolution(num As Integer) As ResolutionZRK", 0},
+    {FN(GetCurrentResolution), nullptr, "GetCurrentResolution As ResolutionZRK", 0},
+    {FN(GetBestResolution), nullptr,
+     "GetBestResolution(width As Integer, height As Integer, depth As Integer, safe As Boolean) As ResolutionZRK", 0},
+    {FN(GetBestResolutionAnyDepth), nullptr,
+     "GetBestResolution(width As Integer, height As Integer, safe As Boolean) As ResolutionZRK", 0},
+    {FN(GetLargestResolution), nullptr, "GetLargestResolution(depth As Integer, safe As Boolean) As ResolutionZRK", 0},
+    {FN(GetLargestResolutionAnyDepth), nullptr, "GetLargestResolution(safe As Boolean) As ResolutionZRK", 0},
+    {FN(SwitchTo), nullptr,
+     "SwitchTo(width As Integer, height As Integer, depth As Integer, safe As Boolean) As Boolean", 0},
+    {FN(CanDepth), nullptr, "CanDepth(depth As Integer) As Boolean", 0},
+    {FN(SetDepth), nullptr, "SetDepth(depth As Integer) As Boolean", 0},
+    {FN(FadeGamma), nullptr, "FadeGamma(intensity As Integer, col As Color)", 0},
+    {FN(FadeGammaTo), nullptr, "FadeGammaTo(intensity As Integer, col As Color, ticks As Integer)", 0},
+    {FN(GetNativeGamma), FN(SetNativeGamma), "NativeGamma as memoryblock", 0},
+    {FN(Update), nullptr, "Update", 0},
+};
+
+REALclassDefinition displayClass = {
+    kInterfaceVersion, "DisplayZRK", nullptr, sizeof(DisplayFields), 0, FN(Construct), FN(Destruct),
+    displayProperties, sizeof(displayProperties) / sizeof(displayProperties[0]),
+    displayMethods, sizeof(displayMethods) / sizeof(displayMethods[0]), {}, 0, {},
+};
+
+}  // namespace
+
+DisplayFields *DisplayFieldsOf(REALobject instance) { return InstanceData<DisplayFields>(displayClass, instance); }
+
+void RegisterDisplayClass() { PluginRegisterClass(&displayClass); }
