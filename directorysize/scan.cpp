@@ -1,0 +1,149 @@
+// The folder-tree walk behind DirectorySizeZRK: one depth-first listing pass with timed yields.
+#include "directorysize.h"
+#include "system.h"
+
+#include <cstring>
+
+DirectorySizeSystem gDirectorySizeSystem = {GetTickCount, FindFirstFileA, FindNextFileA, GlobalAlloc};
+
+void *LibrarySystemTable() { return &gDirectorySizeSystem; }
+
+uint32_t CurrentTick() { return gDirectorySizeSystem.tickCount() >> 4; }
+
+namespace {
+
+// The millisecond counter wraps at 2^32, so the tick count wraps at 2^28.
+constexpr uint32_t kTickMask = 0x0FFFFFFFu;
+
+// A zero-filled buffer of the global heap, freed on every path out.
+class GlobalBuffer {
+public:
+    explicit GlobalBuffer(size_t bytes)
+        : p_(static_cast<char *>(gDirectorySizeSystem.globalAlloc(GMEM_ZEROINIT, bytes))) {}
+    ~GlobalBuffer() { if (p_) GlobalFree(p_); }
+    GlobalBuffer(const GlobalBuffer &) = delete;
+    GlobalBuffer &operator=(const GlobalBuffer &) = delete;
+    char *get() const { return p_; }
+private:
+    char *p_;
+};
+
+// A search handle, closed on every path out.
+class FindHandle {
+public:
+    explicit FindHandle(HANDLE h) : h_(h) {}
+    ~FindHandle() { if (valid()) FindClose(h_); }
+    FindHandle(const FindHandle &) = delete;
+    FindHandle &operator=(const FindHandle &) = delete;
+    bool valid() const { return h_ && h_ != INVALID_HANDLE_VALUE; }
+    HANDLE get() const { return h_; }
+private:
+    HANDLE h_;
+};
+
+struct Walk {
+    DirectorySizeFields *fields;
+    bool recursive;
+};
+
+int32_t ScanFolder(const Walk &walk, const char *parent, size_t parentLength, const char *name,
+                   size_t nameLength);
+
+void YieldIfDue(DirectorySizeFields *f) {
+    if (f->YieldTicks <= 0) return;
+    uint32_t now = CurrentTick();
+    // Masked to the counter's width, the distance stays right when the counter wraps during a
+    // scan; unmasked it would read as negative and the host would not be yielded to again.
+    if (int32_t((now - f->LastYieldTick) & kTickMask) < f->YieldTicks) return;
+    REALYieldToRB();
+    f->LastYieldTick = now;
+}
+
+void Increment(int32_t &count) { count = int32_t(uint32_t(count) + 1u); }
+
+bool IsDotEntry(const char *name) {
+    return name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0));
+}
+
+// Find data names are fixed arrays; a name filling its array has no terminator.
+size_t NameLength(const char *name, size_t capacity) {
+    const void *end = std::memchr(name, 0, capacity);
+    return end ? size_t(static_cast<const char *>(end) - name) : capacity;
+}
+
+int32_t CountEntry(const Walk &walk, const WIN32_FIND_DATAA &entry, const char *folder, size_t folderLength) {
+    DirectorySizeFields *f = walk.fields;
+    bool hidden = (entry.dwFileAttributes & FILE_ATTRIBUTE_HIDDEN) != 0;
+    if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        double size = double((uint64_t(entry.nFileSizeHigh) << 32) | entry.nFileSizeLow);
+        if (hidden) {
+            f->HiddenLogicalDataForkSize += size;
+            Increment(f->HiddenFilesCount);
+        } else {
+            f->VisibleLogicalDataForkSize += size;
+            Increment(f->VisibleFilesCount);
+        }
+        return 0;
+    }
+    if (IsDotEntry(entry.cFileName)) return 0;
+    Increment(hidden ? f->HiddenFolderCount : f->VisibleFolderCount);
+    if (!walk.recursive || (hidden && f->IgnoreHiddenFolderContent)) return 0;
+    // Descending by the 8.3 name keeps the paths of deep trees short.
+    if (entry.cAlternateFileName[0])
+        return ScanFolder(walk, folder, folderLength, entry.cAlternateFileName,
+                          NameLength(entry.cAlternateFileName, sizeof(entry.cAlternateFileName)));
+    return ScanFolder(walk, folder, folderLength, entry.cFileName, NameLength(entry.cFileName, sizeof(entry.cFileName)));
+}
+
+int32_t ListFolder(const Walk &walk, const char *pattern, const char *folder, size_t folderLength) {
+    WIN32_FIND_DATAA entry;
+    SetLastError(0);
+    FindHandle find(gDirectorySizeSystem.findFirstFile(pattern, &entry));
+    if (!find.valid()) {
+        DWORD error = GetLastError();
+        // A listing that failed without an error code must still end the scan as a failure.
+        return error ? int32_t(error) : int32_t(ERROR_GEN_FAILURE);
+    }
+    YieldIfDue(walk.fields);
+    do {
+        // Read before every entry: script code run during a yield may have set it.
+        if (walk.fields->Cancel) break;
+        if (int32_t status = CountEntry(walk, entry, folder, folderLength)) return status;
+    } while (gDirectorySizeSystem.findNextFile(find.get(), &entry));
+    return 0;
+}
+
+// Folder path = parent, a backslash unless the parent ends in one, then the name and a backslash
+// when there is a name; the search pattern adds "*.*". Both buffers are sized for the whole path.
+int32_t ScanFolder(const Walk &walk, const char *parent, size_t parentLength, const char *name,
+                   size_t nameLength) {
+    size_t separator = parentLength == 0 || parent[parentLength - 1] != '\\' ? 1 : 0;
+    size_t tail = separator + (nameLength ? nameLength + 1 : 0);
+    // Room for the tail, "*.*" and the terminator without the sum wrapping.
+    if (nameLength > SIZE_MAX / 2 || parentLength > SIZE_MAX - tail - 4) return -1;
+    size_t folderLength = parentLength + tail;
+    GlobalBuffer folder(folderLength + 1);
+    if (!folder.get()) return -1;
+    GlobalBuffer pattern(folderLength + 4);
+    if (!pattern.get()) return -1;
+
+    char *path = folder.get();
+    std::memcpy(path, parent, parentLength);
+    size_t n = parentLength;
+    if (separator) path[n++] = '\\';
+    if (nameLength) {
+        std::memcpy(path + n, name, nameLength);
+        n += nameLength;
+        path[n++] = '\\';
+    }
+    std::memcpy(pattern.get(), path, n);
+    std::memcpy(pattern.get() + n, "*.*", 3);  // the zero fill terminates both strings
+    return ListFolder(walk, pattern.get(), path, n);
+}
+
+}  // namespace
+
+int32_t ScanTree(DirectorySizeFields *fields, bool recursive, const char *path, size_t length) {
+    Walk walk = {fields, recursive};
+    return ScanFolder(walk, path, length, "", 0);
+}

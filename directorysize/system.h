@@ -1,0 +1,14 @@
+// The system calls the tests must control: Wine keeps no way to fail a listing on demand, to
+// exhaust the heap or to move the millisecond counter.
+#pragma once
+
+#include <windows.h>
+
+struct DirectorySizeSystem {
+    DWORD(WINAPI *tickCount)();
+    HANDLE(WINAPI *findFirstFile)(LPCSTR pattern, LPWIN32_FIND_DATAA entry);
+    BOOL(WINAPI *findNextFile)(HANDLE find, LPWIN32_FIND_DATAA entry);
+    HGLOBAL(WINAPI *globalAlloc)(UINT flags, SIZE_T bytes);
+};
+
+extern DirectorySizeSystem gDirectorySizeSystem;

@@ -1,0 +1,84 @@
+// Fixture of the directory size tests: a fresh plug-in, a private folder tree on the Wine drive,
+// and fakes for the listing, the heap and the millisecond counter.
+#pragma once
+
+#include "system.h"
+#include "testing.h"
+
+#include <deque>
+#include <map>
+#include <ostream>
+#include <string>
+#include <vector>
+
+extern const char kUpdate[];
+extern const char kCalculate[];
+
+// What the fakes do; reset before every test.
+struct FakeState {
+    uint32_t clockMs = 0;
+    uint32_t advancePerFolderMs = 0;  // added whenever a listing is opened
+    uint32_t advancePerEntryMs = 0;   // added at every FindNextFileA
+    bool sorted = false;              // hand out entries in name order
+    std::string failOn;               // fail a listing whose pattern contains this ("" = none)
+    HANDLE failHandle = INVALID_HANDLE_VALUE;
+    DWORD failError = ERROR_ACCESS_DENIED;
+    int failNextAt = 0;               // the nth FindNextFileA fails (0 = none)
+    DWORD failNextError = ERROR_ACCESS_DENIED;
+    int failAllocAt = 0;              // the nth GlobalAlloc fails (0 = none)
+    int allocCalls = 0;
+    int nextCalls = 0;
+    std::vector<std::string> patterns;  // every listing opened, in order
+    std::map<HANDLE, std::deque<WIN32_FIND_DATAA>> pending;
+};
+extern FakeState gFake;
+
+// A scan's results as the field properties read them.
+struct Totals {
+    int32_t visibleFiles = 0, visibleFolders = 0, hiddenFiles = 0, hiddenFolders = 0;
+    double visibleLogical = 0, visiblePhysical = 0, hiddenLogical = 0, hiddenPhysical = 0;
+    bool operator==(const Totals &o) const;
+};
+std::ostream &operator<<(std::ostream &out, const Totals &t);
+// Totals of a finished scan: physical sizes equal to the logical ones.
+Totals Visible(int32_t files, int32_t folders, double bytes);
+Totals With(Totals visible, int32_t hiddenFiles, int32_t hiddenFolders, double hiddenBytes);
+
+// One item of a tree: a folder when size is kFolder.
+struct TreeEntry {
+    const char *path;
+    int64_t size;
+    DWORD attributes;
+};
+constexpr int64_t kFolder = -1;
+
+class DirectorySizeTest : public zrk::PluginTest {
+protected:
+    DirectorySizeTest() : PluginTest("ZRKDirectorySizePlugin") {}
+    void SetUp() override;
+    void TearDown() override;
+
+    // The test's own folder; paths below are relative to it.
+    const std::string &Root() const { return root_; }
+    std::string Path(const std::string &relative) const;
+    void MakeFolder(const std::string &relative, DWORD attributes = 0);
+    void MakeFile(const std::string &relative, uint64_t size, DWORD attributes = 0);
+    void MakeTree(const std::string &base, const std::vector<TreeEntry> &entries);
+
+    void UseFakes();  // routes the library's system calls through the fakes above
+
+    REALobject NewScanner();
+    // Poisons the scanner's totals, then runs Update on a folder item for `path`.
+    bool Update(REALobject scanner, const std::string &path, bool recursive, int32_t ticks = 0);
+    void Poison(REALobject scanner);
+    Totals Read(REALobject scanner);
+
+    DirectorySizeSystem *sys = nullptr;
+
+private:
+    DirectorySizeSystem saved_ = {};
+    std::string root_;
+};
+
+// The handle value the next new kernel object would get: a handle left open by a call moves it.
+HANDLE NextHandleValue();

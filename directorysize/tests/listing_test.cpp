@@ -1,0 +1,214 @@
+// Listing paths and the ways a listing fails: search patterns, unlistable folders, errors in the
+// middle of a listing and path buffers that cannot be had.
+#include "fixture.h"
+
+namespace {
+
+TEST_F(DirectorySizeTest, SearchPatternGetsOneBackslashAndTheWholePath) {
+    const std::string longPath = "C:\\" + std::string(1000, 'x') + "\\" + std::string(600, 'y');
+    const struct {
+        const char *name;
+        std::string path, pattern;
+    } rows[] = {
+        {"no trailing backslash", "C:\\zrkds-missing\\sub", "C:\\zrkds-missing\\sub\\*.*"},
+        {"trailing backslash kept single", "C:\\zrkds-missing\\sub\\", "C:\\zrkds-missing\\sub\\*.*"},
+        {"drive root", "C:\\", "C:\\*.*"},
+        {"path far beyond MAX_PATH", longPath, longPath + "\\*.*"},
+    };
+    UseFakes();
+    gFake.failOn = "*.*";  // nothing is listed for real
+    // The path text ends flush against a no-access page: a read past its length faults.
+    host().SetGuarded(true);
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        gFake.patterns.clear();
+        REALobject scanner = NewScanner();
+        EXPECT_FALSE(Update(scanner, row.path, true));
+        EXPECT_EQ(gFake.patterns, std::vector<std::string>{row.pattern});
+        host().Release(scanner);
+    }
+}
+
+TEST_F(DirectorySizeTest, ShortNamesReachBelowTheLongPathLimit) {
+    // Long names add up to a path the 8-bit listing functions refuse; short names do not.
+    const std::string name(30, 'n');
+    std::string relative = "deep";
+    MakeFolder(relative);
+    for (int level = 0; level < 12; level++) {
+        relative += "\\" + name;
+        MakeFolder(relative);
+        ASSERT_FALSE(HasFatalFailure());
+    }
+    MakeFile(relative + "\\bottom.bin", 9);
+    ASSERT_GT(Path(relative).size(), size_t(MAX_PATH));
+    REALobject scanner = NewScanner();
+    EXPECT_TRUE(Update(scanner, Path("deep"), true));
+    EXPECT_EQ(Read(scanner), Visible(1, 12, 9));
+    host().Release(scanner);
+}
+
+TEST_F(DirectorySizeTest, UnlistableTopFolderFails) {
+    MakeFile("file.txt", 5);
+    const struct {
+        const char *name;
+        std::string path;
+    } rows[] = {
+        {"missing folder", Path("missing")},
+        {"missing parent", Path("missing\\deeper")},
+        {"a file in place of a folder", Path("file.txt")},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        REALobject scanner = NewScanner();
+        EXPECT_FALSE(Update(scanner, row.path, true));
+        EXPECT_EQ(Read(scanner), Totals());
+        REALobject directory = host().GetObject(scanner, "Directory");
+        EXPECT_EQ(host().PathOf(directory), row.path) << "the failed folder is still named";
+        host().Release(directory);
+        host().Release(scanner);
+
+        REALfolderItem item = host().NewFolderItem(row.path);
+        EXPECT_EQ(host().CallExtension<REALobject>("folderitem", item, kCalculate, true, int32_t(0)), nullptr);
+        host().Release(item);
+    }
+}
+
+TEST_F(DirectorySizeTest, UnlistableSubfolderEndsTheWholeScan) {
+    MakeTree("chain", {{"mid", kFolder, 0}, {"mid\\denied", kFolder, 0}, {"mid\\denied\\f", 4, 0}});
+    MakeTree("siblings", {{"a", kFolder, 0}, {"a\\f", 1, 0}, {"denied", kFolder, 0}, {"denied\\g", 2, 0},
+                          {"z", kFolder, 0}, {"z\\h", 4, 0}});
+    ASSERT_FALSE(HasFatalFailure());
+    UseFakes();
+    gFake.sorted = true;
+    gFake.failOn = "\\denied\\";
+    const DWORD errors[] = {ERROR_ACCESS_DENIED, ERROR_PATH_NOT_FOUND, ERROR_FILENAME_EXCED_RANGE};
+    for (DWORD error : errors) {
+        SCOPED_TRACE("listing error " + std::to_string(error));
+        gFake.failError = error;
+
+        gFake.patterns.clear();
+        REALobject scanner = NewScanner();
+        EXPECT_FALSE(Update(scanner, Path("chain"), true));
+        Totals gathered;
+        gathered.visibleFolders = 2;
+        EXPECT_EQ(Read(scanner), gathered) << "counts gathered before the failure stay";
+        host().Release(scanner);
+
+        // "a" was counted with its file; nothing after "denied" was opened or counted.
+        gFake.patterns.clear();
+        scanner = NewScanner();
+        EXPECT_FALSE(Update(scanner, Path("siblings"), true));
+        Totals partial;
+        partial.visibleFiles = 1;
+        partial.visibleFolders = 2;
+        partial.visibleLogical = 1;  // physical sizes stay 0
+        EXPECT_EQ(Read(scanner), partial);
+        EXPECT_EQ(gFake.patterns, (std::vector<std::string>{Path("siblings") + "\\*.*", Path("siblings\\a") + "\\*.*",
+                                                             Path("siblings\\denied") + "\\*.*"}));
+        host().Release(scanner);
+
+        REALfolderItem item = host().NewFolderItem(Path("siblings"));
+        EXPECT_EQ(host().CallExtension<REALobject>("folderitem", item, kCalculate, true, int32_t(0)), nullptr);
+        host().Release(item);
+    }
+}
+
+TEST_F(DirectorySizeTest, FailedListingNeverReadsAsSuccess) {
+    MakeTree("t", {{"f", 3, 0}});
+    const struct {
+        const char *name;
+        HANDLE handle;
+        DWORD error;
+    } rows[] = {
+        {"invalid handle, access denied", INVALID_HANDLE_VALUE, ERROR_ACCESS_DENIED},
+        {"invalid handle, no error code", INVALID_HANDLE_VALUE, 0},
+        {"null handle, path not found", nullptr, ERROR_PATH_NOT_FOUND},
+        {"null handle, no error code", nullptr, 0},
+    };
+    UseFakes();
+    gFake.failOn = "*.*";
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        gFake.failHandle = row.handle;
+        gFake.failError = row.error;
+        REALobject scanner = NewScanner();
+        EXPECT_FALSE(Update(scanner, Path("t"), true));
+        EXPECT_EQ(Read(scanner), Totals());
+        host().Release(scanner);
+    }
+}
+
+TEST_F(DirectorySizeTest, ErrorInTheMiddleOfAListingEndsThatListingOnly) {
+    // Sorted: ".", "..", "a.bin", "b.bin", "c.bin", "sub"; the fourth FindNextFileA fails.
+    MakeTree("t", {{"a.bin", 1, 0}, {"b.bin", 2, 0}, {"c.bin", 4, 0}, {"sub", kFolder, 0}, {"sub\\d.bin", 8, 0}});
+    UseFakes();
+    gFake.sorted = true;
+    gFake.failNextAt = 4;
+    const DWORD errors[] = {ERROR_ACCESS_DENIED, ERROR_NO_MORE_FILES, ERROR_INVALID_HANDLE};
+    for (DWORD error : errors) {
+        SCOPED_TRACE("FindNextFileA error " + std::to_string(error));
+        gFake.failNextError = error;
+        gFake.nextCalls = 0;
+        REALobject scanner = NewScanner();
+        EXPECT_TRUE(Update(scanner, Path("t"), true));
+        EXPECT_EQ(Read(scanner), Visible(2, 0, 3));
+        host().Release(scanner);
+    }
+}
+
+TEST_F(DirectorySizeTest, PathBufferThatCannotBeAllocatedFailsTheScan) {
+    MakeTree("t", {{"sub", kFolder, 0}, {"sub\\f", 5, 0}});
+    UseFakes();
+    gFake.sorted = true;
+    // Allocations in order: top folder path, top pattern, "sub" path, "sub" pattern.
+    const struct {
+        int failAt;
+        bool result;
+        Totals totals;
+    } rows[] = {
+        {1, false, Totals()},
+        {2, false, Totals()},
+        {3, false, Visible(0, 1, 0)},
+        {4, false, Visible(0, 1, 0)},
+        {5, true, Visible(1, 1, 5)},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE("allocation " + std::to_string(row.failAt) + " fails");
+        gFake.allocCalls = 0;
+        gFake.failAllocAt = row.failAt;
+        REALobject scanner = NewScanner();
+        HANDLE before = NextHandleValue();
+        EXPECT_EQ(Update(scanner, Path("t"), true), row.result);
+        EXPECT_EQ(NextHandleValue(), before) << "a search handle was left open";
+        Totals t = Read(scanner);
+        // A failed scan keeps its counts but never publishes physical sizes.
+        EXPECT_EQ(t, row.totals);
+        host().Release(scanner);
+    }
+}
+
+TEST_F(DirectorySizeTest, SearchHandlesAreClosedOnEveryPathOut) {
+    MakeTree("t", {{"a", kFolder, 0}, {"a\\b", kFolder, 0}, {"a\\b\\denied", kFolder, 0}, {"a\\b\\f", 1, 0}});
+    UseFakes();
+    gFake.sorted = true;
+    REALobject scanner = NewScanner();
+    ASSERT_TRUE(Update(scanner, Path("t"), true));  // first listings may set up state of their own
+    const struct {
+        const char *name;
+        const char *failOn;
+        bool result;
+    } rows[] = {
+        {"complete scan", "", true},
+        {"failure three levels down", "\\denied\\", false},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        gFake.failOn = row.failOn;
+        HANDLE before = NextHandleValue();
+        EXPECT_EQ(Update(scanner, Path("t"), true), row.result);
+        EXPECT_EQ(NextHandleValue(), before);
+    }
+    host().Release(scanner);
+}
+
+}  // namespace

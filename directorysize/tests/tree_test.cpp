@@ -1,0 +1,138 @@
+// Scans of real folder trees: counts and sizes, hidden and visible apart, recursive or not.
+#include "fixture.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr DWORD H = FILE_ATTRIBUTE_HIDDEN;
+
+// Hidden items at the top, inside a hidden folder and inside a visible one.
+const std::vector<TreeEntry> kMixedTree = {
+    {"v.txt", 10, 0},
+    {"h.txt", 20, H},
+    {"hdir", kFolder, H},
+    {"hdir\\inner.txt", 30, 0},
+    {"hdir\\innerhidden.txt", 40, H},
+    {"hdir\\deeper", kFolder, 0},
+    {"hdir\\deeper\\d.txt", 300, 0},
+    {"vdir", kFolder, 0},
+    {"vdir\\x.txt", 50, 0},
+    {"vdir\\xh.txt", 60, H},
+    {"vdir\\hsub", kFolder, H},
+    {"vdir\\hsub\\y.txt", 700, 0},
+};
+
+struct TreeRow {
+    const char *name;
+    std::vector<TreeEntry> tree;
+    bool recursive;
+    bool ignoreHidden;
+    Totals expected;
+};
+
+TEST_F(DirectorySizeTest, TreesAreCountedHiddenAndVisibleApart) {
+    const TreeRow rows[] = {
+        {"two files and an empty folder", {{"a.bin", 10, 0}, {"b.bin", 20, 0}, {"sub", kFolder, 0}}, true, false,
+         Visible(2, 1, 30)},
+        {"not recursive: a file inside the subfolder is not counted",
+         {{"a.bin", 10, 0}, {"b.bin", 20, 0}, {"sub", kFolder, 0}, {"sub\\c.bin", 5, 0}}, false, false,
+         Visible(2, 1, 30)},
+        {"recursive into the same subfolder", {{"a.bin", 10, 0}, {"b.bin", 20, 0}, {"sub", kFolder, 0}, {"sub\\c.bin", 5, 0}},
+         true, false, Visible(3, 1, 35)},
+        {"an empty folder has no entries of its own", {}, true, false, Totals()},
+        {"nested folders", {{"a", kFolder, 0}, {"a\\b", kFolder, 0}, {"a\\b\\c", kFolder, 0}, {"a\\b\\c\\f", 1, 0}},
+         true, false, Visible(1, 3, 1)},
+        // The hidden bit of a folder does not pass to what it holds.
+        {"hidden folders descended into", kMixedTree, true, false, With(Visible(5, 2, 1090), 3, 2, 120)},
+        {"hidden folder contents ignored", kMixedTree, true, true, With(Visible(2, 1, 60), 2, 2, 80)},
+        {"not recursive, hidden kept apart", kMixedTree, false, false, With(Visible(1, 1, 10), 1, 1, 20)},
+        {"not recursive, ignoring hidden content changes nothing", kMixedTree, false, true,
+         With(Visible(1, 1, 10), 1, 1, 20)},
+        // The test prefix shows dot-names unhidden; only "." and ".." are skipped.
+        {"dot-names", {{".profile", 7, 0}, {".config", kFolder, 0}, {".config\\..x", 3, 0}, {"..dir", kFolder, 0}}, true,
+         false, Visible(2, 2, 10)},
+        {"hidden dot-names", {{".secret", 7, H}, {".cache", kFolder, H}, {".cache\\blob", 9, 0}}, true, false,
+         With(Visible(1, 0, 9), 1, 1, 7)},
+    };
+    int n = 0;
+    for (const TreeRow &row : rows) {
+        SCOPED_TRACE(row.name);
+        std::string base = "row" + std::to_string(++n);
+        MakeTree(base, row.tree);
+        ASSERT_FALSE(HasFatalFailure());
+        REALobject scanner = NewScanner();
+        host().SetBool(scanner, "IgnoreHiddenFolderContent", row.ignoreHidden);
+        EXPECT_TRUE(Update(scanner, Path(base), row.recursive));
+        EXPECT_EQ(Read(scanner), row.expected);
+        EXPECT_FALSE(host().GetBool(scanner, "Cancel"));
+        host().Release(scanner);
+    }
+}
+
+TEST_F(DirectorySizeTest, TotalsOfTwoFilesAndAnEmptyFolder) {
+    MakeTree("t", {{"a.bin", 10, 0}, {"b.bin", 20, 0}, {"sub", kFolder, 0}});
+    REALobject scanner = NewScanner();
+    ASSERT_TRUE(Update(scanner, Path("t"), true));
+    EXPECT_EQ(host().GetInt(scanner, "FilesCount"), 2);
+    EXPECT_EQ(host().GetInt(scanner, "FolderCount"), 1);
+    EXPECT_EQ(host().GetInt(scanner, "ItemCount"), 3);
+    EXPECT_EQ(host().GetDouble(scanner, "LogicalDataForkSize"), 30.0);
+    EXPECT_EQ(host().GetDouble(scanner, "PhysicalDataForkSize"), 30.0);
+    EXPECT_EQ(host().GetDouble(scanner, "LogicalResourceForkSize"), 0.0);
+    EXPECT_EQ(host().GetDouble(scanner, "PhysicalResourceForkSize"), 0.0);
+    EXPECT_EQ(host().GetDouble(scanner, "LogicalTotalSize"), 30.0);
+    host().Release(scanner);
+}
+
+TEST_F(DirectorySizeTest, FilesOverFourGigabytesKeepTheirHighWord) {
+    const struct {
+        const char *name;
+        uint64_t size;
+    } rows[] = {
+        {"just below 4 GiB", 0xFFFFFFFFull},
+        {"exactly 4 GiB", 0x100000000ull},
+        {"5 GiB and 7 bytes", 0x140000007ull},
+    };
+    int n = 0;
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        std::string base = "big" + std::to_string(++n);
+        MakeFolder(base);
+        MakeFile(base + "\\large.bin", row.size);
+        MakeFile(base + "\\small.bin", 3, H);
+        ASSERT_FALSE(HasFatalFailure());
+        REALobject scanner = NewScanner();
+        EXPECT_TRUE(Update(scanner, Path(base), true));
+        EXPECT_EQ(Read(scanner), With(Visible(1, 0, double(row.size)), 1, 0, 3));
+        EXPECT_EQ(host().GetDouble(scanner, "LogicalTotalSize"), double(row.size) + 3);
+        host().Release(scanner);
+    }
+}
+
+TEST_F(DirectorySizeTest, FolderWithLongNamesIsDescendedByShortName) {
+    const char kLong[] = "A folder with a rather long name";
+    MakeTree("t", {{kLong, kFolder, 0}, {"A folder with a rather long name\\inner file.txt", 12, 0}, {"short", kFolder, 0},
+                   {"short\\s.txt", 1, 0}});
+    ASSERT_FALSE(HasFatalFailure());
+    WIN32_FIND_DATAA found;
+    HANDLE h = FindFirstFileA(Path(std::string("t\\") + kLong).c_str(), &found);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    FindClose(h);
+    std::string alternate = found.cAlternateFileName;
+    if (alternate.empty()) GTEST_SKIP() << "this file system gives no 8.3 names";
+
+    UseFakes();
+    REALobject scanner = NewScanner();
+    EXPECT_TRUE(Update(scanner, Path("t"), true));
+    EXPECT_EQ(Read(scanner), Visible(2, 2, 13));
+    std::vector<std::string> expected = {Path("t") + "\\*.*", Path("t") + "\\" + alternate + "\\*.*",
+                                         Path("t") + "\\short\\*.*"};
+    std::vector<std::string> seen = gFake.patterns;
+    std::sort(seen.begin() + (seen.empty() ? 0 : 1), seen.end());
+    std::sort(expected.begin() + 1, expected.end());
+    EXPECT_EQ(seen, expected);
+    host().Release(scanner);
+}
+
+}  // namespace
