@@ -47,7 +47,8 @@ REALobject GetResolution(REALobject self, int32_t num) {
     if (!d) return nullptr;
     ModeRecord mode = EmptyModeRecord();
     int16_t index = Low16(uint32_t(num));
-    return ResolutionFor(*d, d->GetMode(index, mode), mode, index);
+    int16_t result = d->GetMode(index, mode);
+    return ResolutionFor(*d, result, mode, index);
 }
 
 REALobject GetCurrentResolution(REALobject self) {
@@ -55,7 +56,8 @@ REALobject GetCurrentResolution(REALobject self) {
     if (!d) return nullptr;
     ModeRecord mode = EmptyModeRecord();
     int16_t index = -1;
-    return ResolutionFor(*d, d->GetCurrentMode(mode, index), mode, index);
+    int16_t result = d->GetCurrentMode(mode, index);
+    return ResolutionFor(*d, result, mode, index);
 }
 
 REALobject GetBestResolution(REALobject self, int32_t width, int32_t height, int32_t depth, bool safe) {
@@ -82,7 +84,8 @@ REALobject GetLargestResolution(REALobject self, int32_t depth, bool safe) {
     if (!d) return nullptr;
     ModeRecord mode = EmptyModeRecord();
     int16_t index = -1;
-    return ResolutionFor(*d, d->FindLargestMode(Low16(uint32_t(depth)), safe, mode, index), mode, index);
+    int16_t result = d->FindLargestMode(Low16(uint32_t(depth)), safe, mode, index);
+    return ResolutionFor(*d, result, mode, index);
 }
 
 REALobject GetLargestResolutionAnyDepth(REALobject self, bool safe) {
@@ -90,7 +93,8 @@ REALobject GetLargestResolutionAnyDepth(REALobject self, bool safe) {
     if (!d) return nullptr;
     ModeRecord mode = EmptyModeRecord();
     int16_t index = -1;
-    return ResolutionFor(*d, d->FindLargestModeAnyDepth(safe, mode, index), mode, index);
+    int16_t result = d->FindLargestModeAnyDepth(safe, mode, index);
+    return ResolutionFor(*d, result, mode, index);
 }
 
 bool SwitchTo(REALobject self, int32_t width, int32_t height, int32_t depth, bool safe) {
