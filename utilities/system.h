@@ -1,0 +1,35 @@
+// The system calls of ZRKMainPlugin that tests must control: mixer, clock, sleep, key state,
+// time zone and the QuickTime routines.
+#pragma once
+
+#include <windows.h>
+#include <mmsystem.h>
+
+// The parts of QuickTime for Windows the library uses. The file specification is opaque here.
+typedef void (*MoviesTaskFn)(void *movie, long maxMilliseconds);
+typedef short (*NativePathNameToFSSpecFn)(char *path, void *fsspec, long flags);
+typedef short (*FSSpecToNativePathNameFn)(const void *fsspec, char *path, long pathLength, long flags);
+
+struct MainSystemTable {
+    MMRESULT(WINAPI *mixerOpen)(LPHMIXER mixer, UINT device, DWORD_PTR callback, DWORD_PTR instance, DWORD flags);
+    MMRESULT(WINAPI *mixerClose)(HMIXER mixer);
+    MMRESULT(WINAPI *mixerGetLineInfoA)(HMIXEROBJ mixer, LPMIXERLINEA line, DWORD flags);
+    MMRESULT(WINAPI *mixerGetLineControlsA)(HMIXEROBJ mixer, LPMIXERLINECONTROLSA controls, DWORD flags);
+    MMRESULT(WINAPI *mixerGetControlDetailsA)(HMIXEROBJ mixer, LPMIXERCONTROLDETAILS details, DWORD flags);
+    MMRESULT(WINAPI *mixerSetControlDetails)(HMIXEROBJ mixer, LPMIXERCONTROLDETAILS details, DWORD flags);
+
+    DWORD(WINAPI *getTickCount)();
+    void(WINAPI *sleep)(DWORD milliseconds);
+    SHORT(WINAPI *getAsyncKeyState)(int key);
+    DWORD(WINAPI *getTimeZoneInformation)(LPTIME_ZONE_INFORMATION info);
+
+    // QuickTime's client library, loaded by this name at the first call of one of its routines.
+    const char *quickTimeLibrary;
+    // By default these bind the routine of that library by name and answer as QuickTime does
+    // when it is missing (nothing done, or a non-zero error code).
+    MoviesTaskFn moviesTask;
+    NativePathNameToFSSpecFn nativePathNameToFSSpec;
+    FSSpecToNativePathNameFn fsSpecToNativePathName;
+};
+
+MainSystemTable &System();

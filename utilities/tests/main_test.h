@@ -1,0 +1,40 @@
+// Fixture of the ZRKMainPlugin tests: the test DLL in a fresh emulated host, with references the
+// test keeps released before the leak check.
+#pragma once
+
+#include "testing.h"
+
+#include <string>
+#include <vector>
+
+class MainTest : public zrk::PluginTest {
+protected:
+    explicit MainTest(bool shipped = false) : PluginTest("ZRKMainPlugin", shipped) {}
+
+    void TearDown() override {
+        for (const void *ref : kept_) host().Release(ref);
+        kept_.clear();
+        PluginTest::TearDown();
+    }
+    // Keeps a reference the test received until the end of the test.
+    template <class T> T Keep(T ref) {
+        if (ref) kept_.push_back(ref);
+        return ref;
+    }
+    REALstring Str(const std::string &bytes, uint32_t encoding = kEncodingUTF8) {
+        return Keep(host().NewString(bytes, encoding));
+    }
+    REALmemoryBlock Block(const std::string &bytes) { return Keep(host().NewMemoryBlock(bytes)); }
+    template <class R, class... A> R Global(const std::string &decl, A... args) {
+        return host().CallGlobal<R>(decl, args...);
+    }
+
+private:
+    std::vector<const void *> kept_;
+};
+
+inline std::string Bytes(std::initializer_list<int> values) {
+    std::string s;
+    for (int v : values) s += char(v);
+    return s;
+}
