@@ -1,0 +1,128 @@
+// The folderitem methods: streams opened or created over files, and the size and attribute
+// queries of a file.
+#include "largestream.h"
+#include "system.h"
+
+#include <iterator>
+
+namespace {
+
+LargeStreamSystem gSystem = {GetFileAttributesA, GetCompressedFileSizeA};
+
+struct OpenMode {
+    DWORD access, share, disposition, attributes;
+    bool canWrite;
+    bool throughHelper;  // the wide open goes through CreateFileWide
+};
+
+REALobject StreamOver(HANDLE file, bool canWrite) {
+    if (!file || file == INVALID_HANDLE_VALUE) return nullptr;
+    REALobject stream = NewFileStream(file, canWrite);
+    if (!stream) CloseHandle(file);
+    return stream;
+}
+
+REALobject StreamFromWidePath(REALstring path, const OpenMode &m) {
+    GlobalMemory wide(WidePathFromString(path));
+    if (!wide) return nullptr;
+    const WCHAR *name = wide.as<WCHAR>();
+    HANDLE file = m.throughHelper
+        ? CreateFileWide(name, m.access, m.share, nullptr, m.disposition, m.attributes, nullptr)
+        : CreateFileW(name, m.access, m.share, nullptr, m.disposition, m.attributes, nullptr);
+    return StreamOver(file, m.canWrite);
+}
+
+// The wide open first; the path's own 8-bit text when that gives no stream.
+REALobject OpenStream(REALfolderItem item, const OpenMode &m) {
+    if (!item) return nullptr;
+    StringRef path(REALpathFromFolderItem(item));
+    if (!path) return nullptr;
+    REALobject stream = StreamFromWidePath(path.get(), m);
+    if (stream) return stream;
+    return StreamOver(CreateFileA(path.text(), m.access, m.share, nullptr, m.disposition, m.attributes, nullptr),
+                      m.canWrite);
+}
+
+// Only the low byte of a Boolean argument counts. A reader shares the file with other readers;
+// a writer shares it with nobody.
+REALobject OpenAsLargeBinaryStream(REALfolderItem item, uint32_t write) {
+    bool canWrite = (write & 0xFF) != 0;
+    OpenMode m = {canWrite ? GENERIC_READ | GENERIC_WRITE : GENERIC_READ, canWrite ? 0u : DWORD(FILE_SHARE_READ),
+                  OPEN_EXISTING, 0, canWrite, false};
+    return OpenStream(item, m);
+}
+
+// The Mac file type and creator have no meaning here.
+REALobject CreateLargeBinaryStream(REALfolderItem item, REALstring, REALstring) {
+    OpenMode m = {GENERIC_READ | GENERIC_WRITE, 0, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, true, true};
+    return OpenStream(item, m);
+}
+
+// Data fork, logical and physical sizes alike: the size the directory entry gives.
+double FileLength(REALfolderItem item) {
+    StringRef path(SystemPathFromFolderItem(item));
+    if (!path) return 0.0;
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA(path.text(), &found);
+    if (search == INVALID_HANDLE_VALUE) return 0.0;
+    FindClose(search);
+    return double(Int64From(found.nFileSizeHigh, found.nFileSizeLow));
+}
+
+// A low part of 0xFFFFFFFF is a failure only with a last error: a compressed size of
+// 4 GiB - 1 has the same low part, hence the reset before the call.
+double CompressedFileLength(REALfolderItem item) {
+    StringRef path(SystemPathFromFolderItem(item));
+    if (!path) return 0.0;
+    DWORD high = 0;
+    SetLastError(0);
+    DWORD low = gSystem.getCompressedFileSize(path.text(), &high);
+    if (low == INVALID_FILE_SIZE && GetLastError() != 0) return 0.0;
+    return double(Int64From(high, low));
+}
+
+bool HasAttribute(REALfolderItem item, DWORD mask) {
+    StringRef path(SystemPathFromFolderItem(item));
+    if (!path) return false;
+    DWORD attributes = gSystem.getFileAttributes(path.text());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & mask) != 0;
+}
+
+bool IsCompressedFile(REALfolderItem item) { return HasAttribute(item, FILE_ATTRIBUTE_COMPRESSED); }
+bool IsEncryptedFile(REALfolderItem item) { return HasAttribute(item, FILE_ATTRIBUTE_ENCRYPTED); }
+
+// Files have no resource fork on this system, and the data fork is the file itself.
+double ResourceForkLength(REALfolderItem) { return 0.0; }
+REALobject NoResStream(REALfolderItem) { return nullptr; }
+void LeaveForks(REALfolderItem) {}
+
+const REALmethodDefinition kFolderItemMethods[] = {
+    {FN(FileLength), nullptr, "PhysicalFileDataLengthZRK as double", kMethodFlags},
+    {FN(FileLength), nullptr, "LogicalFileDataLengthZRK as double", kMethodFlags},
+    {FN(ResourceForkLength), nullptr, "PhysicalFileResLengthZRK as double", kMethodFlags},
+    {FN(ResourceForkLength), nullptr, "LogicalFileResLengthZRK as double", kMethodFlags},
+    {FN(FileLength), nullptr, "PhysicalFileTotalLengthZRK as double", kMethodFlags},
+    {FN(FileLength), nullptr, "LogicalFileTotalLengthZRK as double", kMethodFlags},
+    {FN(OpenAsLargeBinaryStream), nullptr, "OpenAsLargeBinaryStreamZRK(write as Boolean) as LargeBinaryStreamZRK",
+     kMethodFlags},
+    {FN(CreateLargeBinaryStream), nullptr,
+     "CreateLargeBinaryStreamZRK(MacType as string, MacCreator as string) as LargeBinaryStreamZRK", kMethodFlags},
+    {FN(IsCompressedFile), nullptr, "IsCompressedFileZRK as boolean", kMethodFlags},
+    {FN(IsEncryptedFile), nullptr, "IsEncryptedFileZRK as boolean", kMethodFlags},
+    {FN(CompressedFileLength), nullptr, "CompressedFileLengthZRK as double", kMethodFlags},
+    {FN(NoResStream), nullptr, "OpenAsResStreamZRK(write as Boolean) as ResStreamZRK", kMethodFlags},
+    {FN(NoResStream), nullptr, "CreateResStreamZRK(MacType as string, MacCreator as string) as ResStreamZRK",
+     kMethodFlags},
+    {FN(LeaveForks), nullptr, "DeleteResourceForkZRK", kMethodFlags},
+    {FN(LeaveForks), nullptr, "DeleteDataForkZRK", kMethodFlags},
+};
+
+REALclassDefinition gFolderItemExtension = {
+    kInterfaceVersion, "folderitem", nullptr, 0, 0, nullptr, nullptr, nullptr, 0,
+    kFolderItemMethods, uint32_t(std::size(kFolderItemMethods)), {}, kClassFlags, {}};
+
+}  // namespace
+
+void RegisterFolderItemMethods() { PluginRegisterClassExtension(&gFolderItemExtension); }
+
+void *LibrarySystemTable() { return &gSystem; }

@@ -1,0 +1,241 @@
+// Opening and creating streams over files: access, share modes, the 8-bit fallback, ownership
+// of the handle.
+#include "fixture.h"
+
+namespace {
+
+class OpenTest : public LargeStreamTest {
+protected:
+    // The handle word of a stream's instance data block, as the host laid it out.
+    HANDLE HandleOf(REALobject stream) {
+        const zrk::ClassInfo *cls = host().FindClass("LargeBinaryStreamZRK");
+        HANDLE h;
+        std::memcpy(&h, reinterpret_cast<char *>(stream) + cls->def->dataOffset + 4, sizeof(h));
+        return h;
+    }
+};
+
+TEST_F(OpenTest, MissingFileOpensAsNilAndIsNotCreated) {
+    for (bool write : {false, true}) {
+        SCOPED_TRACE(write ? "write" : "read");
+        Held stream(host(), Open("missing.bin", write));
+        EXPECT_FALSE(stream);
+        EXPECT_FALSE(FileExists("missing.bin"));
+    }
+}
+
+TEST_F(OpenTest, CreateMakesAnEmptyWritableStream) {
+    struct Row { const char *name; const char *before; } rows[] = {
+        {"new file", nullptr},
+        {"existing file is emptied", "0123456789"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        if (row.before) PutFile("made.bin", row.before);
+        {
+            Held stream(host(), Create("made.bin"));
+            ASSERT_TRUE(stream);
+            EXPECT_TRUE(host().GetBool(stream.obj(), "CanWrite"));
+            EXPECT_EQ(0.0, host().GetDouble(stream.obj(), "Length"));
+            EXPECT_TRUE(host().GetBool(stream.obj(), "EOF"));
+            Held s(host(), host().NewString("xyz"));
+            Call<void>(stream.obj(), "Write(data as string)", s.str());
+        }
+        EXPECT_EQ("xyz", FileBytes("made.bin"));
+        DeleteFileA(PathOf("made.bin").c_str());
+    }
+}
+
+TEST_F(OpenTest, ReadStreamReadsAndCannotWrite) {
+    PutFile("data.bin", "hello");
+    {
+        Held stream(host(), Open("data.bin", false));
+        ASSERT_TRUE(stream);
+        EXPECT_FALSE(host().GetBool(stream.obj(), "CanWrite"));
+        EXPECT_EQ(5.0, host().GetDouble(stream.obj(), "Length"));
+        Held s(host(), host().NewString("HE"));
+        Call<void>(stream.obj(), "Write(data as string)", s.str());
+        EXPECT_EQ(0.0, host().GetDouble(stream.obj(), "Position"));
+        EXPECT_EQ("hello", TextOf(Call<REALstring>(stream.obj(), "Read(count as integer) as string", 5)));
+    }
+    EXPECT_EQ("hello", FileBytes("data.bin"));
+}
+
+TEST_F(OpenTest, WriteStreamChangesTheFileInPlace) {
+    PutFile("data.bin", "hello");
+    {
+        Held stream(host(), Open("data.bin", true));
+        ASSERT_TRUE(stream);
+        EXPECT_TRUE(host().GetBool(stream.obj(), "CanWrite"));
+        Held s(host(), host().NewString("HE"));
+        Call<void>(stream.obj(), "Write(data as string)", s.str());
+    }
+    EXPECT_EQ("HEllo", FileBytes("data.bin"));
+}
+
+// Only the low byte of a Boolean argument counts.
+TEST_F(OpenTest, WriteArgumentIsItsLowByte) {
+    PutFile("data.bin", "x");
+    struct Row { uint32_t word; bool canWrite; } rows[] = {{1, true}, {0x100, false}, {0xFF, true}, {0, false}};
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.word);
+        Held item(host(), Item("data.bin"));
+        Held stream(host(), host().CallExtension<REALobject>("folderitem", item.obj(), kOpen, row.word));
+        ASSERT_TRUE(stream);
+        EXPECT_EQ(row.canWrite, host().GetBool(stream.obj(), "CanWrite"));
+        EXPECT_EQ(!row.canWrite, CanOpen("data.bin", GENERIC_READ, FILE_SHARE_READ));
+    }
+}
+
+// Readers share the file with readers only; writers share it with nobody.
+TEST_F(OpenTest, ShareModes) {
+    enum How { Read, Write, Make };
+    struct Row { const char *name; How first, second; bool secondOpens; } rows[] = {
+        {"reader then reader", Read, Read, true},
+        {"reader then writer", Read, Write, false},
+        {"reader then create", Read, Make, false},
+        {"writer then reader", Write, Read, false},
+        {"writer then writer", Write, Write, false},
+        {"created then reader", Make, Read, false},
+        {"created then writer", Make, Write, false},
+    };
+    auto open = [&](How how) { return how == Make ? Create("shared.bin") : Open("shared.bin", how == Write); };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        PutFile("shared.bin", "abc");
+        {
+            Held first(host(), open(row.first));
+            ASSERT_TRUE(first);
+            Held second(host(), open(row.second));
+            EXPECT_EQ(row.secondOpens, bool(second));
+            // Outside the plug-in the same rules hold.
+            EXPECT_EQ(row.first == Read, CanOpen("shared.bin", GENERIC_READ, FILE_SHARE_READ));
+            EXPECT_FALSE(CanOpen("shared.bin", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE));
+        }
+        EXPECT_EQ(row.first == Make ? "" : "abc", FileBytes("shared.bin"));
+        EXPECT_TRUE(CanOpen("shared.bin", GENERIC_READ | GENERIC_WRITE, 0)) << "a handle stayed open";
+    }
+}
+
+// The wide open reaches names outside US-ASCII; the folder item's path is Windows Latin 1.
+TEST_F(OpenTest, NonAsciiNameOpensThroughTheWidePath) {
+    std::string folder = PathOf("");
+    std::wstring wide = std::wstring(folder.begin(), folder.end()) + L"caf\u00e9-\u00fc.bin";
+    HANDLE file = CreateFileW(wide.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, file);
+    DWORD written = 0;
+    WriteFile(file, "wide", 4, &written, nullptr);
+    CloseHandle(file);
+    Held stream(host(), Open("caf\xe9-\xfc.bin", false));
+    ASSERT_TRUE(stream);
+    EXPECT_EQ("wide", TextOf(Call<REALstring>(stream.obj(), "Read(count as integer) as string", 10)));
+}
+
+// Without a wide path (the conversion fails) the 8-bit open still gives the stream.
+TEST_F(OpenTest, FallsBackToTheEightBitOpen) {
+    PutFile("data.bin", "abc");
+    struct Row { const char *name; bool create; } rows[] = {{"open", false}, {"create", true}};
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        host().FailCall("REALConvertString");
+        Held stream(host(), row.create ? Create("data.bin") : Open("data.bin", true));
+        ASSERT_TRUE(stream);
+        EXPECT_EQ(row.create ? 0.0 : 3.0, host().GetDouble(stream.obj(), "Length"));
+        host().ClearFaults();
+    }
+}
+
+// A handle the host gives no instance for is closed before the 8-bit open tries again: a
+// writer's second open would be refused by its own first handle.
+TEST_F(OpenTest, NoInstanceClosesTheHandle) {
+    PutFile("data.bin", "abc");
+    struct Row { const char *name; bool create; } rows[] = {{"open", false}, {"create", true}};
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        host().FailCall("PluginNewInstance");
+        Held stream(host(), row.create ? Create("data.bin") : Open("data.bin", true));
+        EXPECT_TRUE(stream) << "the 8-bit open found the file locked";
+    }
+}
+
+TEST_F(OpenTest, NoInstanceAtAllGivesNilAndLeavesNothingOpen) {
+    PutFile("data.bin", "abc");
+    host().RemoveEntry("PluginNewInstance");
+    for (bool create : {false, true}) {
+        SCOPED_TRACE(create ? "create" : "open");
+        Held stream(host(), create ? Create("data.bin") : Open("data.bin", true));
+        EXPECT_FALSE(stream);
+        EXPECT_TRUE(CanOpen("data.bin", GENERIC_READ | GENERIC_WRITE, 0)) << "a handle stayed open";
+    }
+}
+
+TEST_F(OpenTest, NoPathGivesNil) {
+    PutFile("data.bin", "abc");
+    Held type(host(), host().NewString("TEXT"));
+    {
+        Held item(host(), host().NewFolderItemWithoutPath());
+        EXPECT_FALSE(Held(host(), host().CallExtension<REALobject>("folderitem", item.obj(), kOpen, true)));
+        EXPECT_FALSE(Held(host(), host().CallExtension<REALobject>("folderitem", item.obj(), kCreate, type.str(),
+                                                                   type.str())));
+    }
+    host().FailCall("REALpathFromFolderItem");
+    EXPECT_FALSE(Held(host(), Open("data.bin", false)));
+    EXPECT_TRUE(CanOpen("data.bin", GENERIC_READ | GENERIC_WRITE, 0));
+}
+
+// Close and then the destructor: the handle is closed once, and not again by the destructor,
+// which would otherwise close whatever handle has taken over the number.
+TEST_F(OpenTest, HandleIsClosedExactlyOnce) {
+    PutFile("data.bin", "abc");
+    PutFile("other.bin", "other");
+    HANDLE other = INVALID_HANDLE_VALUE;
+    {
+        Held stream(host(), Open("data.bin", true));
+        ASSERT_TRUE(stream);
+        HANDLE before = HandleOf(stream.obj());
+        EXPECT_NE(nullptr, before);
+        Call<void>(stream.obj(), "Close");
+        EXPECT_EQ(nullptr, HandleOf(stream.obj()));
+        EXPECT_TRUE(CanOpen("data.bin", GENERIC_READ | GENERIC_WRITE, 0)) << "Close left the file open";
+        Call<void>(stream.obj(), "Close");
+        other = CreateFileA(PathOf("other.bin").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(INVALID_HANDLE_VALUE, other);
+    }
+    char bytes[8] = {};
+    DWORD got = 0;
+    EXPECT_TRUE(ReadFile(other, bytes, sizeof(bytes), &got, nullptr)) << "the destructor closed a handle again";
+    EXPECT_EQ(5u, got);
+    CloseHandle(other);
+}
+
+TEST_F(OpenTest, DestructorClosesTheFile) {
+    PutFile("data.bin", "abc");
+    for (bool create : {false, true}) {
+        SCOPED_TRACE(create ? "create" : "open");
+        {
+            Held stream(host(), create ? Create("data.bin") : Open("data.bin", true));
+            ASSERT_TRUE(stream);
+            EXPECT_FALSE(CanOpen("data.bin", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE));
+        }
+        EXPECT_TRUE(CanOpen("data.bin", GENERIC_READ | GENERIC_WRITE, 0));
+    }
+}
+
+// ResStreamZRK keeps LargeBinaryStreamZRK's fields at that class's offset.
+TEST_F(OpenTest, ResStreamUsesTheBaseClassBlock) {
+    Held res(host(), host().NewInstance("ResStreamZRK"));
+    ASSERT_TRUE(res);
+    const zrk::ClassInfo *base = host().FindClass("LargeBinaryStreamZRK");
+    const unsigned char *block = reinterpret_cast<const unsigned char *>(res.obj()) + base->def->dataOffset;
+    EXPECT_FALSE(host().GetBool(res.obj(), "LittleEndian"));
+    host().SetBool(res.obj(), "LittleEndian", true);
+    host().SetBool(res.obj(), "NoCache", true);
+    EXPECT_TRUE(host().GetBool(res.obj(), "LittleEndian"));
+    EXPECT_EQ(1, block[1]);
+    EXPECT_EQ(1, block[2]);
+    EXPECT_FALSE(host().GetBool(res.obj(), "CanWrite"));
+    EXPECT_TRUE(host().GetBool(res.obj(), "EOF"));
+    EXPECT_EQ(nullptr, Call<REALstring>(res.obj(), "Read(count as integer) as string", 4));
+}
+
+}  // namespace

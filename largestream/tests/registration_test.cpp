@@ -1,0 +1,108 @@
+// The shipped DLL registers exactly the classes, properties and methods scripts rely on.
+#include "fixture.h"
+
+#include <vector>
+
+namespace {
+
+class ShippedRegistrationTest : public zrk::PluginTest {
+protected:
+    ShippedRegistrationTest() : PluginTest("ZRKLargeStreamPlugin", /*shipped=*/true) {}
+};
+
+struct ExpectedProperty { const char *name, *type; bool setter; };
+
+const ExpectedProperty kProperties[] = {
+    {"CanWrite", "Boolean", false}, {"NoCache", "Boolean", true}, {"LittleEndian", "Boolean", true},
+    {"EOF", "Boolean", false},      {"Length", "Double", true},   {"Position", "Double", true},
+};
+
+const char *const kStreamMethods[] = {
+    "Flush", "Close", "ReadBlock(count as integer) as memoryblock", "WriteBlock(data as memoryblock,count as integer)",
+    "Read(count as integer) as string", "Write(data as string)", "ReadByte as Integer", "WriteByte(data as Integer)",
+    "ReadLong as Integer", "WriteLong(data as Integer)", "ReadShort as Integer", "WriteShort(data as Integer)",
+    "ReadPString as string", "WritePString(data as string)", "Allocate(count as double, flags as integer) as double",
+};
+
+const char *const kFolderItemMethods[] = {
+    "PhysicalFileDataLengthZRK as double",
+    "LogicalFileDataLengthZRK as double",
+    "PhysicalFileResLengthZRK as double",
+    "LogicalFileResLengthZRK as double",
+    "PhysicalFileTotalLengthZRK as double",
+    "LogicalFileTotalLengthZRK as double",
+    "OpenAsLargeBinaryStreamZRK(write as Boolean) as LargeBinaryStreamZRK",
+    "CreateLargeBinaryStreamZRK(MacType as string, MacCreator as string) as LargeBinaryStreamZRK",
+    "IsCompressedFileZRK as boolean",
+    "IsEncryptedFileZRK as boolean",
+    "CompressedFileLengthZRK as double",
+    "OpenAsResStreamZRK(write as Boolean) as ResStreamZRK",
+    "CreateResStreamZRK(MacType as string, MacCreator as string) as ResStreamZRK",
+    "DeleteResourceForkZRK",
+    "DeleteDataForkZRK",
+};
+
+void ExpectMethods(const zrk::ClassInfo &cls, const std::vector<const char *> &expected) {
+    ASSERT_EQ(expected.size(), cls.methods.size());
+    for (size_t i = 0; i < expected.size(); i++) {
+        SCOPED_TRACE(expected[i]);
+        EXPECT_EQ(expected[i], cls.methods[i].declaration);
+        EXPECT_NE(nullptr, cls.methods[i].function);
+        EXPECT_EQ(nullptr, cls.methods[i].setter);
+        EXPECT_EQ(4u, cls.methods[i].flags);
+    }
+}
+
+TEST_F(ShippedRegistrationTest, RegistersTheStreamClassesThenTheFolderItemMethods) {
+    EXPECT_EQ(9, host().registeredVersion);
+    const auto &regs = plugin->registrations;
+    ASSERT_EQ(3u, regs.size());
+
+    ASSERT_EQ(zrk::Registration::Class, regs[0].kind);
+    const zrk::ClassInfo &stream = *regs[0].cls;
+    EXPECT_EQ("LargeBinaryStreamZRK", stream.name);
+    EXPECT_EQ("", stream.superName);
+    EXPECT_EQ(16u, stream.dataSize);
+    EXPECT_EQ(4u, stream.flags);
+    EXPECT_NE(nullptr, stream.constructor);
+    EXPECT_NE(nullptr, stream.destructor);
+    ASSERT_EQ(std::size(kProperties), stream.properties.size());
+    for (size_t i = 0; i < std::size(kProperties); i++) {
+        const zrk::PropertyInfo &p = stream.properties[i];
+        SCOPED_TRACE(kProperties[i].name);
+        EXPECT_EQ(kProperties[i].name, p.name);
+        EXPECT_EQ(kProperties[i].type, p.type);
+        EXPECT_EQ("", p.group);
+        EXPECT_EQ(6u, p.flags);
+        EXPECT_NE(nullptr, p.getter);
+        EXPECT_NE(kStandardAccessor, p.getter);
+        EXPECT_NE(kStandardAccessor, p.setter);
+        EXPECT_EQ(kProperties[i].setter, p.setter != nullptr);
+        EXPECT_EQ(0u, p.offset);
+    }
+    ExpectMethods(stream, std::vector<const char *>(std::begin(kStreamMethods), std::end(kStreamMethods)));
+
+    ASSERT_EQ(zrk::Registration::Class, regs[1].kind);
+    const zrk::ClassInfo &res = *regs[1].cls;
+    EXPECT_EQ("ResStreamZRK", res.name);
+    EXPECT_EQ("LargeBinaryStreamZRK", res.superName);
+    EXPECT_EQ(0u, res.dataSize);
+    EXPECT_EQ(4u, res.flags);
+    EXPECT_EQ(nullptr, res.constructor);
+    EXPECT_EQ(nullptr, res.destructor);
+    EXPECT_TRUE(res.properties.empty());
+    EXPECT_TRUE(res.methods.empty());
+
+    ASSERT_EQ(zrk::Registration::Extension, regs[2].kind);
+    const zrk::ClassInfo &item = *regs[2].cls;
+    EXPECT_EQ("folderitem", item.name);
+    EXPECT_EQ(0u, item.dataSize);
+    EXPECT_EQ(4u, item.flags);
+    EXPECT_TRUE(item.properties.empty());
+    ExpectMethods(item, std::vector<const char *>(std::begin(kFolderItemMethods), std::end(kFolderItemMethods)));
+}
+
+// The shipped DLL has no system table for tests to reach.
+TEST_F(ShippedRegistrationTest, ExportsNoSystemTable) { EXPECT_EQ(nullptr, plugin->SystemTable()); }
+
+}  // namespace
