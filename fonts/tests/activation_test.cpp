@@ -1,0 +1,306 @@
+// Font file activation: a real TrueType file and refused files under Wine, and the flags, path
+// bytes and result mapping through recording fakes of the two GDI functions.
+#include "testing.h"
+
+#include "font_records.h"
+#include "system.h"
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+using fonts::kActivate;
+using fonts::kDeactivate;
+
+const char kDejaVuSans[] = "Z:\\usr\\share\\fonts\\truetype\\dejavu\\DejaVuSans.ttf";
+
+// A folder of the test's own under the temporary folder, removed with its files at the end.
+class TempFolder {
+public:
+    TempFolder() {
+        static int serial = 0;
+        char base[MAX_PATH];
+        GetTempPathA(sizeof(base), base);
+        const ::testing::TestInfo *info = ::testing::UnitTest::GetInstance()->current_test_info();
+        path_ = std::string(base) + "zrk-fonts-" + info->name() + "-" + std::to_string(GetCurrentProcessId()) +
+                "-" + std::to_string(++serial);
+        CreateDirectoryA(path_.c_str(), nullptr);
+    }
+    ~TempFolder() {
+        WIN32_FIND_DATAA found;
+        HANDLE find = FindFirstFileA((path_ + "\\*").c_str(), &found);
+        if (find != INVALID_HANDLE_VALUE) {
+            do {
+                if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) DeleteFileA(File(found.cFileName).c_str());
+            } while (FindNextFileA(find, &found));
+            FindClose(find);
+        }
+        RemoveDirectoryA(path_.c_str());
+    }
+    std::string File(const std::string &name) const { return path_ + "\\" + name; }
+    std::string Write(const std::string &name, const std::string &bytes) const {
+        std::string file = File(name);
+        std::ofstream(file, std::ios::binary) << bytes;
+        return file;
+    }
+
+private:
+    std::string path_;
+};
+
+std::string ReadFile(const std::string &path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+uint32_t BigEndian(const std::string &bytes, size_t at, size_t width) {
+    uint32_t v = 0;
+    for (size_t i = 0; i < width && at + i < bytes.size(); i++) v = (v << 8) | uint8_t(bytes[at + i]);
+    return v;
+}
+
+void ReplaceAll(std::string &text, const std::string &from, const std::string &to) {
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+}
+
+std::string Utf16BigEndian(const std::string &ascii) {
+    std::string out;
+    for (char c : ascii) out += std::string(1, '\0') + c;
+    return out;
+}
+
+// The system already knows DejaVu Sans, so a copy whose name table calls the face `face` (same
+// length, so no offset moves) shows whether the activation itself made the face usable.
+std::string RenameFace(std::string font, const std::string &from, const std::string &face) {
+    uint32_t tables = BigEndian(font, 4, 2);
+    for (uint32_t i = 0; i < tables; i++) {
+        size_t record = 12 + 16 * size_t(i);
+        if (font.compare(record, 4, "name") != 0) continue;
+        size_t offset = BigEndian(font, record + 8, 4), length = BigEndian(font, record + 12, 4);
+        if (offset + length > font.size()) return std::string();
+        std::string names = font.substr(offset, length);
+        ReplaceAll(names, from, face);
+        ReplaceAll(names, Utf16BigEndian(from), Utf16BigEndian(face));
+        return font.replace(offset, length, names);
+    }
+    return std::string();
+}
+
+int CALLBACK CountFace(const LOGFONTA *, const TEXTMETRICA *, DWORD, LPARAM count) {
+    ++*reinterpret_cast<int *>(count);
+    return 1;
+}
+
+int FacesNamed(const std::string &face) {
+    HDC dc = CreateCompatibleDC(nullptr);
+    LOGFONTA wanted = {};
+    wanted.lfCharSet = DEFAULT_CHARSET;
+    lstrcpynA(wanted.lfFaceName, face.c_str(), LF_FACESIZE);
+    int count = 0;
+    EnumFontFamiliesExA(dc, &wanted, CountFace, reinterpret_cast<LPARAM>(&count), 0);
+    DeleteDC(dc);
+    return count;
+}
+
+// The face GDI picks for a font asked for by name (a substitute when it knows no such face).
+std::string FaceChosenFor(const std::string &face) {
+    HDC dc = CreateCompatibleDC(nullptr);
+    HFONT font = CreateFontA(16, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, face.c_str());
+    HGDIOBJ old = SelectObject(dc, font);
+    char chosen[LF_FACESIZE];
+    memset(chosen, 0x5A, sizeof(chosen));
+    int n = GetTextFaceA(dc, sizeof(chosen), chosen);
+    SelectObject(dc, old);
+    DeleteObject(font);
+    DeleteDC(dc);
+    return n > 0 ? std::string(chosen) : std::string("(no face)");
+}
+
+// ---- Recording fakes of the two GDI functions ----
+
+struct FontCall {
+    const char *function;
+    std::string path;
+    DWORD flags;
+    PVOID reserved;
+};
+
+std::vector<FontCall> gCalls;
+int gAnswer = 0;
+
+int WINAPI FakeAdd(LPCSTR name, DWORD flags, PVOID reserved) {
+    gCalls.push_back({"add", name ? name : "(null)", flags, reserved});
+    return gAnswer;
+}
+
+BOOL WINAPI FakeRemove(LPCSTR name, DWORD flags, PVOID reserved) {
+    gCalls.push_back({"remove", name ? name : "(null)", flags, reserved});
+    return gAnswer;
+}
+
+class FontActivationTest : public zrk::PluginTest {
+protected:
+    FontActivationTest() : PluginTest("ZRKFontPlugin") {}
+
+    void UseFakes() {
+        FontSystemTable *system = table<FontSystemTable>();
+        ASSERT_NE(system, nullptr);
+        system->AddFontResourceExProc = FakeAdd;
+        system->RemoveFontResourceExProc = FakeRemove;
+        gCalls.clear();
+        gAnswer = 0x5A5A;
+    }
+    int32_t Change(const char *declaration, REALfolderItem item, uint32_t onlyLocal) {
+        return host().CallExtension<int32_t>("folderitem", item, declaration, onlyLocal);
+    }
+};
+
+TEST_F(FontActivationTest, BindsBothFunctionsOfGdi32ByName) {
+    FontSystemTable *system = table<FontSystemTable>();
+    ASSERT_NE(system, nullptr);
+    HMODULE gdi = GetModuleHandleA("gdi32.dll");
+    ASSERT_NE(gdi, nullptr);
+    EXPECT_NE(system->AddFontResourceExProc, nullptr);
+    EXPECT_EQ(reinterpret_cast<void *>(system->AddFontResourceExProc),
+              reinterpret_cast<void *>(GetProcAddress(gdi, "AddFontResourceExA")));
+    EXPECT_NE(system->RemoveFontResourceExProc, nullptr);
+    EXPECT_EQ(reinterpret_cast<void *>(system->RemoveFontResourceExProc),
+              reinterpret_cast<void *>(GetProcAddress(gdi, "RemoveFontResourceExA")));
+}
+
+TEST_F(FontActivationTest, ActivatingARealFontOnlyLocallyMakesItsFaceUsable) {
+    std::string original = ReadFile(kDejaVuSans);
+    if (original.empty()) GTEST_SKIP() << "no DejaVu Sans at " << kDejaVuSans << " (fonts-dejavu-core)";
+    char face[16];
+    snprintf(face, sizeof(face), "ZRKFace%04lX", GetCurrentProcessId() & 0xFFFFu);
+    ASSERT_EQ(strlen(face), strlen("DejaVu Sans"));
+    std::string renamed = RenameFace(original, "DejaVu Sans", face);
+    ASSERT_FALSE(renamed.empty()) << "no name table in " << kDejaVuSans;
+
+    TempFolder folder;
+    std::string path = folder.Write("activate.ttf", renamed);
+    ASSERT_EQ(FacesNamed(face), 0) << face << " is known before the activation";
+    REALfolderItem item = host().NewFolderItem(path);
+
+    EXPECT_EQ(Change(kActivate, item, 1), 0);
+    EXPECT_GT(FacesNamed(face), 0) << face << " is not enumerated after the activation";
+    EXPECT_EQ(FaceChosenFor(face), face);
+
+    // Leaves the system as it was; Wine's removal result is not what this test is about.
+    RemoveFontResourceExA(path.c_str(), FR_PRIVATE, nullptr);
+    host().Release(item);
+}
+
+TEST_F(FontActivationTest, FilesThatAreNotFontsAreRefused) {
+    TempFolder folder;
+    const std::string text = "This is not a font file.\r\n";
+    const std::string header("\x00\x01\x00\x00\x00\x10\x00\x80", 8);  // a TrueType header and no tables
+    struct Row {
+        const char *name;
+        const std::string *contents;  // nullptr: the file is not made
+        uint32_t onlyLocal;
+    } rows[] = {
+        {"text.ttf", &text, 1},
+        {"text-for-all.ttf", &text, 0},
+        {"header-only.ttf", &header, 1},
+        {"missing.ttf", nullptr, 1},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        std::string path = row.contents ? folder.Write(row.name, *row.contents) : folder.File(row.name);
+        REALfolderItem item = host().NewFolderItem(path);
+        EXPECT_EQ(Change(kActivate, item, row.onlyLocal), 1);
+        host().Release(item);
+    }
+}
+
+TEST_F(FontActivationTest, PassesThePathFlagsAndNoReservedPointer) {
+    UseFakes();
+    // Folder item paths are Windows Latin 1, the encoding of the System font: bytes pass unchanged.
+    const std::string path = "C:\\Fonts to try\\caf\xE9 sans.ttf";
+    struct Row {
+        const char *name;
+        const char *declaration;
+        const char *function;
+        uint32_t onlyLocal;  // the word the host passes; only its low byte counts
+        int answer;
+        DWORD flags;
+        int32_t result;
+        bool failConversion;
+    } rows[] = {
+        {"activate local", kActivate, "add", 1, 1, FR_PRIVATE, 0, false},
+        {"activate for all", kActivate, "add", 0, 1, 0, 0, false},
+        {"activate a collection", kActivate, "add", 1, 3, FR_PRIVATE, 0, false},
+        {"activate refused", kActivate, "add", 1, 0, FR_PRIVATE, 1, false},
+        {"activate negative count", kActivate, "add", 0, -1, 0, 1, false},
+        {"activate high bytes only", kActivate, "add", 0x100, 1, 0, 0, false},
+        {"activate low byte set", kActivate, "add", 0xFF01, 1, FR_PRIVATE, 0, false},
+        {"activate unconverted path", kActivate, "add", 1, 1, FR_PRIVATE, 0, true},
+        {"deactivate local", kDeactivate, "remove", 1, TRUE, FR_PRIVATE, 0, false},
+        {"deactivate for all", kDeactivate, "remove", 0, TRUE, 0, 0, false},
+        {"deactivate refused", kDeactivate, "remove", 0, FALSE, 0, 1, false},
+        {"deactivate refused local", kDeactivate, "remove", 1, FALSE, FR_PRIVATE, 1, false},
+        {"deactivate high bytes only", kDeactivate, "remove", 0x200, TRUE, 0, 0, false},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        gCalls.clear();
+        gAnswer = row.answer;
+        REALfolderItem item = host().NewFolderItem(path);
+        if (row.failConversion) host().FailCall("REALConvertString");
+        EXPECT_EQ(Change(row.declaration, item, row.onlyLocal), row.result);
+        host().ClearFaults();
+        ASSERT_EQ(gCalls.size(), 1u);
+        EXPECT_STREQ(gCalls[0].function, row.function);
+        EXPECT_EQ(gCalls[0].path, path);
+        EXPECT_EQ(gCalls[0].flags, row.flags);
+        EXPECT_EQ(gCalls[0].reserved, nullptr);
+        host().Release(item);
+    }
+}
+
+TEST_F(FontActivationTest, AFolderItemWithoutAPathAnswersMinusOne) {
+    UseFakes();
+    REALfolderItem noPath = host().NewFolderItemWithoutPath();
+    struct Row {
+        const char *name;
+        const char *declaration;
+        REALfolderItem item;
+        uint32_t onlyLocal;
+    } rows[] = {
+        {"activate, no path", kActivate, noPath, 1},
+        {"activate for all, no path", kActivate, noPath, 0},
+        {"deactivate, no path", kDeactivate, noPath, 1},
+        {"activate, nil item", kActivate, nullptr, 1},
+        {"deactivate, nil item", kDeactivate, nullptr, 0},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(Change(row.declaration, row.item, row.onlyLocal), -1);
+    }
+    EXPECT_TRUE(gCalls.empty()) << gCalls.size() << " calls of the font functions";
+    host().Release(noPath);
+}
+
+TEST_F(FontActivationTest, WithoutTheSystemFunctionsBothMethodsAnswerMinusOne) {
+    FontSystemTable *system = table<FontSystemTable>();
+    ASSERT_NE(system, nullptr);
+    system->AddFontResourceExProc = nullptr;
+    system->RemoveFontResourceExProc = nullptr;
+    REALfolderItem item = host().NewFolderItem("C:\\fonts\\any.ttf");
+    for (uint32_t onlyLocal : {0u, 1u}) {
+        SCOPED_TRACE(onlyLocal ? "OnlyLocal true" : "OnlyLocal false");
+        EXPECT_EQ(Change(kActivate, item, onlyLocal), -1);
+        EXPECT_EQ(Change(kDeactivate, item, onlyLocal), -1);
+    }
+    // Answered before the folder item is even asked for its path.
+    for (const std::string &entry : host().AskedEntries()) EXPECT_NE(entry, "REALpathFromFolderItem");
+    host().Release(item);
+}
+
+}  // namespace
