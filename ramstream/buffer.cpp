@@ -1,0 +1,111 @@
+// The stream buffer: a movable global block, locked only for the span of one copy.
+#include "buffer.h"
+#include "system.h"
+
+#include <cstring>
+
+namespace {
+
+RamStreamSystem gSystem = {GlobalAlloc, GlobalReAlloc, GlobalFree};
+
+// Locks a movable block for one copy. A block of 0 bytes has been discarded and locks to no
+// address, so callers check the address before copying.
+class BufferLock {
+public:
+    explicit BufferLock(HGLOBAL block) : block_(block), bytes_(static_cast<unsigned char *>(GlobalLock(block))) {}
+    ~BufferLock() {
+        if (bytes_) GlobalUnlock(block_);
+    }
+    BufferLock(const BufferLock &) = delete;
+    BufferLock &operator=(const BufferLock &) = delete;
+    unsigned char *bytes() const { return bytes_; }
+
+private:
+    HGLOBAL block_;
+    unsigned char *bytes_;
+};
+
+void FreeBuffer(ramstream::StreamFields &s) {
+    if (s.buffer) gSystem.globalFree(s.buffer);
+    s.buffer = nullptr;
+    s.memoryUsed = 0;
+}
+
+}  // namespace
+
+void *LibrarySystemTable() { return &gSystem; }
+
+namespace ramstream {
+
+void ResizeBuffer(StreamFields &s, int32_t size) {
+    // A negative size can never be allocated; it fails like any other size the system refuses.
+    HGLOBAL block = nullptr;
+    if (size >= 0) {
+        block = s.buffer ? gSystem.globalReAlloc(s.buffer, SIZE_T(size), GMEM_MOVEABLE)
+                         : gSystem.globalAlloc(GMEM_MOVEABLE, SIZE_T(size));
+    }
+    if (!block) {
+        // Also after a failed first allocation: MemoryUsed says what the stream holds, nothing.
+        FreeBuffer(s);
+        return;
+    }
+    s.buffer = block;
+    s.memoryUsed = size;
+}
+
+void CloseBuffer(StreamFields &s) {
+    if (!s.buffer) return;
+    // Length and MemoryUsed stay readable with their last values.
+    gSystem.globalFree(s.buffer);
+    s.buffer = nullptr;
+    s.position = 0;
+}
+
+void MakeRoom(StreamFields &s, int32_t end) {
+    if (end <= s.length) return;
+    if (end > s.memoryUsed) {
+        // The margin must not carry the size past 32 bits: such an end is refused and the
+        // buffer kept as it is.
+        if (end > INT32_MAX - kGrowthMargin) return;
+        ResizeBuffer(s, end + kGrowthMargin);
+    }
+    if (s.buffer && s.memoryUsed >= end) s.length = end;
+}
+
+int32_t CopyOut(StreamFields &s, void *to, int32_t count, bool move) {
+    // A negative Position (scripts set it freely) has nothing in front of it to read.
+    if (!s.buffer || s.position < 0) return 0;
+    int32_t end = s.length < s.memoryUsed ? s.length : s.memoryUsed;
+    int64_t available = int64_t(end) - s.position;
+    int32_t k = available < count ? int32_t(available) : count;
+    if (k <= 0) return 0;
+    BufferLock lock(s.buffer);
+    if (!lock.bytes()) return 0;
+    std::memcpy(to, lock.bytes() + s.position, size_t(k));
+    if (move) s.position += k;
+    return k;
+}
+
+int32_t CopyIn(StreamFields &s, const void *from, int32_t count) {
+    if (!s.buffer || count < 0 || s.position < 0) return 0;
+    int64_t end = int64_t(s.position) + count;
+    // An end past 32 bits cannot be addressed: the write fails, the buffer stays.
+    if (end > INT32_MAX) return 0;
+    MakeRoom(s, int32_t(end));
+    if (!s.buffer || end > s.length || end > s.memoryUsed) return 0;
+    if (count == 0) return 0;
+    BufferLock lock(s.buffer);
+    if (!lock.bytes()) return 0;
+    std::memcpy(lock.bytes() + s.position, from, size_t(count));
+    s.position = int32_t(end);
+    return count;
+}
+
+ScratchBuffer::ScratchBuffer(int32_t count)
+    : block_(count > 0 ? gSystem.globalAlloc(GMEM_ZEROINIT, SIZE_T(count)) : nullptr) {}
+
+ScratchBuffer::~ScratchBuffer() {
+    if (block_) gSystem.globalFree(block_);
+}
+
+}  // namespace ramstream

@@ -1,0 +1,51 @@
+// The stream's fields and its movable buffer: sizing, growth and the two copies that every read
+// and write goes through.
+#pragma once
+
+#include "rb.h"
+
+namespace ramstream {
+
+// Instance data block of RamStreamZRK; the host's standard accessor reads and writes the fields
+// at these offsets.
+struct StreamFields {
+    int32_t position;
+    int32_t length;
+    int32_t memoryUsed;
+    HGLOBAL buffer;        // 0 once the stream is closed
+    uint8_t littleEndian;  // the host writes 0 or 1 into this byte
+    uint8_t unused[3];
+};
+static_assert(sizeof(StreamFields) == 20, "RamStreamZRK has 20 bytes of instance data");
+static_assert(offsetof(StreamFields, memoryUsed) == 8 && offsetof(StreamFields, littleEndian) == 16,
+              "field offsets are registered with the properties");
+
+// Growth leaves this much room beyond the end that was needed.
+constexpr int32_t kGrowthMargin = 32768;
+
+// Makes the buffer exactly `size` bytes; on failure the stream is left without one.
+void ResizeBuffer(StreamFields &s, int32_t size);
+// Frees the buffer: the stream is closed for good.
+void CloseBuffer(StreamFields &s);
+// Extends Length to `end` when it lies beyond it, growing the buffer where needed.
+void MakeRoom(StreamFields &s, int32_t end);
+// Copies up to `count` bytes at Position into `to`; a read (`move`) advances Position by them.
+int32_t CopyOut(StreamFields &s, void *to, int32_t count, bool move);
+// Stores `count` bytes at Position and moves Position past them; 0 when nothing was stored.
+int32_t CopyIn(StreamFields &s, const void *from, int32_t count);
+
+// A zero-filled temporary buffer of `count` bytes for one read, freed on every path.
+class ScratchBuffer {
+public:
+    explicit ScratchBuffer(int32_t count);
+    ~ScratchBuffer();
+    ScratchBuffer(const ScratchBuffer &) = delete;
+    ScratchBuffer &operator=(const ScratchBuffer &) = delete;
+    void *bytes() const { return block_; }
+    explicit operator bool() const { return block_ != nullptr; }
+
+private:
+    HGLOBAL block_;
+};
+
+}  // namespace ramstream

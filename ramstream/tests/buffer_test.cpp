@@ -1,0 +1,265 @@
+// Sizing of the stream buffer: growth by the fixed margin, the Length and MemoryUsed setters,
+// failed allocations and ends that 32 bits cannot hold.
+#include "ramstream_test.h"
+
+using namespace ramstream_test;
+
+namespace {
+
+using BufferTest = RamStreamTest;
+
+TEST_F(BufferTest, GrowthAddsTheMarginBeyondTheNeededEnd) {
+    struct Row { int32_t guess; std::vector<int32_t> writes; int32_t memoryUsed; size_t resizes; } rows[] = {
+        {2, {5}, 5 + 32768, 1},
+        {2, {2}, 2, 0},                      // filling the buffer exactly needs no growth
+        {2, {2, 1}, 3 + 32768, 1},
+        {0, {32768}, 32768, 0},
+        {0, {32769}, 32769 + 32768, 1},
+        {0, {1000, 32000, 100}, 33000 + 32768, 1},  // the third write fits in the margin
+        {0, {40000, 30000, 30000}, 100000 + 32768, 2},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE("guess " + std::to_string(row.guess) + ", " + std::to_string(row.writes.size()) + " write(s)");
+        Log().reAllocSizes.clear();
+        REALobject s = Create(row.guess);
+        std::string expected;
+        for (int32_t n : row.writes) {
+            std::string piece(size_t(n), char('a' + expected.size() % 26));
+            Write(s, piece);
+            expected += piece;
+        }
+        EXPECT_EQ(MemoryUsed(s), row.memoryUsed);
+        EXPECT_EQ(GlobalSize(Buffer(s)), SIZE_T(row.memoryUsed));
+        EXPECT_EQ(Log().reAllocSizes.size(), row.resizes);
+        EXPECT_EQ(Length(s), int32_t(expected.size()));
+        EXPECT_TRUE(Content(s) == expected) << "content kept across growth";
+        host().Release(s);
+    }
+}
+
+TEST_F(BufferTest, LengthSetterTruncatesExposesAndGrows) {
+    REALobject s = Create(16);
+    Write(s, "abcdefgh");
+    host().SetInt(s, "Length", 3);
+    EXPECT_EQ(Length(s), 3);
+    EXPECT_EQ(MemoryUsed(s), 16) << "lowering Length keeps the buffer";
+    EXPECT_EQ(Position(s), 8) << "Position is not touched";
+    host().SetInt(s, "Position", 0);
+    EXPECT_EQ(TakeString(s, "Read(count as integer) as string", 10), "abc");
+    host().SetInt(s, "Length", 8);
+    EXPECT_EQ(Content(s), "abcdefgh") << "raising it again exposes the old bytes";
+    host().SetInt(s, "Length", 16);
+    EXPECT_EQ(MemoryUsed(s), 16);
+    host().SetInt(s, "Length", 17);
+    EXPECT_EQ(Length(s), 17);
+    EXPECT_EQ(MemoryUsed(s), 17 + 32768);
+    EXPECT_EQ(Content(s).substr(0, 8), "abcdefgh");
+    host().Release(s);
+}
+
+TEST_F(BufferTest, NegativeLengthIsStoredAndReadsNothing) {
+    REALobject s = Create(16);
+    Write(s, "abcd");
+    host().SetInt(s, "Position", 0);
+    host().SetInt(s, "Length", -5);
+    EXPECT_EQ(Length(s), -5);
+    EXPECT_TRUE(Eof(s));
+    EXPECT_EQ(TakeString(s, "Read(count as integer) as string", 4), "<nil>");
+    EXPECT_EQ(host().CallMethod<int32_t>(s, "ReadByte as Integer"), 0);
+    EXPECT_EQ(Position(s), 0);
+    Write(s, "xy");
+    EXPECT_EQ(Length(s), 2) << "a write makes Length its end again";
+    EXPECT_EQ(Content(s), "xy");
+    host().Release(s);
+}
+
+TEST_F(BufferTest, MemoryUsedSetterResizesExactly) {
+    REALobject s = Create(16);
+    Write(s, "abcdefghij");
+    host().SetInt(s, "Position", 9);
+    host().SetInt(s, "MemoryUsed", 4);
+    EXPECT_EQ(MemoryUsed(s), 4);
+    EXPECT_EQ(Length(s), 4) << "Length follows a smaller buffer";
+    EXPECT_EQ(Position(s), 9);
+    EXPECT_EQ(Content(s), "abcd");
+    host().SetInt(s, "MemoryUsed", 1000);
+    EXPECT_EQ(MemoryUsed(s), 1000);
+    EXPECT_EQ(Length(s), 4);
+    EXPECT_EQ(GlobalSize(Buffer(s)), SIZE_T(1000));
+    EXPECT_EQ(Content(s), "abcd");
+    host().Release(s);
+}
+
+TEST_F(BufferTest, EmptyBufferReadsNothingUntilAWriteEnlargesIt) {
+    REALobject s = Create(16);
+    Write(s, "abc");
+    host().SetInt(s, "MemoryUsed", 0);
+    ASSERT_NE(Buffer(s), nullptr) << "a 0-byte buffer keeps the stream open";
+    EXPECT_EQ(MemoryUsed(s), 0);
+    EXPECT_EQ(Length(s), 0);
+    host().SetInt(s, "Position", 0);
+    EXPECT_TRUE(Eof(s));
+    EXPECT_EQ(host().CallMethod<int32_t>(s, "LookLong as Integer"), 0);
+    EXPECT_EQ(TakeString(s, "LookPString as string"), "<nil>");
+    EXPECT_EQ(TakeBlock(s, "ReadBlock(count as integer) as memoryblock", 2), "<nil>");
+    Write(s, "");
+    EXPECT_EQ(MemoryUsed(s), 0) << "an empty write at 0 needs no room";
+    host().SetInt(s, "Length", 0);
+    EXPECT_EQ(Length(s), 0);
+    Write(s, "hello");
+    EXPECT_EQ(MemoryUsed(s), 5 + 32768);
+    EXPECT_EQ(Content(s), "hello");
+    host().Release(s);
+}
+
+TEST_F(BufferTest, UnallocatableMemoryUsedClosesTheStream) {
+    for (int32_t size : {-1, INT_MIN, INT_MAX}) {
+        SCOPED_TRACE("MemoryUsed " + std::to_string(size));
+        Log().reAllocSizes.clear();
+        REALobject s = Create(16);
+        Write(s, "abcdef");
+        host().SetInt(s, "MemoryUsed", size);
+        EXPECT_EQ(Buffer(s), nullptr);
+        EXPECT_TRUE(Log().live.empty());
+        EXPECT_EQ(MemoryUsed(s), 0);
+        EXPECT_EQ(Length(s), 0);
+        EXPECT_TRUE(Eof(s));
+        for (SIZE_T asked : Log().reAllocSizes) EXPECT_LE(asked, SIZE_T(INT_MAX)) << "no negative size is passed on";
+        host().Release(s);
+    }
+}
+
+TEST_F(BufferTest, FailedFirstAllocationGivesAClosedStream) {
+    struct Row { const char *name; int32_t guess; bool fake; } rows[] = {
+        {"refused by the system", 0, true},
+        {"guess of 2 GiB", INT_MAX, false},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        if (row.fake) Log().failAlloc = 1;
+        REALobject s = Create(row.guess);
+        ASSERT_NE(s, nullptr) << "the stream is returned all the same";
+        EXPECT_EQ(Buffer(s), nullptr);
+        EXPECT_EQ(MemoryUsed(s), 0) << "MemoryUsed says what the stream holds";
+        EXPECT_EQ(Length(s), 0);
+        EXPECT_TRUE(Eof(s));
+        Write(s, "abc");
+        EXPECT_EQ(Length(s), 0);
+        host().Release(s);
+    }
+}
+
+TEST_F(BufferTest, NoInstanceGivesNil) {
+    host().FailCall("PluginNewInstance");
+    EXPECT_EQ(Create(16), nullptr);
+    EXPECT_TRUE(Log().allocFlags.empty());
+}
+
+TEST_F(BufferTest, FailedGrowthReleasesTheBufferAndStoresNothing) {
+    struct Row { const char *name; const char *decl; } rows[] = {
+        {"string write", "Write"},
+        {"Length setter", "Length"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        REALobject s = Create(8);
+        Write(s, "abcd");
+        Log().failReAlloc = 1;
+        if (std::string(row.decl) == "Write") {
+            Write(s, std::string(10, 'x'));
+            EXPECT_EQ(Length(s), 4) << "Length is left as it was";
+            EXPECT_EQ(Position(s), 4);
+        } else {
+            host().SetInt(s, "Length", 100);
+        }
+        ASSERT_EQ(Log().reAllocSizes.size(), 1u);
+        EXPECT_EQ(Log().reAllocSizes.back(), SIZE_T((row.decl[0] == 'W' ? 14 : 100) + 32768));
+        EXPECT_EQ(Buffer(s), nullptr);
+        EXPECT_TRUE(Log().live.empty()) << "the old buffer is freed";
+        EXPECT_EQ(MemoryUsed(s), 0);
+        EXPECT_TRUE(Eof(s));
+        Log().reAllocSizes.clear();
+        host().Release(s);
+    }
+}
+
+TEST_F(BufferTest, FailedTemporaryBufferGivesNilAndKeepsPosition) {
+    REALobject s = Create(16);
+    Write(s, "abcdef");
+    host().SetInt(s, "Position", 1);
+    const char *const decls[] = {"Read(count as integer) as string", "Look(count as integer) as string",
+                                 "ReadBlock(count as integer) as memoryblock",
+                                 "LookBlock(count as integer) as memoryblock"};
+    for (const char *decl : decls) {
+        SCOPED_TRACE(decl);
+        Log().failAlloc = 1;
+        EXPECT_EQ(host().CallMethod<REALobject>(s, decl, int32_t(3)), nullptr);
+        EXPECT_EQ(Position(s), 1);
+        EXPECT_EQ(Log().failAlloc, 0) << "the temporary buffer was asked for";
+    }
+    // A count the system cannot provide for fails the same way, even with bytes left.
+    EXPECT_EQ(TakeString(s, "Read(count as integer) as string", INT_MAX), "<nil>");
+    EXPECT_EQ(Position(s), 1);
+    EXPECT_EQ(Log().live.size(), 1u) << "only the stream's own buffer remains";
+    EXPECT_EQ(TakeString(s, "Read(count as integer) as string", 2), "bc") << "the stream stays open";
+    host().Release(s);
+}
+
+TEST_F(BufferTest, HostValueRefusedAfterTheCopy) {
+    struct Row { const char *entry, *decl; } rows[] = {
+        {"REALBuildString", "Read(count as integer) as string"},
+        {"newMemoryBlock", "ReadBlock(count as integer) as memoryblock"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.entry);
+        REALobject s = Create(16);
+        Write(s, "abcdef");
+        host().SetInt(s, "Position", 0);
+        host().FailCall(row.entry);
+        EXPECT_EQ(host().CallMethod<REALobject>(s, row.decl, int32_t(3)), nullptr);
+        EXPECT_EQ(Log().live.size(), 1u) << "the temporary buffer is freed";
+        host().Release(s);
+    }
+}
+
+TEST_F(BufferTest, EndsBeyond32BitsAreRefusedAndTheBufferKept) {
+    struct Row { const char *name; int32_t position; int32_t count; } rows[] = {
+        {"end past 2^31", INT_MAX - 1, 4},
+        {"byte at the last position", INT_MAX, 1},
+        {"margin would carry past 2^31", INT_MAX - 32767, 1},
+        {"largest end the margin allows, refused by the system", INT_MAX - 32768, 0},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        Log().reAllocSizes.clear();
+        REALobject s = Create(16);
+        Write(s, "abc");
+        host().SetInt(s, "Position", row.position);
+        Write(s, std::string(size_t(row.count), 'z'));
+        for (SIZE_T asked : Log().reAllocSizes) EXPECT_LE(asked, SIZE_T(INT_MAX));
+        if (Log().reAllocSizes.empty()) {
+            EXPECT_NE(Buffer(s), nullptr) << "a refused end keeps the buffer";
+            EXPECT_EQ(MemoryUsed(s), 16);
+            EXPECT_EQ(Content(s), "abc");
+        } else {
+            EXPECT_EQ(Log().reAllocSizes.back(), SIZE_T(INT_MAX)) << "exactly 32768 beyond the end";
+            EXPECT_EQ(Buffer(s), nullptr) << "an end the system cannot give closes the stream";
+        }
+        EXPECT_EQ(Length(s), 3);
+        EXPECT_EQ(Position(s), row.position);
+        host().Release(s);
+    }
+}
+
+TEST_F(BufferTest, LengthBeyondWhatTheMarginAllowsKeepsTheBuffer) {
+    REALobject s = Create(16);
+    Write(s, "abc");
+    host().SetInt(s, "Length", INT_MAX);
+    EXPECT_TRUE(Log().reAllocSizes.empty());
+    EXPECT_NE(Buffer(s), nullptr);
+    EXPECT_EQ(Length(s), 16) << "Length is held to the buffer";
+    EXPECT_EQ(MemoryUsed(s), 16);
+    host().Release(s);
+}
+
+}  // namespace
