@@ -1,0 +1,14 @@
+// The name service calls behind the look-ups, replaceable so that failures and unusual answers
+// can be played without asking a real name server.
+#pragma once
+
+#include "rb.h"
+
+#include <winsock.h>
+
+struct LookupSystem {
+    hostent *(WINAPI *getHostByName)(const char *name);
+    hostent *(WINAPI *getHostByAddr)(const char *address, int length, int type);
+};
+
+extern LookupSystem gLookupSystem;
