@@ -1,16 +1,19 @@
-# zrk_plugin(NAME SOURCES ... [LIBS ...]): the shipped DLL (dist/NAME.dll) and the test DLL
-# (bin/NAME_test.dll, which also exports ZRKSystemTable), both from the same objects.
+# zrk_plugin(NAME SOURCES ... [LIBS ...] [TESTONLY]): the shipped DLL (dist/NAME.dll) and the test
+# DLL (bin/NAME_test.dll, which also exports ZRKSystemTable), both from the same objects.
+# TESTONLY makes only the test DLL (plug-ins that exist for the tests alone).
 function(zrk_plugin name)
-    cmake_parse_arguments(P "" "" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(P "TESTONLY" "" "SOURCES;LIBS" ${ARGN})
     add_library(${name}_objects OBJECT ${P_SOURCES})
     target_compile_options(${name}_objects PRIVATE ${ZRK_WARNINGS})
     target_include_directories(${name}_objects PRIVATE ${CMAKE_SOURCE_DIR}/frame ${CMAKE_CURRENT_SOURCE_DIR})
 
-    add_library(${name} SHARED $<TARGET_OBJECTS:${name}_objects> $<TARGET_OBJECTS:zrk_frame>)
-    target_link_options(${name} PRIVATE -static ${CMAKE_SOURCE_DIR}/frame/plugin.def)
-    set_target_properties(${name} PROPERTIES PREFIX "" RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/dist
-        LINK_DEPENDS ${CMAKE_SOURCE_DIR}/frame/plugin.def)
-    target_link_libraries(${name} PRIVATE ${P_LIBS})
+    if(NOT P_TESTONLY)
+        add_library(${name} SHARED $<TARGET_OBJECTS:${name}_objects> $<TARGET_OBJECTS:zrk_frame>)
+        target_link_options(${name} PRIVATE -static ${CMAKE_SOURCE_DIR}/frame/plugin.def)
+        set_target_properties(${name} PROPERTIES PREFIX "" RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/dist
+            LINK_DEPENDS ${CMAKE_SOURCE_DIR}/frame/plugin.def)
+        target_link_libraries(${name} PRIVATE ${P_LIBS})
+    endif()
 
     add_library(${name}_test SHARED $<TARGET_OBJECTS:${name}_objects> $<TARGET_OBJECTS:zrk_frame>
         ${CMAKE_SOURCE_DIR}/frame/testexport.cpp)
@@ -30,7 +33,10 @@ function(zrk_test name)
     target_link_libraries(${name} PRIVATE zrk_host gtest gtest_main ${T_LIBS})
     target_link_options(${name} PRIVATE -static)
     foreach(p ${T_PLUGINS})
-        add_dependencies(${name} ${p} ${p}_test)
+        add_dependencies(${name} ${p}_test)
+        if(TARGET ${p})
+            add_dependencies(${name} ${p})
+        endif()
     endforeach()
     add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
     if(NOT T_TIMEOUT)

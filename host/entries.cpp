@@ -356,7 +356,8 @@ void Host::Register(REALclassDefinition *def, bool extension) {
         if (standard && (p.offset > def->dataSize || def->dataSize - p.offset < width)) return fail(info->name + "." + p.name + ": field outside the data block");
         info->properties.push_back(p);
     }
-    info->shortMethods = version_ < 5.9;
+    // A host without a version entry is an old one: the plug-ins hand it 12-byte records.
+    info->shortMethods = version_ < 5.9 || removed_.count("REALGetRBVersion");
     info->methodTable = def->methods;
     std::string error;
     if (!ReadMethods(def->methods, def->methodCount, info->shortMethods, info->methods, error))

@@ -25,8 +25,10 @@ protected:
         mark_ = host_->Mark();
     }
     void TearDown() override {
-        if (plugin && checkLeaks) EXPECT_EQ("", host_->LiveSince(mark_)) << "references left alive";
-        if (host_) EXPECT_TRUE(host_->violations.empty()) << host_->violations.front();
+        if (plugin && checkLeaks) {
+            EXPECT_EQ("", host_->LiveSince(mark_)) << "references left alive";
+        }
+        if (host_ && !host_->violations.empty()) ADD_FAILURE() << "host violation: " << host_->violations.front();
         host_.reset();
     }
     // Unloads and loads the DLL again: fresh library state, new registrations.

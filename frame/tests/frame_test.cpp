@@ -1,0 +1,298 @@
+// The frame through a small plug-in: entry, registration by host version, entry stubs, helpers.
+#include "testing.h"
+
+#include <cmath>
+
+using zrk::Host;
+using zrk::MethodInfo;
+using zrk::Registration;
+
+namespace {
+
+class FrameTest : public zrk::PluginTest {
+protected:
+    FrameTest() : PluginTest("ZRKSamplePlugin") {}
+    // Fresh library and host for scenarios set up before loading.
+    zrk::Plugin *LoadFresh(Host &h) { return h.Load(zrk::TestPluginPath("ZRKSamplePlugin")); }
+};
+
+TEST_F(FrameTest, RegistersInOrderAndAnnouncesVersion9) {
+    EXPECT_EQ(host().registeredVersion, 9);
+    ASSERT_EQ(plugin->registrations.size(), 9u);
+    EXPECT_EQ(plugin->registrations[0].cls->name, "SampleZRK");
+    EXPECT_EQ(plugin->registrations[1].cls->name, "SubSampleZRK");
+    EXPECT_EQ(plugin->registrations[1].cls->superName, "SampleZRK");
+    EXPECT_EQ(plugin->registrations[2].kind, Registration::Extension);
+    EXPECT_EQ(plugin->registrations[3].global.declaration, "SampleBlockZRK(s as String, n as Integer) as MemoryBlock");
+    for (const std::string &e : host().AskedEntries()) {
+        EXPECT_NE(e, "PluginRegisterModule");
+        EXPECT_NE(e, "PluginRegisterControl");
+    }
+}
+
+// Which method-record form each host version receives.
+TEST(FrameVersions, OldHostsGetShortRecordsEqualToTheFirstThreeWords) {
+    struct Row {
+        double version;
+        bool shortForm;
+    } rows[] = {{2006.0, false}, {5.9, false}, {6.0, false}, {5.8, true}, {0.0, true}, {5.89999, true}};
+    for (const Row &row : rows) {
+        SCOPED_TRACE("host version " + std::to_string(row.version));
+        Host h(row.version);
+        zrk::Plugin *p = h.Load(zrk::TestPluginPath("ZRKSamplePlugin"));
+        ASSERT_NE(p, nullptr) << h.Error();
+        ASSERT_TRUE(p->errors.empty()) << p->errors.front();
+        const zrk::ClassInfo *cls = p->registrations[0].cls;
+        ASSERT_EQ(cls->methods.size(), 6u);
+        const uint32_t *shortTable = static_cast<const uint32_t *>(cls->methodTable);
+        const uint32_t *full = static_cast<const uint32_t *>(cls->methods[0].record);
+        if (row.shortForm) {
+            // A new table: 12-byte records with function, setter and declaration of each method.
+            for (size_t i = 0; i < 6; i++) {
+                const MethodInfo &m = cls->methods[i];
+                EXPECT_EQ(shortTable + 3 * i, m.record);
+                EXPECT_EQ(uintptr_t(shortTable[3 * i]), uintptr_t(m.function));
+            }
+            EXPECT_EQ(cls->methods[4].declaration, "Echo(s as String) as String");
+            EXPECT_EQ(cls->methods[4].flags, 0u);
+            EXPECT_EQ(cls->methods[3].function, nullptr);  // write-only computed property kept
+            EXPECT_NE(cls->methods[3].setter, nullptr);
+            EXPECT_EQ(p->registrations[1].cls->methods.size(), 0u);
+        } else {
+            EXPECT_EQ(full, shortTable);
+            EXPECT_EQ(cls->methods[4].flags, 4u);
+        }
+        // Methods still work in either form.
+        REALobject o = h.NewInstance("SampleZRK");
+        EXPECT_DOUBLE_EQ(h.CallMethod<double>(o, "Add(a as Integer, b as Double) as Double", 2, 0.5), 2.5);
+        h.Release(o);
+    }
+}
+
+TEST(FrameVersions, HostWithoutVersionEntryIsTreatedAsOld) {
+    Host h;
+    h.RemoveEntry("REALGetRBVersion");
+    zrk::Plugin *p = h.Load(zrk::TestPluginPath("ZRKSamplePlugin"));
+    ASSERT_NE(p, nullptr);
+    ASSERT_TRUE(p->errors.empty()) << p->errors.front();
+    const zrk::ClassInfo *cls = p->registrations[0].cls;
+    ASSERT_TRUE(cls->shortMethods);
+    ASSERT_EQ(cls->methods.size(), 6u);
+    EXPECT_EQ(cls->methods[1].declaration, "Negate(b as Boolean) as Boolean");
+    EXPECT_EQ(cls->methods[5].declaration, "DataOffset as Integer");
+    REALobject o = h.NewInstance("SampleZRK");
+    EXPECT_FALSE(h.CallMethod<bool>(o, "Negate(b as Boolean) as Boolean", true));
+    h.Release(o);
+}
+
+TEST(FrameEntries, MissingRegistrationEntriesDropOnlyTheirRecords) {
+    struct Row {
+        const char *entry;
+        size_t classes, extensions, globals;
+    } rows[] = {
+        {"RegisterPluginVersion", 2, 1, 6},
+        {"PluginRegisterClass", 0, 1, 6},
+        {"PluginRegisterClassExtension", 2, 0, 6},
+        {"PluginRegisterMethod", 2, 1, 0},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.entry);
+        Host h;
+        h.RemoveEntry(row.entry);
+        zrk::Plugin *p = h.Load(zrk::TestPluginPath("ZRKSamplePlugin"));
+        ASSERT_NE(p, nullptr);
+        size_t counts[3] = {};
+        for (const Registration &r : p->registrations) counts[r.kind]++;
+        EXPECT_EQ(counts[Registration::Class], row.classes);
+        EXPECT_EQ(counts[Registration::Extension], row.extensions);
+        EXPECT_EQ(counts[Registration::Global], row.globals);
+    }
+}
+
+TEST_F(FrameTest, StubOfAMissingEntryAnswersNilAndBindsLater) {
+    Reload();  // fresh stubs, nothing bound yet
+    REALobject o = host().NewInstance("SampleZRK");
+    REALstring s = host().NewString("abc");
+    host().RemoveEntry("REALBuildString");
+    EXPECT_EQ(host().CallMethod<REALstring>(o, "Echo(s as String) as String", s), nullptr);
+    host().RestoreEntry("REALBuildString");
+    REALstring echo = host().CallMethod<REALstring>(o, "Echo(s as String) as String", s);
+    EXPECT_EQ(Host::Text(echo), "abc");
+    EXPECT_EQ(Host::Encoding(echo), uint32_t(kEncodingRaw));
+    host().Release(echo);
+    host().Release(s);
+    host().Release(o);
+}
+
+TEST_F(FrameTest, InstanceDataAndCallingForms) {
+    REALobject o = host().NewInstance("SampleZRK");
+    EXPECT_EQ(host().GetInt(o, "Count"), 7);  // the constructor ran on a zero-filled block
+    host().SetInt(o, "Twice", 21);            // PropertyDefinition setter: instance, ignored word, value
+    EXPECT_EQ(host().GetInt(o, "Twice"), 42);
+    EXPECT_DOUBLE_EQ(host().GetDouble(o, "Ratio"), 1.75);
+    host().SetComputed(o, "Value as Integer", -5);  // computed setter: instance, value
+    EXPECT_EQ(host().CallMethod<int32_t>(o, "Value as Integer"), -5);
+    EXPECT_TRUE(host().CallMethod<bool>(o, "Negate(b as Boolean) as Boolean", false));
+    EXPECT_FALSE(host().CallMethod<bool>(o, "Negate(b as Boolean) as Boolean", true));
+    // A subclass without data uses its base's block at the base's offset.
+    REALobject sub = host().NewInstance("SubSampleZRK");
+    EXPECT_EQ(host().GetInt(sub, "Count"), 7);
+    EXPECT_EQ(host().CallMethod<int32_t>(sub, "DataOffset as Integer"),
+              int32_t(plugin->registrations[0].cls->def->dataOffset));
+    EXPECT_EQ(plugin->registrations[1].cls->def->dataOffset, plugin->registrations[0].cls->def->dataOffset);
+    host().Release(sub);
+    host().Release(o);
+}
+
+TEST_F(FrameTest, StandardStringSetterKeepsReferencesBalanced) {
+    REALobject o = host().NewInstance("SampleZRK");
+    REALstring a = host().NewString("first"), b = host().NewString("second");
+    host().SetString(o, "Name", a);
+    EXPECT_EQ(host().RefCount(a), 2);
+    host().SetString(o, "Name", b);
+    EXPECT_EQ(host().RefCount(a), 1);
+    REALstring got = host().GetString(o, "Name");
+    EXPECT_EQ(Host::Text(got), "second");
+    host().Release(got);
+    host().Release(a);
+    host().Release(b);
+    host().Release(o);  // the destructor drops the field's reference
+}
+
+TEST_F(FrameTest, MemoryBlockFromBytes) {
+    REALstring s = host().NewString("hello");
+    struct Row {
+        int32_t n;
+        bool made;
+    } rows[] = {{5, true}, {2, true}, {0, false}, {-1, false}};
+    for (const Row &row : rows) {
+        SCOPED_TRACE("length " + std::to_string(row.n));
+        // A pending fault shows whether the host was asked for a block at all.
+        host().FailCall("newMemoryBlock", 2);
+        REALmemoryBlock b = host().CallGlobal<REALmemoryBlock>("SampleBlockZRK(s as String, n as Integer) as MemoryBlock", s, row.n);
+        EXPECT_EQ(b != nullptr, row.made);
+        if (b) {
+            EXPECT_EQ(host().BlockBytes(b), std::string("hello").substr(0, size_t(row.n)));
+        }
+        host().Release(b);
+        REALmemoryBlock next = host().CallGlobal<REALmemoryBlock>("SampleBlockZRK(s as String, n as Integer) as MemoryBlock", s, 1);
+        EXPECT_EQ(next == nullptr, row.made) << "the fault fell on the second request only if the first asked";
+        host().Release(next);
+        host().ClearFaults();
+    }
+    EXPECT_EQ(host().CallGlobal<REALmemoryBlock>("SampleBlockZRK(s as String, n as Integer) as MemoryBlock", nullptr, 3), nullptr);
+    host().FailCall("newMemoryBlock");
+    EXPECT_EQ(host().CallGlobal<REALmemoryBlock>("SampleBlockZRK(s as String, n as Integer) as MemoryBlock", s, 3), nullptr);
+    host().Release(s);
+}
+
+TEST_F(FrameTest, StringFromBytes) {
+    REALstring s = host().NewString("bytes");
+    const char *decl = "SampleStringZRK(s as String, n as Integer, e as Integer) as String";
+    EXPECT_EQ(host().CallGlobal<REALstring>(decl, s, 0, 0), nullptr);
+    EXPECT_EQ(host().CallGlobal<REALstring>(decl, s, -3, 0), nullptr);
+    EXPECT_EQ(host().CallGlobal<REALstring>(decl, nullptr, 3, 0), nullptr);
+    REALstring t = host().CallGlobal<REALstring>(decl, s, 3, int32_t(kEncodingUTF8));
+    EXPECT_EQ(Host::Text(t), "byt");
+    EXPECT_EQ(Host::Encoding(t), uint32_t(kEncodingUTF8));
+    EXPECT_EQ(host().RefCount(t), 1);
+    host().Release(t);
+    host().Release(s);
+}
+
+TEST_F(FrameTest, SystemPathFromFolderItem) {
+    REALfolderItem item = host().NewFolderItem("C:\\caf\xe9\\x.txt");
+    REALobject sample = host().NewInstance("SampleZRK");
+    REALstring p = host().CallExtension<REALstring>("folderitem", item, "SamplePathZRK as String");
+    EXPECT_EQ(Host::Text(p), "C:\\caf\xe9\\x.txt");
+    EXPECT_EQ(Host::Encoding(p), uint32_t(kEncodingWindowsLatin1));
+    host().Release(p);
+    // The conversion fails: the unconverted path comes back with its one reference.
+    host().FailCall("REALConvertString");
+    p = host().CallExtension<REALstring>("folderitem", item, "SamplePathZRK as String");
+    EXPECT_EQ(Host::Text(p), "C:\\caf\xe9\\x.txt");
+    EXPECT_EQ(host().RefCount(p), 1);
+    host().Release(p);
+    host().FailCall("REALpathFromFolderItem");
+    EXPECT_EQ(host().CallExtension<REALstring>("folderitem", item, "SamplePathZRK as String"), nullptr);
+    REALfolderItem none = host().NewFolderItemWithoutPath();
+    EXPECT_EQ(host().CallExtension<REALstring>("folderitem", none, "SamplePathZRK as String"), nullptr);
+    EXPECT_EQ(host().CallExtension<REALstring>("folderitem", nullptr, "SamplePathZRK as String"), nullptr);
+    host().Release(none);
+    host().Release(item);
+    host().Release(sample);
+}
+
+TEST_F(FrameTest, WidePathFromString) {
+    struct Row {
+        const char *utf8;
+        std::string wide;
+    } rows[] = {
+        {"", std::string(4, '\0')},
+        {"ab", std::string("a\0b\0\0\0\0\0", 8)},
+        {"\xc3\xa9", std::string("\xe9\0\0\0\0\0", 6)},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.utf8);
+        REALstring s = host().NewString(row.utf8);
+        REALmemoryBlock b = host().CallGlobal<REALmemoryBlock>("SampleWideZRK(s as String) as MemoryBlock", s);
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(host().BlockBytes(b).substr(0, row.wide.size()), row.wide);
+        host().Release(b);
+        host().Release(s);
+    }
+    REALstring raw = host().NewString("x", kEncodingRaw);  // no characters to convert
+    EXPECT_EQ(host().CallGlobal<REALmemoryBlock>("SampleWideZRK(s as String) as MemoryBlock", raw), nullptr);
+    host().Release(raw);
+}
+
+TEST_F(FrameTest, GetLibraryFunctionAndCreateFileWide) {
+    const char *decl = "SampleFunctionZRK(lib as String, name as String) as Integer";
+    REALstring k = host().NewString("KERNEL32"), f = host().NewString("GetTickCount");
+    REALstring nolib = host().NewString("no-such-library-zrk.dll"), nofn = host().NewString("NoSuchFunctionZRK");
+    EXPECT_EQ(host().CallGlobal<int32_t>(decl, k, f), int32_t(uintptr_t(GetProcAddress(GetModuleHandleA("KERNEL32"), "GetTickCount"))));
+    EXPECT_EQ(host().CallGlobal<int32_t>(decl, k, nofn), 0);
+    EXPECT_EQ(host().CallGlobal<int32_t>(decl, nolib, f), 0);
+
+    char dir[MAX_PATH];
+    GetTempPathA(MAX_PATH, dir);
+    std::string path = std::string(dir) + "zrk-frame-\xc3\xa9-" + std::to_string(GetCurrentProcessId()) + ".tmp";
+    REALstring p = host().NewString(path);
+    EXPECT_TRUE(host().CallGlobal<bool>("SampleCreateZRK(path as String) as Boolean", p));
+    std::wstring wide;
+    for (char c : std::string(dir)) wide += wchar_t((unsigned char)c);
+    wide += L"zrk-frame-\u00e9-" + std::to_wstring(GetCurrentProcessId()) + L".tmp";
+    EXPECT_NE(GetFileAttributesW(wide.c_str()), INVALID_FILE_ATTRIBUTES);
+    DeleteFileW(wide.c_str());
+    for (REALstring s : {k, f, nolib, nofn, p}) host().Release(s);
+}
+
+TEST_F(FrameTest, PluginNewInstanceByName) {
+    const char *decl = "SampleNewZRK(name as String) as Object";
+    struct Row {
+        const char *name;
+        bool made;
+    } rows[] = {{"SampleZRK", true}, {"SubSampleZRK", true}, {"folderitem", true}, {"NoSuchClass", false}, {"", false}};
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        REALstring s = host().NewString(row.name);
+        REALobject o = host().CallGlobal<REALobject>(decl, s);
+        EXPECT_EQ(o != nullptr, row.made);
+        if (o) {
+            EXPECT_EQ(host().RefCount(o), 1);
+        }
+        host().Release(o);
+        host().Release(s);
+    }
+    host().FailCall("PluginNewInstance");
+    REALstring s = host().NewString("SampleZRK");
+    EXPECT_EQ(host().CallGlobal<REALobject>(decl, s), nullptr);
+    host().Release(s);
+}
+
+TEST_F(FrameTest, SystemTableExportOnlyInTestBuild) {
+    ASSERT_NE(plugin->SystemTable(), nullptr);
+    EXPECT_EQ(*plugin->Table<int32_t>(), 0x5A524B31);
+}
+
+}  // namespace

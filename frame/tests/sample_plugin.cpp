@@ -1,0 +1,113 @@
+// A small plug-in for the frame's tests: a class with every kind of record, a subclass without
+// data, an extension and globals that reach the shared helpers.
+#include "rb.h"
+
+#include <cstring>
+
+namespace {
+
+struct SampleFields {
+    int32_t count;
+    REALstring name;
+    int32_t twice;
+    int32_t value;
+};
+
+extern REALclassDefinition sampleClass;
+
+SampleFields *Fields(REALobject self) { return InstanceData<SampleFields>(sampleClass, self); }
+
+void SampleConstructor(REALobject self) { Fields(self)->count = 7; }
+void SampleDestructor(REALobject self) {
+    if (Fields(self)->name) REALUnlockString(Fields(self)->name);
+    Fields(self)->name = nullptr;
+}
+int32_t GetTwice(REALobject self) { return Fields(self)->twice * 2; }
+void SetTwice(REALobject self, int32_t, int32_t v) { Fields(self)->twice = v; }
+double GetRatio(REALobject self) { return Fields(self)->count / 4.0; }
+double Add(REALobject, int32_t a, double b) { return a + b; }
+bool Negate(REALobject, bool b) { return !b; }
+int32_t GetValue(REALobject self) { return Fields(self)->value; }
+void SetValue(REALobject self, int32_t v) { Fields(self)->value = v; }
+REALstring Echo(REALobject, REALstring s) { return StringFromBytes(StringText(s), StringLength(s), kEncodingRaw); }
+int32_t Offset(REALobject) { return int32_t(sampleClass.dataOffset); }
+
+const REALproperty sampleProperties[] = {
+    {nullptr, "Count", "Integer", 0, kStandardAccessor, kStandardAccessor, offsetof(SampleFields, count), {}},
+    {nullptr, "Name", "String", 0, kStandardAccessor, kStandardAccessor, offsetof(SampleFields, name), {}},
+    {nullptr, "Twice", "Integer", 0, FN(GetTwice), FN(SetTwice), 0, {}},
+    {nullptr, "Ratio", "Double", 0, FN(GetRatio), nullptr, 0, {}},
+};
+
+const REALmethodDefinition sampleMethods[] = {
+    {FN(Add), nullptr, "Add(a as Integer, b as Double) as Double", 0},
+    {FN(Negate), nullptr, "Negate(b as Boolean) as Boolean", 0},
+    {FN(GetValue), FN(SetValue), "Value as Integer", 0},
+    {nullptr, FN(SetValue), "Sink as Integer", 0},
+    {FN(Echo), nullptr, "Echo(s as String) as String", 4},
+    {FN(Offset), nullptr, "DataOffset as Integer", 0},
+};
+
+REALclassDefinition sampleClass = {
+    kInterfaceVersion, "SampleZRK", nullptr, sizeof(SampleFields), 0, FN(SampleConstructor),
+    FN(SampleDestructor), sampleProperties, 4, sampleMethods, 6, {}, 0, {}};
+
+const REALmethodDefinition noMethods[1] = {};
+REALclassDefinition subClass = {
+    kInterfaceVersion, "SubSampleZRK", "SampleZRK", 0, 0, nullptr, nullptr, nullptr, 0, noMethods, 0, {}, 4, {}};
+
+REALstring PathOf(REALfolderItem item) { return SystemPathFromFolderItem(item); }
+
+const REALmethodDefinition folderMethods[] = {
+    {FN(PathOf), nullptr, "SamplePathZRK as String", 0},
+};
+REALclassDefinition folderExtension = {
+    kInterfaceVersion, "folderitem", nullptr, 0, 0, nullptr, nullptr, nullptr, 0, folderMethods, 1, {}, 0, {}};
+
+REALmemoryBlock BlockFrom(REALstring s, int32_t n) { return MemoryBlockFromBytes(s ? StringText(s) : nullptr, n); }
+REALstring StringFrom(REALstring s, int32_t n, int32_t encoding) {
+    return StringFromBytes(s ? StringText(s) : nullptr, n, uint32_t(encoding));
+}
+REALmemoryBlock Wide(REALstring s) {
+    WCHAR *w = WidePathFromString(s);
+    if (!w) return nullptr;
+    REALmemoryBlock b = MemoryBlockFromBytes(w, int32_t(GlobalSize(w)));
+    GlobalFree(w);
+    return b;
+}
+int32_t Function(REALstring lib, REALstring fn) {
+    return int32_t(uintptr_t(GetLibraryFunction(reinterpret_cast<const char *>(StringText(lib)),
+                                                reinterpret_cast<const char *>(StringText(fn)))));
+}
+bool Create(REALstring path) {
+    WCHAR *w = WidePathFromString(path);
+    if (!w) return false;
+    HANDLE h = CreateFileWide(w, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    GlobalFree(w);
+    if (!h || h == INVALID_HANDLE_VALUE) return false;
+    CloseHandle(h);
+    return true;
+}
+REALobject Make(REALstring cls) { return PluginNewInstance(reinterpret_cast<const char *>(StringText(cls))); }
+
+const REALmethodDefinition globals[] = {
+    {FN(BlockFrom), nullptr, "SampleBlockZRK(s as String, n as Integer) as MemoryBlock", 0},
+    {FN(StringFrom), nullptr, "SampleStringZRK(s as String, n as Integer, e as Integer) as String", 0},
+    {FN(Wide), nullptr, "SampleWideZRK(s as String) as MemoryBlock", 0},
+    {FN(Function), nullptr, "SampleFunctionZRK(lib as String, name as String) as Integer", 0},
+    {FN(Create), nullptr, "SampleCreateZRK(path as String) as Boolean", 0},
+    {FN(Make), nullptr, "SampleNewZRK(name as String) as Object", 0},
+};
+
+int32_t tableMarker = 0x5A524B31;
+
+}  // namespace
+
+void RegisterLibrary() {
+    PluginRegisterClass(&sampleClass);
+    PluginRegisterClass(&subClass);
+    PluginRegisterClassExtension(&folderExtension);
+    for (const REALmethodDefinition &m : globals) PluginRegisterMethod(&m);
+}
+
+void *LibrarySystemTable() { return &tableMarker; }

@@ -1,0 +1,263 @@
+// The emulator itself: record layouts, reference accounting, conversions, guard pages, zrkhost.
+#include "testing.h"
+
+#include "../record.h"
+
+#include <cmath>
+#include <fstream>
+
+using zrk::Host;
+
+namespace {
+
+TEST(HostRecords, StringRecordLayout) {
+    Host h;
+    std::string long_text(300, 'x');
+    struct Row {
+        std::string text;
+        unsigned char lengthByte;
+    } rows[] = {{"", 0}, {"abc", 3}, {std::string(255, 'y'), 255}, {long_text, 255}};
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.text.size());
+        REALstring s = h.NewString(row.text, kEncodingMacRoman);
+        const REALstringRecord *r = reinterpret_cast<const REALstringRecord *>(s);
+        EXPECT_EQ(r->references, 1);
+        EXPECT_EQ(r->encoding, uint32_t(kEncodingMacRoman));
+        EXPECT_EQ(r->length, int32_t(row.text.size()));
+        EXPECT_EQ(r->buffer[0], row.lengthByte);
+        EXPECT_EQ(std::string(reinterpret_cast<char *>(r->buffer + 1), row.text.size()), row.text);
+        EXPECT_EQ(r->buffer[row.text.size() + 1], 0);
+        h.Lock(s);
+        EXPECT_EQ(r->references, 2);
+        h.Release(s);
+        h.Release(s);
+        EXPECT_FALSE(h.IsLive(s));
+    }
+}
+
+TEST(HostRecords, ObjectReferenceCountSitsWhereTheVersionSays) {
+    struct Row {
+        double version;
+        int offset;
+    } rows[] = {{4.5, 0}, {NAN, 0}, {5.0, 16}, {5.3, 16}, {5.4, 12}, {2006.0, 12}};
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.version);
+        Host h(row.version);
+        REALobject o = h.NewInstance("object");
+        int32_t count;
+        h.Lock(o);
+        h.Lock(o);
+        std::memcpy(&count, reinterpret_cast<char *>(o) + row.offset, 4);
+        EXPECT_EQ(count, 3);
+        for (int i = 0; i < 3; i++) h.Release(o);
+        EXPECT_FALSE(h.IsLive(o));
+    }
+}
+
+TEST(HostRecords, MemoryBlocks) {
+    Host h;
+    REALmemoryBlock b = h.NewMemoryBlock(std::string("\x01\x02\x03", 3));
+    EXPECT_EQ(h.BlockSize(b), 3);
+    char outside[4] = "abc";
+    REALmemoryBlock over = h.BlockOver(outside);
+    EXPECT_EQ(h.BlockSize(over), -1);
+    EXPECT_EQ(h.BlockData(over), outside);
+    // The data address sits in one word among the first 20 of the record.
+    bool found = false;
+    for (int i = 0; i < 20; i++) {
+        void *w;
+        std::memcpy(&w, reinterpret_cast<char *>(b) + 4 * i, 4);
+        found = found || w == h.BlockData(b);
+    }
+    EXPECT_TRUE(found);
+    // A library may point the data word elsewhere; the host still frees only its own data.
+    std::memcpy(reinterpret_cast<char *>(b) + zrk::kBlockDataOffset, &over, 4);
+    h.Release(b);
+    h.Release(over);
+    EXPECT_TRUE(h.violations.empty());
+}
+
+TEST(HostLeaks, LiveSinceNamesWhatWasLeftAlive) {
+    Host h;
+    REALstring before = h.NewString("made before the mark");
+    uint64_t mark = h.Mark();
+    REALstring leaked = h.NewString("deliberately leaked");
+    REALobject block = h.NewMemoryBlock(8);
+    std::string report = h.LiveSince(mark);
+    EXPECT_NE(report.find("deliberately leaked"), std::string::npos) << report;
+    EXPECT_NE(report.find("memory block"), std::string::npos) << report;
+    EXPECT_EQ(report.find("made before"), std::string::npos) << report;
+    h.Release(leaked);
+    h.Release(block);
+    EXPECT_EQ(h.LiveSince(mark), "");
+    h.Release(before);
+    h.Release(before);  // one too many
+    EXPECT_EQ(h.violations.size(), 1u);
+}
+
+TEST(HostConversions, BetweenTheEncodingsThePlugInsUse) {
+    Host h;
+    void *convert = h.Resolve("REALConvertString");
+    struct Row {
+        std::string text;
+        uint32_t from, to;
+        bool ok;
+        std::string result;
+    } rows[] = {
+        {"caf\xc3\xa9", kEncodingUTF8, kEncodingMacRoman, true, "caf\x8e"},
+        {"caf\xc3\xa9", kEncodingUTF8, kEncodingWindowsLatin1, true, "caf\xe9"},
+        {"caf\xc3\xa9", kEncodingUTF8, kEncodingUTF16, true, std::string("c\0a\0f\0\xe9\0", 8)},
+        {"caf\xc3\xa9", kEncodingUTF8, kEncodingASCII, false, ""},
+        {"\xe2\x82\xac", kEncodingUTF8, kEncodingWindowsLatin1, true, "\x80"},
+        {"\xe2\x82\xac", kEncodingUTF8, kEncodingMacRoman, true, "\xdb"},
+        {"\xe2\x86\x92", kEncodingUTF8, kEncodingMacRoman, false, ""},
+        {"\x8e", kEncodingMacRoman, kEncodingUTF8, true, "\xc3\xa9"},
+        {"\xe9", kEncodingWindowsLatin1, kEncodingUTF16, true, std::string("\xe9\0", 2)},
+        {"\xff\xfe", kEncodingUTF8, kEncodingUTF16, false, ""},
+        {"\xc3", kEncodingUTF8, kEncodingMacRoman, false, ""},
+        {"ab", kEncodingRaw, kEncodingUTF8, false, ""},
+        {"\xff", kEncodingUTF8, kEncodingRaw, true, "\xff"},
+        {"", kEncodingUTF8, kEncodingUTF16, true, ""},
+        {"x", kEncodingUTF8, 0x12345, false, ""},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.text + " to " + std::to_string(row.to));
+        REALstring s = h.NewString(row.text, row.from);
+        REALstring c = h.Call<REALstring>(convert, s, row.to);
+        EXPECT_EQ(c != nullptr, row.ok);
+        if (c) {
+            EXPECT_EQ(Host::Text(c), row.result);
+            EXPECT_EQ(Host::Encoding(c), row.to);
+            EXPECT_NE(c, s);
+        }
+        h.Release(c);
+        h.Release(s);
+    }
+}
+
+TEST(HostFaults, NthCallFails) {
+    Host h;
+    void *build = h.Resolve("REALBuildString");
+    h.FailCall("REALBuildString", 2);
+    REALstring a = h.Call<REALstring>(build, "a", 1);
+    REALstring b = h.Call<REALstring>(build, "b", 1);
+    REALstring c = h.Call<REALstring>(build, "c", 1);
+    EXPECT_NE(a, nullptr);
+    EXPECT_EQ(b, nullptr);
+    EXPECT_NE(c, nullptr);
+    h.Release(a);
+    h.Release(c);
+}
+
+TEST(HostFaults, GuardedBuffersEndAtANoAccessPage) {
+    Host h;
+    h.SetGuarded(true);
+    REALstring s = h.NewString("guarded");
+    REALmemoryBlock b = h.NewMemoryBlock(13);
+    const unsigned char *end = reinterpret_cast<const REALstringRecord *>(s)->buffer + 9;  // past the zero
+    const char *blockEnd = static_cast<const char *>(h.BlockData(b)) + 13;
+    for (const void *p : {static_cast<const void *>(end), static_cast<const void *>(blockEnd)}) {
+        MEMORY_BASIC_INFORMATION mbi;
+        ASSERT_TRUE(VirtualQuery(p, &mbi, sizeof mbi));
+        EXPECT_EQ(mbi.Protect, DWORD(PAGE_NOACCESS));
+        ASSERT_TRUE(VirtualQuery(static_cast<const char *>(p) - 1, &mbi, sizeof mbi));
+        EXPECT_EQ(mbi.Protect, DWORD(PAGE_READWRITE));
+    }
+    h.Release(s);
+    h.Release(b);
+}
+
+TEST(HostPictures, GraphicsDrawIntoTheDIBSection) {
+    Host h;
+    REALpicture pic = h.NewPicture(8, 4);
+    REALgraphics g = h.GraphicsOf(pic);
+    HBRUSH brush = CreateSolidBrush(RGB(0x12, 0x34, 0x56));
+    RECT r = {2, 1, 4, 3};
+    FillRect(h.DCOf(g), &r, brush);
+    DeleteObject(brush);
+    EXPECT_EQ(h.Pixel(pic, 2, 1), 0x123456u);
+    EXPECT_EQ(h.Pixel(pic, 0, 0), 0u);
+    EXPECT_EQ(h.Pixel(pic, 8, 0), 0xFFFFFFFFu);
+    h.Release(pic);  // the graphics object keeps the picture alive
+    EXPECT_TRUE(h.IsLive(pic));
+    h.Release(g);
+    EXPECT_FALSE(h.IsLive(pic));
+}
+
+TEST(HostRegistration, MalformedRecordsAreRefused) {
+    Host h;
+    void *reg = h.Resolve("PluginRegisterClass");
+    REALclassDefinition bad = {};
+    bad.version = 8;
+    bad.name = "BadZRK";
+    h.Call<void>(reg, &bad);
+    bad.version = 9;
+    bad.methodCount = 3;
+    bad.methods = reinterpret_cast<const void *>(uintptr_t(16));
+    h.Call<void>(reg, &bad);
+    h.Call<void>(reg, reinterpret_cast<void *>(uintptr_t(32)));
+    EXPECT_EQ(h.violations.size(), 3u);
+    EXPECT_EQ(h.FindClass("BadZRK"), nullptr);
+    h.Resolve("PluginRegisterModule");
+    EXPECT_EQ(h.violations.size(), 4u);
+}
+
+// Runs zrkhost.exe and returns its exit code and standard output.
+int RunTool(const std::string &args, std::string &out) {
+    SECURITY_ATTRIBUTES sa = {sizeof sa, nullptr, TRUE};
+    HANDLE readEnd, writeEnd;
+    CreatePipe(&readEnd, &writeEnd, &sa, 0);
+    SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
+    STARTUPINFOA si = {};
+    si.cb = sizeof si;
+    si.dwFlags = STARTF_USESTDHANDLES;
+    si.hStdOutput = writeEnd;
+    si.hStdError = writeEnd;
+    PROCESS_INFORMATION pi;
+    std::string cmd = "\"" + zrk::ExeDir() + "zrkhost.exe\" " + args;
+    if (!CreateProcessA(nullptr, &cmd[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi)) return -1;
+    CloseHandle(writeEnd);
+    char buf[4096];
+    DWORD n;
+    out.clear();
+    while (ReadFile(readEnd, buf, sizeof buf, &n, nullptr) && n) out.append(buf, n);
+    WaitForSingleObject(pi.hProcess, 30000);
+    DWORD code = 0;
+    GetExitCodeProcess(pi.hProcess, &code);
+    CloseHandle(pi.hProcess);
+    CloseHandle(pi.hThread);
+    CloseHandle(readEnd);
+    return int(code);
+}
+
+TEST(ZrkHostTool, PrintsRegistrationsAndRefusesBadInput) {
+    std::string dll = zrk::TestPluginPath("ZRKSamplePlugin"), out;
+    EXPECT_EQ(RunTool("--json \"" + dll + "\"", out), 0);
+    EXPECT_NE(out.find("\"name\": \"SampleZRK\""), std::string::npos) << out;
+    EXPECT_NE(out.find("\"declaration\": \"Sink as Integer\", \"function\": false, \"setter\": true"), std::string::npos) << out;
+    EXPECT_EQ(RunTool("\"" + dll + "\"", out), 0);
+    EXPECT_NE(out.find("class SubSampleZRK super SampleZRK data 0 flags 4"), std::string::npos) << out;
+    EXPECT_EQ(RunTool("--summary \"" + dll + "\"", out), 0);
+    EXPECT_EQ(out.substr(0, out.find_first_of("\r\n")), "2 classes, 1 extensions, 6 global methods");
+    EXPECT_EQ(RunTool("--version 5.8 --summary \"" + dll + "\"", out), 0);
+
+    char dir[MAX_PATH];
+    GetTempPathA(MAX_PATH, dir);
+    std::string notDll = std::string(dir) + "zrkhost-not-a-dll-" + std::to_string(GetCurrentProcessId()) + ".dll";
+    std::ofstream(notDll) << "not a library";
+    struct Row {
+        std::string args;
+    } rows[] = {{"\"" + notDll + "\""}, {"\"" + std::string(dir) + "missing-zrk.dll\""}, {""}, {"--version x \"" + dll + "\""},
+                {"\"" + zrk::ExeDir() + "..\\lib\\nothing.dll\""}};
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.args);
+        EXPECT_NE(RunTool(row.args, out), 0);
+        EXPECT_NE(out.find("zrkhost"), std::string::npos) << out;
+    }
+    // A DLL without the export: a system DLL.
+    EXPECT_EQ(RunTool("version.dll", out), 1);
+    EXPECT_NE(out.find("no export REALPluginMain"), std::string::npos) << out;
+    DeleteFileA(notDll.c_str());
+}
+
+}  // namespace
