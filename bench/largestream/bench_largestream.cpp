@@ -85,12 +85,15 @@ struct Bench {
         host.Release(block);
         return t;
     }
-    double DirectWrite() {
+    double DirectBlocks(bool write) {
         std::vector<char> buffer(kChunk, 'w');
-        HANDLE f = File("direct.bin", true);
+        HANDLE f = File("direct.bin", write);
         DWORD done = 0;
         double start = Now();
-        for (int i = 0; i < kChunks; i++) WriteFile(f, buffer.data(), kChunk, &done, nullptr);
+        for (int i = 0; i < kChunks; i++) {
+            if (write) WriteFile(f, buffer.data(), kChunk, &done, nullptr);
+            else ReadFile(f, buffer.data(), kChunk, &done, nullptr);
+        }
         double t = Now() - start;
         CloseHandle(f);
         return t;
@@ -101,16 +104,6 @@ struct Bench {
         for (int i = 0; i < kChunks; i++) host.Release(host.Call<REALmemoryBlock>(readBlock, s, kChunk));
         double t = Now() - start;
         host.Release(s);
-        return t;
-    }
-    double DirectRead() {
-        std::vector<char> buffer(kChunk);
-        HANDLE f = File("direct.bin", false);
-        DWORD done = 0;
-        double start = Now();
-        for (int i = 0; i < kChunks; i++) ReadFile(f, buffer.data(), kChunk, &done, nullptr);
-        double t = Now() - start;
-        CloseHandle(f);
         return t;
     }
     // What ReadBlock does besides the read: a zero-filled temporary buffer per call, and the
@@ -168,9 +161,9 @@ int main(int argc, char **argv) {
     std::vector<double> pw, dw, pr, dr, drb, pb, db;
     // Alternating the two sides in every round keeps cache and disk state comparable.
     for (int r = 0; r < rounds; r++) {
-        dw.push_back(b.DirectWrite());
+        dw.push_back(b.DirectBlocks(true));
         pw.push_back(b.PluginWrite());
-        dr.push_back(b.DirectRead());
+        dr.push_back(b.DirectBlocks(false));
         pr.push_back(b.PluginRead());
         drb.push_back(b.DirectReadWithBuffers());
         db.push_back(b.DirectBytes());

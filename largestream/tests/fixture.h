@@ -40,6 +40,11 @@ protected:
     REALfolderItem Item(const std::string &name) { return host().NewFolderItem(PathOf(name)); }
     REALobject Open(const std::string &name, bool write);
     REALobject Create(const std::string &name);
+    // A writer over "data.bin", which holds `bytes`.
+    REALobject Over(const std::string &bytes) {
+        PutFile("data.bin", bytes);
+        return Open("data.bin", true);
+    }
 
     // Stream calls by declaration.
     template <class R, class... A> R Call(REALobject stream, const char *decl, A... args) {

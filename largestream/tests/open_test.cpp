@@ -2,6 +2,8 @@
 // of the handle.
 #include "fixture.h"
 
+#include <cstring>
+
 namespace {
 
 class OpenTest : public LargeStreamTest {
@@ -13,6 +15,7 @@ protected:
         std::memcpy(&h, reinterpret_cast<char *>(stream) + cls->def->dataOffset + 4, sizeof(h));
         return h;
     }
+    REALobject Writer(const std::string &name, bool create) { return create ? Create(name) : Open(name, true); }
 };
 
 TEST_F(OpenTest, MissingFileOpensAsNilAndIsNotCreated) {
@@ -131,30 +134,24 @@ TEST_F(OpenTest, NonAsciiNameOpensThroughTheWidePath) {
     EXPECT_EQ("wide", TextOf(Call<REALstring>(stream.obj(), "Read(count as integer) as string", 10)));
 }
 
-// Without a wide path (the conversion fails) the 8-bit open still gives the stream.
+// The 8-bit open gives the stream when the wide one gives none: without a wide path (the
+// conversion fails), or without an instance for the wide handle. That handle is closed first, or
+// a writer's second open would be refused by it.
 TEST_F(OpenTest, FallsBackToTheEightBitOpen) {
-    PutFile("data.bin", "abc");
-    struct Row { const char *name; bool create; } rows[] = {{"open", false}, {"create", true}};
+    struct Row { const char *name, *failing; bool create; } rows[] = {
+        {"no wide path, open", "REALConvertString", false},
+        {"no wide path, create", "REALConvertString", true},
+        {"no instance for the wide handle, open", "PluginNewInstance", false},
+        {"no instance for the wide handle, create", "PluginNewInstance", true},
+    };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
-        host().FailCall("REALConvertString");
-        Held stream(host(), row.create ? Create("data.bin") : Open("data.bin", true));
+        PutFile("data.bin", "abc");
+        host().FailCall(row.failing);
+        Held stream(host(), Writer("data.bin", row.create));
         ASSERT_TRUE(stream);
         EXPECT_EQ(row.create ? 0.0 : 3.0, host().GetDouble(stream.obj(), "Length"));
         host().ClearFaults();
-    }
-}
-
-// A handle the host gives no instance for is closed before the 8-bit open tries again: a
-// writer's second open would be refused by its own first handle.
-TEST_F(OpenTest, NoInstanceClosesTheHandle) {
-    PutFile("data.bin", "abc");
-    struct Row { const char *name; bool create; } rows[] = {{"open", false}, {"create", true}};
-    for (const Row &row : rows) {
-        SCOPED_TRACE(row.name);
-        host().FailCall("PluginNewInstance");
-        Held stream(host(), row.create ? Create("data.bin") : Open("data.bin", true));
-        EXPECT_TRUE(stream) << "the 8-bit open found the file locked";
     }
 }
 
@@ -163,7 +160,7 @@ TEST_F(OpenTest, NoInstanceAtAllGivesNilAndLeavesNothingOpen) {
     host().RemoveEntry("PluginNewInstance");
     for (bool create : {false, true}) {
         SCOPED_TRACE(create ? "create" : "open");
-        Held stream(host(), create ? Create("data.bin") : Open("data.bin", true));
+        Held stream(host(), Writer("data.bin", create));
         EXPECT_FALSE(stream);
         EXPECT_TRUE(CanOpen("data.bin", GENERIC_READ | GENERIC_WRITE, 0)) << "a handle stayed open";
     }
@@ -213,7 +210,7 @@ TEST_F(OpenTest, DestructorClosesTheFile) {
     for (bool create : {false, true}) {
         SCOPED_TRACE(create ? "create" : "open");
         {
-            Held stream(host(), create ? Create("data.bin") : Open("data.bin", true));
+            Held stream(host(), Writer("data.bin", create));
             ASSERT_TRUE(stream);
             EXPECT_FALSE(CanOpen("data.bin", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE));
         }

@@ -9,10 +9,6 @@ namespace {
 
 class PositionTest : public LargeStreamTest {
 protected:
-    REALobject Over(const std::string &bytes) {
-        PutFile("data.bin", bytes);
-        return Open("data.bin", true);
-    }
     double Length(REALobject s) { return host().GetDouble(s, "Length"); }
     double Position(REALobject s) { return host().GetDouble(s, "Position"); }
     const std::string hundred_ = std::string(50, 'a') + std::string(50, 'b');

@@ -42,6 +42,16 @@ const char *const kFolderItemMethods[] = {
     "DeleteDataForkZRK",
 };
 
+void ExpectClass(const zrk::Registration &reg, zrk::Registration::Kind kind, const char *name, const char *superName,
+                 uint32_t dataSize) {
+    EXPECT_EQ(kind, reg.kind);
+    ASSERT_NE(nullptr, reg.cls);
+    EXPECT_EQ(name, reg.cls->name);
+    EXPECT_EQ(superName, reg.cls->superName);
+    EXPECT_EQ(dataSize, reg.cls->dataSize);
+    EXPECT_EQ(4u, reg.cls->flags);
+}
+
 void ExpectMethods(const zrk::ClassInfo &cls, const std::vector<const char *> &expected) {
     ASSERT_EQ(expected.size(), cls.methods.size());
     for (size_t i = 0; i < expected.size(); i++) {
@@ -58,12 +68,8 @@ TEST_F(ShippedRegistrationTest, RegistersTheStreamClassesThenTheFolderItemMethod
     const auto &regs = plugin->registrations;
     ASSERT_EQ(3u, regs.size());
 
-    ASSERT_EQ(zrk::Registration::Class, regs[0].kind);
+    ASSERT_NO_FATAL_FAILURE(ExpectClass(regs[0], zrk::Registration::Class, "LargeBinaryStreamZRK", "", 16));
     const zrk::ClassInfo &stream = *regs[0].cls;
-    EXPECT_EQ("LargeBinaryStreamZRK", stream.name);
-    EXPECT_EQ("", stream.superName);
-    EXPECT_EQ(16u, stream.dataSize);
-    EXPECT_EQ(4u, stream.flags);
     EXPECT_NE(nullptr, stream.constructor);
     EXPECT_NE(nullptr, stream.destructor);
     ASSERT_EQ(std::size(kProperties), stream.properties.size());
@@ -82,22 +88,15 @@ TEST_F(ShippedRegistrationTest, RegistersTheStreamClassesThenTheFolderItemMethod
     }
     ExpectMethods(stream, std::vector<const char *>(std::begin(kStreamMethods), std::end(kStreamMethods)));
 
-    ASSERT_EQ(zrk::Registration::Class, regs[1].kind);
+    ASSERT_NO_FATAL_FAILURE(ExpectClass(regs[1], zrk::Registration::Class, "ResStreamZRK", "LargeBinaryStreamZRK", 0));
     const zrk::ClassInfo &res = *regs[1].cls;
-    EXPECT_EQ("ResStreamZRK", res.name);
-    EXPECT_EQ("LargeBinaryStreamZRK", res.superName);
-    EXPECT_EQ(0u, res.dataSize);
-    EXPECT_EQ(4u, res.flags);
     EXPECT_EQ(nullptr, res.constructor);
     EXPECT_EQ(nullptr, res.destructor);
     EXPECT_TRUE(res.properties.empty());
     EXPECT_TRUE(res.methods.empty());
 
-    ASSERT_EQ(zrk::Registration::Extension, regs[2].kind);
+    ASSERT_NO_FATAL_FAILURE(ExpectClass(regs[2], zrk::Registration::Extension, "folderitem", "", 0));
     const zrk::ClassInfo &item = *regs[2].cls;
-    EXPECT_EQ("folderitem", item.name);
-    EXPECT_EQ(0u, item.dataSize);
-    EXPECT_EQ(4u, item.flags);
     EXPECT_TRUE(item.properties.empty());
     ExpectMethods(item, std::vector<const char *>(std::begin(kFolderItemMethods), std::end(kFolderItemMethods)));
 }

@@ -6,11 +6,6 @@ namespace {
 
 class TransferTest : public LargeStreamTest {
 protected:
-    // A stream over a file holding `bytes`, opened for writing.
-    REALobject Over(const std::string &bytes) {
-        PutFile("data.bin", bytes);
-        return Open("data.bin", true);
-    }
     // Runs `write` on a fresh created stream and gives what the file then holds.
     template <class F> std::string Written(F write, bool littleEndian = false) {
         {
