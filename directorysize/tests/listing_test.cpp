@@ -158,8 +158,7 @@ TEST_F(DirectorySizeTest, ErrorInTheMiddleOfAListingEndsThatListingOnly) {
 
 TEST_F(DirectorySizeTest, PathBufferThatCannotBeAllocatedFailsTheScan) {
     MakeTree("t", {{"sub", kFolder, 0}, {"sub\\f", 5, 0}});
-    UseFakes();
-    gFake.sorted = true;
+    UseFakes();  // real listing order: one entry per folder
     // Allocations in order: top folder path, top pattern, "sub" path, "sub" pattern.
     const struct {
         int failAt;
@@ -188,25 +187,36 @@ TEST_F(DirectorySizeTest, PathBufferThatCannotBeAllocatedFailsTheScan) {
 }
 
 TEST_F(DirectorySizeTest, SearchHandlesAreClosedOnEveryPathOut) {
-    MakeTree("t", {{"a", kFolder, 0}, {"a\\b", kFolder, 0}, {"a\\b\\denied", kFolder, 0}, {"a\\b\\f", 1, 0}});
-    UseFakes();
-    gFake.sorted = true;
+    // Wine closes a listing by itself once it has run out of entries, so every row leaves some
+    // listing with entries still unread: a leaked search handle then holds a handle value.
+    MakeTree("t", {{"a", kFolder, 0}, {"a\\b", kFolder, 0}, {"a\\b\\denied", kFolder, 0}, {"a\\b\\f", 1, 0},
+                   {"a\\g", 2, 0}});
+    UseFakes();  // real listings, in the file system's order
     REALobject scanner = NewScanner();
     ASSERT_TRUE(Update(scanner, Path("t"), true));  // first listings may set up state of their own
     const struct {
         const char *name;
         const char *failOn;
+        int cancelAt;
         bool result;
     } rows[] = {
-        {"complete scan", "", true},
-        {"failure three levels down", "\\denied\\", false},
+        {"complete scan", "", 0, true},
+        {"failure three levels down", "\\denied\\", 0, false},
+        {"cancel on opening a", "", 2, true},
+        {"cancel on opening b", "", 3, true},
     };
+    gFake.advancePerFolderMs = 16;
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
         gFake.failOn = row.failOn;
+        host().yieldCount = 0;
+        host().onYield = [&] {
+            if (host().yieldCount == row.cancelAt) host().SetBool(scanner, "Cancel", true);
+        };
         HANDLE before = NextHandleValue();
-        EXPECT_EQ(Update(scanner, Path("t"), true), row.result);
-        EXPECT_EQ(NextHandleValue(), before);
+        EXPECT_EQ(Update(scanner, Path("t"), true, 1), row.result);
+        EXPECT_EQ(NextHandleValue(), before) << "a search handle was left open";
+        host().onYield = nullptr;
     }
     host().Release(scanner);
 }
