@@ -59,6 +59,9 @@ TEST_F(OpenTest, ReadStreamReadsAndCannotWrite) {
         Held s(host(), host().NewString("HE"));
         Call<void>(stream.obj(), "Write(data as string)", s.str());
         EXPECT_EQ(0.0, host().GetDouble(stream.obj(), "Position"));
+        host().SetDouble(stream.obj(), "Length", 2.0);
+        EXPECT_EQ(5.0, host().GetDouble(stream.obj(), "Length"));
+        EXPECT_EQ(0.0, host().GetDouble(stream.obj(), "Position"));
         EXPECT_EQ("hello", TextOf(Call<REALstring>(stream.obj(), "Read(count as integer) as string", 5)));
     }
     EXPECT_EQ("hello", FileBytes("data.bin"));

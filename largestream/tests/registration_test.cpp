@@ -52,14 +52,14 @@ void ExpectClass(const zrk::Registration &reg, zrk::Registration::Kind kind, con
     EXPECT_EQ(4u, reg.cls->flags);
 }
 
-void ExpectMethods(const zrk::ClassInfo &cls, const std::vector<const char *> &expected) {
+void ExpectMethods(const zrk::ClassInfo &cls, const std::vector<const char *> &expected, uint32_t flags = 4) {
     ASSERT_EQ(expected.size(), cls.methods.size());
     for (size_t i = 0; i < expected.size(); i++) {
         SCOPED_TRACE(expected[i]);
         EXPECT_EQ(expected[i], cls.methods[i].declaration);
         EXPECT_NE(nullptr, cls.methods[i].function);
         EXPECT_EQ(nullptr, cls.methods[i].setter);
-        EXPECT_EQ(4u, cls.methods[i].flags);
+        EXPECT_EQ(flags, cls.methods[i].flags);
     }
 }
 
@@ -103,5 +103,23 @@ TEST_F(ShippedRegistrationTest, RegistersTheStreamClassesThenTheFolderItemMethod
 
 // The shipped DLL has no system table for tests to reach.
 TEST_F(ShippedRegistrationTest, ExportsNoSystemTable) { EXPECT_EQ(nullptr, plugin->SystemTable()); }
+
+// Hosts older than 5.9 read 12-byte method records without flags; ResStreamZRK has none to read.
+class OldHostRegistrationTest : public zrk::PluginTest {
+protected:
+    OldHostRegistrationTest() : PluginTest("ZRKLargeStreamPlugin", /*shipped=*/true, 5.8) {}
+};
+
+TEST_F(OldHostRegistrationTest, GetsTheSameMethodsInShortRecords) {
+    const auto &regs = plugin->registrations;
+    ASSERT_EQ(3u, regs.size());
+    for (size_t i : {size_t(0), size_t(2)}) {
+        SCOPED_TRACE(regs[i].cls->name);
+        EXPECT_TRUE(regs[i].cls->shortMethods);
+    }
+    ExpectMethods(*regs[0].cls, std::vector<const char *>(std::begin(kStreamMethods), std::end(kStreamMethods)), 0);
+    EXPECT_TRUE(regs[1].cls->methods.empty());
+    ExpectMethods(*regs[2].cls, std::vector<const char *>(std::begin(kFolderItemMethods), std::end(kFolderItemMethods)), 0);
+}
 
 }  // namespace
