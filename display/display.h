@@ -98,6 +98,11 @@ struct ResolutionFields {
 };
 static_assert(sizeof(ResolutionFields) == 48, "ResolutionZRK instance data is 12 words");
 
+// A property read by the host straight from a field of an instance data block; scripts cannot
+// write it.
+#define READ_ONLY_PROPERTY(Fields, group, name, type, field) \
+    { group, name, type, 0, kStandardAccessor, nullptr, offsetof(Fields, field), {0, 0, 0} }
+
 // Defined next to the class records, which hold the host's data offsets.
 DisplayFields *DisplayFieldsOf(REALobject instance);
 ResolutionFields *ResolutionFieldsOf(REALobject instance);

@@ -11,9 +11,14 @@ DisplayController *Backed(REALobject self) {
     return f->attached ? f->controller : nullptr;
 }
 
-REALobject ResolutionFor(DisplayController &display, int16_t result, ModeRecord &mode, int16_t index) {
-    if (result < 0) return nullptr;
-    return ResolutionController::Create(display, mode, index);
+// Runs one mode operation with a record and an index of its own; a new ResolutionZRK for the
+// mode it gives, or nil when it fails.
+template <class Operation> REALobject ResolutionFrom(REALobject self, int16_t index, Operation operation) {
+    DisplayController *d = Backed(self);
+    if (!d) return nullptr;
+    ModeRecord mode = EmptyModeRecord();
+    if (operation(*d, mode, index) < 0) return nullptr;
+    return ResolutionController::Create(*d, mode, index);
 }
 
 void Construct(REALobject self) {
@@ -43,58 +48,37 @@ int32_t ResolutionCountForDepth(REALobject self, int32_t depth, bool safe) {
 }
 
 REALobject GetResolution(REALobject self, int32_t num) {
-    DisplayController *d = Backed(self);
-    if (!d) return nullptr;
-    ModeRecord mode = EmptyModeRecord();
     int16_t index = Low16(uint32_t(num));
-    int16_t result = d->GetMode(index, mode);
-    return ResolutionFor(*d, result, mode, index);
+    return ResolutionFrom(self, index, [](DisplayController &d, ModeRecord &m, int16_t &i) { return d.GetMode(i, m); });
 }
 
 REALobject GetCurrentResolution(REALobject self) {
-    DisplayController *d = Backed(self);
-    if (!d) return nullptr;
-    ModeRecord mode = EmptyModeRecord();
-    int16_t index = -1;
-    int16_t result = d->GetCurrentMode(mode, index);
-    return ResolutionFor(*d, result, mode, index);
+    return ResolutionFrom(self, -1,
+                          [](DisplayController &d, ModeRecord &m, int16_t &i) { return d.GetCurrentMode(m, i); });
 }
 
 REALobject GetBestResolution(REALobject self, int32_t width, int32_t height, int32_t depth, bool safe) {
-    DisplayController *d = Backed(self);
-    if (!d) return nullptr;
-    ModeRecord mode = EmptyModeRecord();
-    int16_t index = -1;
-    int16_t result = d->FindBestMode(Low16(uint32_t(width)), Low16(uint32_t(height)), Low16(uint32_t(depth)), safe,
-                                     mode, index);
-    return ResolutionFor(*d, result, mode, index);
+    return ResolutionFrom(self, -1, [&](DisplayController &d, ModeRecord &m, int16_t &i) {
+        return d.FindBestMode(Low16(uint32_t(width)), Low16(uint32_t(height)), Low16(uint32_t(depth)), safe, m, i);
+    });
 }
 
 REALobject GetBestResolutionAnyDepth(REALobject self, int32_t width, int32_t height, bool safe) {
-    DisplayController *d = Backed(self);
-    if (!d) return nullptr;
-    ModeRecord mode = EmptyModeRecord();
-    int16_t index = -1;
-    int16_t result = d->FindBestModeAnyDepth(Low16(uint32_t(width)), Low16(uint32_t(height)), safe, mode, index);
-    return ResolutionFor(*d, result, mode, index);
+    return ResolutionFrom(self, -1, [&](DisplayController &d, ModeRecord &m, int16_t &i) {
+        return d.FindBestModeAnyDepth(Low16(uint32_t(width)), Low16(uint32_t(height)), safe, m, i);
+    });
 }
 
 REALobject GetLargestResolution(REALobject self, int32_t depth, bool safe) {
-    DisplayController *d = Backed(self);
-    if (!d) return nullptr;
-    ModeRecord mode = EmptyModeRecord();
-    int16_t index = -1;
-    int16_t result = d->FindLargestMode(Low16(uint32_t(depth)), safe, mode, index);
-    return ResolutionFor(*d, result, mode, index);
+    return ResolutionFrom(self, -1, [&](DisplayController &d, ModeRecord &m, int16_t &i) {
+        return d.FindLargestMode(Low16(uint32_t(depth)), safe, m, i);
+    });
 }
 
 REALobject GetLargestResolutionAnyDepth(REALobject self, bool safe) {
-    DisplayController *d = Backed(self);
-    if (!d) return nullptr;
-    ModeRecord mode = EmptyModeRecord();
-    int16_t index = -1;
-    int16_t result = d->FindLargestModeAnyDepth(safe, mode, index);
-    return ResolutionFor(*d, result, mode, index);
+    return ResolutionFrom(self, -1, [&](DisplayController &d, ModeRecord &m, int16_t &i) {
+        return d.FindLargestModeAnyDepth(safe, m, i);
+    });
 }
 
 bool SwitchTo(REALobject self, int32_t width, int32_t height, int32_t depth, bool safe) {
@@ -136,19 +120,16 @@ void Update(REALobject self) {
     if (d) d->PublishFields();
 }
 
-#define DISPLAY_PROPERTY(group, name, type, field) \
-    {group, name, type, 0, kStandardAccessor, nullptr, offsetof(DisplayFields, field), {0, 0, 0}}
-
 const REALproperty displayProperties[] = {
-    DISPLAY_PROPERTY("Display", "DisplayNum", "Integer", displayNum),
-    DISPLAY_PROPERTY("Position", "Left", "Integer", left),
-    DISPLAY_PROPERTY("Position", "Top", "Integer", top),
-    DISPLAY_PROPERTY("Position", "Width", "Integer", width),
-    DISPLAY_PROPERTY("Position", "Height", "Integer", height),
-    DISPLAY_PROPERTY("Appearance", "Depth", "Integer", depth),
-    DISPLAY_PROPERTY("Appearance", "Hz", "Integer", hz),
-    DISPLAY_PROPERTY("Appearance", "GammaIntensity", "Integer", gammaIntensity),
-    DISPLAY_PROPERTY("Appearance", "GammaColor", "Color", gammaColor),
+    READ_ONLY_PROPERTY(DisplayFields, "Display", "DisplayNum", "Integer", displayNum),
+    READ_ONLY_PROPERTY(DisplayFields, "Position", "Left", "Integer", left),
+    READ_ONLY_PROPERTY(DisplayFields, "Position", "Top", "Integer", top),
+    READ_ONLY_PROPERTY(DisplayFields, "Position", "Width", "Integer", width),
+    READ_ONLY_PROPERTY(DisplayFields, "Position", "Height", "Integer", height),
+    READ_ONLY_PROPERTY(DisplayFields, "Appearance", "Depth", "Integer", depth),
+    READ_ONLY_PROPERTY(DisplayFields, "Appearance", "Hz", "Integer", hz),
+    READ_ONLY_PROPERTY(DisplayFields, "Appearance", "GammaIntensity", "Integer", gammaIntensity),
+    READ_ONLY_PROPERTY(DisplayFields, "Appearance", "GammaColor", "Color", gammaColor),
 };
 
 const REALmethodDefinition displayMethods[] = {

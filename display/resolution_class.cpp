@@ -24,19 +24,16 @@ bool Switch(REALobject self) {
     return f->controller->Switch();
 }
 
-#define RESOLUTION_PROPERTY(group, name, type, field) \
-    {group, name, type, 0, kStandardAccessor, nullptr, offsetof(ResolutionFields, field), {0, 0, 0}}
-
 const REALproperty resolutionProperties[] = {
-    RESOLUTION_PROPERTY("Resolution", "DisplayNum", "Integer", displayNum),
-    RESOLUTION_PROPERTY("Resolution", "ResolutionNum", "Integer", resolutionNum),
-    RESOLUTION_PROPERTY("Resolution", "IsSafe", "Boolean", isSafe),
-    RESOLUTION_PROPERTY("Position", "Left", "Integer", left),
-    RESOLUTION_PROPERTY("Position", "Top", "Integer", top),
-    RESOLUTION_PROPERTY("Position", "Width", "Integer", width),
-    RESOLUTION_PROPERTY("Position", "Height", "Integer", height),
-    RESOLUTION_PROPERTY("Appearance", "Depth", "Integer", depth),
-    RESOLUTION_PROPERTY("Appearance", "Hz", "Integer", hz),
+    READ_ONLY_PROPERTY(ResolutionFields, "Resolution", "DisplayNum", "Integer", displayNum),
+    READ_ONLY_PROPERTY(ResolutionFields, "Resolution", "ResolutionNum", "Integer", resolutionNum),
+    READ_ONLY_PROPERTY(ResolutionFields, "Resolution", "IsSafe", "Boolean", isSafe),
+    READ_ONLY_PROPERTY(ResolutionFields, "Position", "Left", "Integer", left),
+    READ_ONLY_PROPERTY(ResolutionFields, "Position", "Top", "Integer", top),
+    READ_ONLY_PROPERTY(ResolutionFields, "Position", "Width", "Integer", width),
+    READ_ONLY_PROPERTY(ResolutionFields, "Position", "Height", "Integer", height),
+    READ_ONLY_PROPERTY(ResolutionFields, "Appearance", "Depth", "Integer", depth),
+    READ_ONLY_PROPERTY(ResolutionFields, "Appearance", "Hz", "Integer", hz),
 };
 
 const REALmethodDefinition resolutionMethods[] = {

@@ -27,7 +27,8 @@ const MethodRow kDisplayMethods[] = {
     {"ResolutionCount(depth As Integer, safe As Boolean) As Integer", false},
     {"GetResolution(num As Integer) As ResolutionZRK", false},
     {"GetCurrentResolution As ResolutionZRK", false},
-    {"GetBestResolution(width As Integer, height As Integer, depth As Integer, safe As Boolean) As ResolutionZRK", false},
+    {"GetBestResolution(width As Integer, height As Integer, depth As Integer, safe As Boolean) As ResolutionZRK",
+     false},
     {"GetBestResolution(width As Integer, height As Integer, safe As Boolean) As ResolutionZRK", false},
     {"GetLargestResolution(depth As Integer, safe As Boolean) As ResolutionZRK", false},
     {"GetLargestResolution(safe As Boolean) As ResolutionZRK", false},
@@ -134,7 +135,8 @@ TEST_F(ScriptMadeTest, UnattachedDisplayAnswersNeutrallyWithoutTouchingTheDevice
     EXPECT_EQ(nullptr, host().CallMethod<REALobject>(d, kGetLargestAnyDepth, false));
     EXPECT_FALSE(host().CallMethod<bool>(d, kSwitchTo, int32_t(640), int32_t(480), int32_t(32), false));
     host().CallMethod<void>(d, kUpdate);
-    for (const char *name : {"DisplayNum", "Left", "Top", "Width", "Height", "Depth", "Hz", "GammaIntensity", "GammaColor"}) {
+    for (const char *name :
+         {"DisplayNum", "Left", "Top", "Width", "Height", "Depth", "Hz", "GammaIntensity", "GammaColor"}) {
         SCOPED_TRACE(name);
         EXPECT_EQ(0, host().GetInt(d, name));
     }

@@ -160,7 +160,8 @@ const char *const kGetBestAnyDepth =
     "GetBestResolution(width As Integer, height As Integer, safe As Boolean) As ResolutionZRK";
 const char *const kGetLargest = "GetLargestResolution(depth As Integer, safe As Boolean) As ResolutionZRK";
 const char *const kGetLargestAnyDepth = "GetLargestResolution(safe As Boolean) As ResolutionZRK";
-const char *const kSwitchTo = "SwitchTo(width As Integer, height As Integer, depth As Integer, safe As Boolean) As Boolean";
+const char *const kSwitchTo =
+    "SwitchTo(width As Integer, height As Integer, depth As Integer, safe As Boolean) As Boolean";
 const char *const kFadeGamma = "FadeGamma(intensity As Integer, col As Color)";
 const char *const kFadeGammaTo = "FadeGammaTo(intensity As Integer, col As Color, ticks As Integer)";
 const char *const kNativeGamma = "NativeGamma as memoryblock";

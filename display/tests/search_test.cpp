@@ -78,7 +78,8 @@ protected:
     REALobject Find(REALobject display, const Row &row) {
         switch (row.search) {
         case Best: return host().CallMethod<REALobject>(display, kGetBest, row.width, row.height, row.depth, row.safe);
-        case BestAnyDepth: return host().CallMethod<REALobject>(display, kGetBestAnyDepth, row.width, row.height, row.safe);
+        case BestAnyDepth:
+            return host().CallMethod<REALobject>(display, kGetBestAnyDepth, row.width, row.height, row.safe);
         case Largest: return host().CallMethod<REALobject>(display, kGetLargest, row.depth, row.safe);
         case LargestAnyDepth: return host().CallMethod<REALobject>(display, kGetLargestAnyDepth, row.safe);
         }
