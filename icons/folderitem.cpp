@@ -1,12 +1,15 @@
 // The methods added to folderitem: a file's shell icon drawn or made into a picture, and the
 // icon-family and custom-icon methods, which have no service behind them on Windows.
 #include "icons.h"
+#include "system.h"
 
 #include <shellapi.h>
 
 #include <cstring>
 
 namespace {
+
+IconSystemTable iconSystem = {DrawIconEx, DrawIcon, ExtractIconA};
 
 // Holds an icon handle and destroys it on every path out.
 class IconHandle {
@@ -27,10 +30,7 @@ HICON ShellIcon(const StringRef &path, int32_t width) {
     SHFILEINFOA info;
     std::memset(&info, 0, sizeof info);
     UINT flags = SHGFI_ICON | (width <= 16 ? SHGFI_SMALLICON : 0);
-    if (SHGetFileInfoA(path.text(), 0, &info, sizeof info, flags)) return info.hIcon;
-    // An icon handed over beside a failure is still ours to destroy.
-    if (info.hIcon) DestroyIcon(info.hIcon);
-    return nullptr;
+    return SHGetFileInfoA(path.text(), 0, &info, sizeof info, flags) ? info.hIcon : nullptr;
 }
 
 // A new width-by-width picture of the item's shell icon drawn with `drawFlags` (DI_NORMAL,
@@ -47,7 +47,7 @@ REALpicture FileIconPicture(REALfolderItem item, int32_t width, UINT drawFlags) 
     if (!path) return nullptr;
     IconHandle icon(ShellIcon(path, width));
     if (!icon) return nullptr;
-    DrawIconEx(dc, 0, 0, icon.get(), width, width, 0, nullptr, drawFlags);
+    iconSystem.drawIconEx(dc, 0, 0, icon.get(), width, width, 0, nullptr, drawFlags);
     return picture.release();
 }
 
@@ -72,7 +72,7 @@ void DrawFileIcon(REALfolderItem item, REALgraphics g, int32_t x, int32_t y, int
     StringRef path(SystemPathFromFolderItem(item));
     if (!path) return;
     IconHandle icon(ShellIcon(path, width));
-    if (icon) DrawIconEx(dc, x, y, icon.get(), width, width, 0, nullptr, DI_NORMAL);
+    if (icon) iconSystem.drawIconEx(dc, x, y, icon.get(), width, width, 0, nullptr, DI_NORMAL);
 }
 
 void DrawFileIcon32(REALfolderItem item, REALgraphics g, int32_t x, int32_t y) {
@@ -87,10 +87,10 @@ void DrawIndexedFileIcon(REALfolderItem item, REALgraphics g, int32_t x, int32_t
     HDC dc = REALGraphicsDC(g);
     StringRef path(SystemPathFromFolderItem(item));
     if (!path) return;
-    HICON extracted = ExtractIconA(nullptr, path.text(), UINT(index));
+    HICON extracted = iconSystem.extractIconA(nullptr, path.text(), UINT(index));
     // 1 is its answer for a file that is no program, library or icon file: no handle either.
     IconHandle icon(reinterpret_cast<uintptr_t>(extracted) > 1 ? extracted : nullptr);
-    if (icon) DrawIcon(dc, x, y, icon.get());
+    if (icon) iconSystem.drawIcon(dc, x, y, icon.get());
 }
 
 REALobject NoIconFamily(REALfolderItem) { return nullptr; }
@@ -122,3 +122,5 @@ REALclassDefinition icons::folderItemExtension = {
     kInterfaceVersion, "folderitem", nullptr, 0, 0, nullptr, nullptr, nullptr, 0,
     folderItemMethods, sizeof(folderItemMethods) / sizeof(folderItemMethods[0]), {}, 0, {},
 };
+
+void *LibrarySystemTable() { return &iconSystem; }

@@ -21,6 +21,3 @@ void RegisterLibrary() {
     PluginRegisterClassExtension(&icons::folderItemExtension);
     for (const REALmethodDefinition &m : globalMethods) PluginRegisterMethod(&m);
 }
-
-// Nothing here needs a fake: every system call is one Wine carries out.
-void *LibrarySystemTable() { return nullptr; }

@@ -142,6 +142,7 @@ TEST_F(DrawTest, IndexedIconIsDrawnAtTheSystemIconSize) {
         // The second icon: yellow inside an 8-pixel border that inverts what lies below.
         {"index 1, width 16", sample, 16, 1, {10, 20, 42, 52}, 26, 36, kYellow},
         {"index 1, width -5", sample, -5, 1, {10, 20, 42, 52}, 11, 21, kCyan},
+        {"index -2: the icon with resource number 2", sample, 32, -2, {10, 20, 42, 52}, 26, 36, kYellow},
         {"index past the last icon", sample, 32, 2, kNothing, 0, 0, kBlack},
         {"index -1 asks for the icon count", sample, 32, -1, kNothing, 0, 0, kBlack},
         {"text file", text, 32, 0, kNothing, 0, 0, kBlack},

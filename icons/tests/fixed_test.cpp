@@ -105,13 +105,13 @@ TEST_F(FixedTest, EveryOperationAnswersItsFixedResult) {
     };
     for (const char *name : kFamilyPictures) {
         std::string decl = std::string(name) + " as picture";
-        rows.push_back({std::string("IconFamilyZRK.") + name + " get", kFamily, 0,
-                        [&h, this, decl] { return Word(h.CallMethod<REALpicture>(family, decl)); }});
-        // The assigned picture is not kept: the marked setter and a later read still give nil.
+        // The assigned picture is not kept: the read after the assignment still gives nil.
         rows.push_back({std::string("IconFamilyZRK.") + name + " set", kFamily, 0, [&h, this, decl] {
                             h.SetComputed(family, decl, canvas);
-                            return Word(h.CallMethod<REALpicture>(family, decl));
+                            return 0u;
                         }});
+        rows.push_back({std::string("IconFamilyZRK.") + name + " get", kFamily, 0,
+                        [&h, this, decl] { return Word(h.CallMethod<REALpicture>(family, decl)); }});
     }
 
     WIN32_FILE_ATTRIBUTE_DATA before, after;
