@@ -59,7 +59,7 @@ const char *const kGlobals[] = {
 
 template <size_t P, size_t M>
 void ExpectClass(const zrk::Registration &r, const char *name, uint32_t dataSize, const PropertyRow (&properties)[P],
-                 const MethodRow (&methods)[M]) {
+                 const MethodRow (&methods)[M], bool shortForm) {
     SCOPED_TRACE(name);
     ASSERT_EQ(zrk::Registration::Class, r.kind);
     ASSERT_NE(nullptr, r.cls);
@@ -71,7 +71,7 @@ void ExpectClass(const zrk::Registration &r, const char *name, uint32_t dataSize
     EXPECT_EQ(0u, c.flags);
     EXPECT_NE(nullptr, c.constructor);
     EXPECT_NE(nullptr, c.destructor);
-    EXPECT_FALSE(c.shortMethods);
+    EXPECT_EQ(shortForm, c.shortMethods);
     ASSERT_EQ(P, c.properties.size());
     for (size_t i = 0; i < P; i++) {
         SCOPED_TRACE(properties[i].name);
@@ -95,16 +95,10 @@ void ExpectClass(const zrk::Registration &r, const char *name, uint32_t dataSize
     }
 }
 
-class ShippedRegistrationTest : public zrk::PluginTest {
-protected:
-    ShippedRegistrationTest() : PluginTest("ZRKResPlugin", /*shipped=*/true) {}
-};
-
-TEST_F(ShippedRegistrationTest, RegistersTwoClassesThenThreeGlobalsInOrder) {
-    const std::vector<zrk::Registration> &r = plugin->registrations;
+void ExpectRegistrations(const std::vector<zrk::Registration> &r, bool shortForm) {
     ASSERT_EQ(5u, r.size());
-    ExpectClass(r[0], "DisplayZRK", 44, kDisplayProperties, kDisplayMethods);
-    ExpectClass(r[1], "ResolutionZRK", 48, kResolutionProperties, kResolutionMethods);
+    ExpectClass(r[0], "DisplayZRK", 44, kDisplayProperties, kDisplayMethods, shortForm);
+    ExpectClass(r[1], "ResolutionZRK", 48, kResolutionProperties, kResolutionMethods, shortForm);
     for (size_t i = 0; i < 3; i++) {
         SCOPED_TRACE(kGlobals[i]);
         const zrk::Registration &g = r[2 + i];
@@ -114,8 +108,26 @@ TEST_F(ShippedRegistrationTest, RegistersTwoClassesThenThreeGlobalsInOrder) {
         EXPECT_EQ(nullptr, g.global.setter);
         EXPECT_EQ(0u, g.global.flags);
     }
+}
+
+class ShippedRegistrationTest : public zrk::PluginTest {
+protected:
+    ShippedRegistrationTest() : PluginTest("ZRKResPlugin", /*shipped=*/true) {}
+};
+
+TEST_F(ShippedRegistrationTest, RegistersTwoClassesThenThreeGlobalsInOrder) {
+    ExpectRegistrations(plugin->registrations, false);
     EXPECT_EQ(9, host().registeredVersion);
     EXPECT_EQ(nullptr, plugin->SystemTable()) << "the shipped library exports its system table";
+}
+
+class OldHostRegistrationTest : public zrk::PluginTest {
+protected:
+    OldHostRegistrationTest() : PluginTest("ZRKResPlugin", /*shipped=*/true, 5.8) {}
+};
+
+TEST_F(OldHostRegistrationTest, OlderHostGetsTheSameRecordsInTheShortForm) {
+    ExpectRegistrations(plugin->registrations, true);
 }
 
 class ScriptMadeTest : public DisplayTest {};

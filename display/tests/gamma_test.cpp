@@ -91,6 +91,17 @@ TEST_F(GammaTest, UnreadableDeviceRampIsTakenAsIdentity) {
     host().CallMethod<void>(display.get(), kFadeGamma, int32_t(1000), uint32_t(0));
 }
 
+TEST_F(GammaTest, RampTheDeviceRefusesStillChangesThePublishedState) {
+    fake.gammaWritable = false;
+    Held display(host(), Display());
+    ASSERT_TRUE(display);
+    host().CallMethod<void>(display.get(), kFadeGamma, int32_t(0), uint32_t(0xFFFFFF));
+    EXPECT_EQ(1, fake.gammaWrites);
+    EXPECT_EQ(fake::NativeRamp(), fake.deviceRamp);
+    ExpectGamma(display.get(), 0, 0xFFFFFF);
+    host().CallMethod<void>(display.get(), kFadeGamma, int32_t(1000), uint32_t(0));
+}
+
 TEST_F(GammaTest, NativeGammaReadsThePresentDeviceRamp) {
     Held display(host(), Display());
     ASSERT_TRUE(display);
