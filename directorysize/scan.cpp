@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-DirectorySizeSystem gDirectorySizeSystem = {GetTickCount, FindFirstFileA, FindNextFileA, GlobalAlloc};
+static DirectorySizeSystem gDirectorySizeSystem = {GetTickCount, FindFirstFileA, FindNextFileA, GlobalAlloc};
 
 void *LibrarySystemTable() { return &gDirectorySizeSystem; }
 

@@ -10,5 +10,3 @@ struct DirectorySizeSystem {
     BOOL(WINAPI *findNextFile)(HANDLE find, LPWIN32_FIND_DATAA entry);
     HGLOBAL(WINAPI *globalAlloc)(UINT flags, SIZE_T bytes);
 };
-
-extern DirectorySizeSystem gDirectorySizeSystem;
