@@ -9,6 +9,12 @@ const char kDrawWide[] = "DrawWideIconZRK(g as Graphics,x as integer,y as intege
 const char kDrawIndexed[] =
     "DrawWideIconZRK(g as Graphics,x as integer,y as integer,width as integer, WindowsIconIndex as integer)";
 
+// What the graphics hold before each drawing: no icon colour, and not black either, so the
+// transparent parts of an icon show it.
+const uint32_t kBackground = 0x404040;
+// The second icon's border inverts what lies below it.
+const uint32_t kInvertedBackground = kBackground ^ kCyan;
+
 bool Same(const RECT &a, const RECT &b) {
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
@@ -19,6 +25,14 @@ protected:
         IconTest::SetUp();
         if (HasFatalFailure()) return;
         canvas = Canvas(100, 100, &g);
+        Clear(g);
+    }
+    void Clear(REALgraphics graphics) {
+        RECT all = {0, 0, 100, 100};
+        HBRUSH brush = CreateSolidBrush(RGB(0x40, 0x40, 0x40));
+        FillRect(host().DCOf(graphics), &all, brush);
+        DeleteObject(brush);
+        GdiFlush();
     }
     void DrawWide(REALfolderItem item, REALgraphics into, int32_t width) {
         host().CallExtension<void>("folderitem", item, kDrawWide, into, int32_t(10), int32_t(20), width);
@@ -28,13 +42,10 @@ protected:
     }
     // Checks the painted area of the canvas, then clears the canvas for the next row.
     void ExpectPainted(const RECT &expected) {
-        Pixels p = Read(canvas);
-        RECT painted = p.Painted();
+        RECT painted = Read(canvas).Painted(kBackground);
         EXPECT_TRUE(Same(painted, expected)) << "painted " << Describe(painted) << ", expected "
                                              << Describe(expected);
-        RECT all = {0, 0, 100, 100};
-        FillRect(host().DCOf(g), &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
-        GdiFlush();
+        Clear(g);
     }
     REALpicture canvas = nullptr;
     REALgraphics g = nullptr;
@@ -48,12 +59,15 @@ TEST_F(DrawTest, DrawIconZRKIsTheWideFormAtWidth32) {
     Pixels narrow = Read(canvas);
     REALgraphics wideG = nullptr;
     REALpicture wide = Canvas(100, 100, &wideG);
+    Clear(wideG);
     DrawWide(sample, wideG, 32);
-    // The large icon's opaque square starts 4 pixels into its 32 by 32 cell.
-    RECT painted = narrow.Painted();
+    // The large icon's opaque square starts 4 pixels into its 32 by 32 cell; its transparent
+    // border leaves the background as it was.
+    RECT painted = narrow.Painted(kBackground);
     EXPECT_TRUE(Same(painted, RECT{14, 24, 38, 48})) << Describe(painted);
     EXPECT_EQ(narrow.At(18, 30), kRed);
     EXPECT_EQ(narrow.At(33, 30), kBlue);
+    EXPECT_EQ(narrow.At(12, 22), kBackground);
     EXPECT_EQ(Read(wide).rgb, narrow.rgb);
 }
 
@@ -83,7 +97,7 @@ TEST_F(DrawTest, WideIconIsTheShellIconStretchedToTheWidth) {
 TEST_F(DrawTest, FolderIconIsDrawn) {
     REALfolderItem item = Item(folder);
     host().CallExtension<void>("folderitem", item, kDraw, g, int32_t(0), int32_t(0));
-    RECT painted = Read(canvas).Painted();
+    RECT painted = Read(canvas).Painted(kBackground);
     EXPECT_GT(painted.right, 0) << "nothing drawn";
     EXPECT_LE(painted.right, 32);
     EXPECT_LE(painted.bottom, 32);
@@ -141,13 +155,13 @@ TEST_F(DrawTest, IndexedIconIsDrawnAtTheSystemIconSize) {
         {"index 0, width 0", sample, 0, 0, {14, 24, 38, 48}, 18, 30, kRed},
         // The second icon: yellow inside an 8-pixel border that inverts what lies below.
         {"index 1, width 16", sample, 16, 1, {10, 20, 42, 52}, 26, 36, kYellow},
-        {"index 1, width -5", sample, -5, 1, {10, 20, 42, 52}, 11, 21, kCyan},
+        {"index 1, width -5", sample, -5, 1, {10, 20, 42, 52}, 11, 21, kInvertedBackground},
         {"index -2: the icon with resource number 2", sample, 32, -2, {10, 20, 42, 52}, 26, 36, kYellow},
-        {"index past the last icon", sample, 32, 2, kNothing, 0, 0, kBlack},
-        {"index -1 asks for the icon count", sample, 32, -1, kNothing, 0, 0, kBlack},
-        {"text file", text, 32, 0, kNothing, 0, 0, kBlack},
-        {"path that does not exist", missing, 32, 0, kNothing, 0, 0, kBlack},
-        {"folder", dir, 32, 0, kNothing, 0, 0, kBlack},
+        {"index past the last icon", sample, 32, 2, kNothing, 0, 0, kBackground},
+        {"index -1 asks for the icon count", sample, 32, -1, kNothing, 0, 0, kBackground},
+        {"text file", text, 32, 0, kNothing, 0, 0, kBackground},
+        {"path that does not exist", missing, 32, 0, kNothing, 0, 0, kBackground},
+        {"folder", dir, 32, 0, kNothing, 0, 0, kBackground},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);

@@ -30,11 +30,11 @@ bool Pixels::Blank() const {
     return true;
 }
 
-RECT Pixels::Painted() const {
+RECT Pixels::Painted(uint32_t background) const {
     RECT r = {width, height, 0, 0};
     for (int y = 0; y < height; y++)
         for (int x = 0; x < width; x++)
-            if (At(x, y) != kBlack) {
+            if (At(x, y) != background) {
                 if (x < r.left) r.left = x;
                 if (y < r.top) r.top = y;
                 if (x + 1 > r.right) r.right = x + 1;

@@ -26,8 +26,9 @@ struct Pixels {
     std::vector<uint32_t> rgb;
     uint32_t At(int x, int y) const { return rgb[size_t(y) * size_t(width) + size_t(x)]; }
     bool Blank() const;
-    // The smallest rectangle holding every pixel that is not black; all zero when blank.
-    RECT Painted() const;
+    // The smallest rectangle holding every pixel that differs from the background; all zero
+    // when there is none.
+    RECT Painted(uint32_t background = kBlack) const;
 };
 
 std::string Describe(const RECT &r);
