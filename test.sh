@@ -10,5 +10,7 @@ cmake --build "$build"
 . "$here/scripts/wine-env" "$build"
 # One persistent wineserver for the whole run saves a start-up per test program.
 wineserver -p
+# Start Wine's own services now, outside ctest: started by a test they would hold its output open.
+wine cmd /c exit >/dev/null 2>&1 </dev/null
 trap 'wineserver -k 2>/dev/null || true' EXIT
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)" "$@"
