@@ -149,6 +149,13 @@ void Display::Uninstall() {
 
 }  // namespace fake
 
+void ExpectRampBlock(zrk::Host &host, REALmemoryBlock block, const fake::Ramp &words) {
+    ASSERT_NE(nullptr, block);
+    ASSERT_EQ(3072, host.BlockSize(block));
+    const float *fractions = static_cast<const float *>(host.BlockData(block));
+    for (int i = 0; i < 768; i++) ASSERT_EQ(float(words[size_t(i)] / 65536.0), fractions[i]) << "entry " << i;
+}
+
 const char *const kGetDisplay = "GetDisplayZRK(num As Integer) As DisplayZRK";
 const char *const kResolutionCount = "ResolutionCount(safe As Boolean) As Integer";
 const char *const kResolutionCountForDepth = "ResolutionCount(depth As Integer, safe As Boolean) As Integer";

@@ -84,6 +84,9 @@ private:
     REALobject object_;
 };
 
+// A NativeGamma block: 768 floats, each a device word of `words` divided by 65536.
+void ExpectRampBlock(zrk::Host &host, REALmemoryBlock block, const fake::Ramp &words);
+
 // Script declarations, as registered.
 extern const char *const kGetDisplay;
 extern const char *const kResolutionCount;

@@ -83,11 +83,7 @@ TEST_F(GammaTest, UnreadableDeviceRampIsTakenAsIdentity) {
     ExpectRamp(fake.lastWritten, [](int, WORD n) { return WORD(n / 2); }, fake::IdentityRamp());
 
     Held block(host(), host().CallMethod<REALobject>(display.get(), kNativeGamma));
-    ASSERT_TRUE(block);
-    ASSERT_EQ(3072, host().BlockSize(block.get()));
-    const float *fractions = static_cast<const float *>(host().BlockData(block.get()));
-    for (int i = 0; i < 768; i++)
-        ASSERT_EQ(float((i % 256) * 257 / 65536.0), fractions[i]) << "entry " << i;
+    ExpectRampBlock(host(), block.get(), fake::IdentityRamp());
     host().CallMethod<void>(display.get(), kFadeGamma, int32_t(1000), uint32_t(0));
 }
 
@@ -106,11 +102,7 @@ TEST_F(GammaTest, NativeGammaReadsThePresentDeviceRamp) {
     Held display(host(), Display());
     ASSERT_TRUE(display);
     Held native(host(), host().CallMethod<REALobject>(display.get(), kNativeGamma));
-    ASSERT_TRUE(native);
-    ASSERT_EQ(3072, host().BlockSize(native.get()));
-    const float *fractions = static_cast<const float *>(host().BlockData(native.get()));
-    for (int i = 0; i < 768; i++)
-        ASSERT_EQ(float(fake::NativeRamp()[size_t(i)] / 65536.0), fractions[i]) << "entry " << i;
+    ExpectRampBlock(host(), native.get(), fake::NativeRamp());
 
     // A faded screen reads faded; writing the native block back restores the device, and the
     // display's own state stays as it was.

@@ -98,10 +98,7 @@ TEST_F(RealDisplayTest, DriverWithoutAGammaRampGetsTheIdentityRamp) {
     REALobject display = host().CallGlobal<REALobject>(kGetDisplay, int32_t(0));
     ASSERT_NE(nullptr, display);
     REALmemoryBlock block = host().CallMethod<REALobject>(display, kNativeGamma);
-    ASSERT_NE(nullptr, block);
-    ASSERT_EQ(3072, host().BlockSize(block));
-    const float *fractions = static_cast<const float *>(host().BlockData(block));
-    for (int i = 0; i < 768; i++) ASSERT_EQ(float((i % 256) * 257 / 65536.0), fractions[i]) << "entry " << i;
+    ExpectRampBlock(host(), block, fake::IdentityRamp());
     host().Release(block);
 
     host().CallMethod<void>(display, kFadeGamma, int32_t(500), uint32_t(0));
