@@ -148,7 +148,7 @@ void DirectorySizeTest::MakeFolder(const std::string &relative, DWORD attributes
     std::wstring w = LongPath(p);
     ASSERT_TRUE(CreateDirectoryW(w.c_str(), nullptr)) << p << ": error " << GetLastError();
     if (attributes) {
-        ASSERT_TRUE(SetFileAttributesW(w.c_str(), attributes | FILE_ATTRIBUTE_DIRECTORY)) << p;
+        ASSERT_TRUE(SetFileAttributesA(p.c_str(), attributes | FILE_ATTRIBUTE_DIRECTORY)) << p;
     }
 }
 
@@ -171,7 +171,7 @@ void DirectorySizeTest::MakeFile(const std::string &relative, uint64_t size, DWO
     CloseHandle(h);
     ASSERT_TRUE(ok) << p << ": error " << GetLastError();
     if (attributes) {
-        ASSERT_TRUE(SetFileAttributesW(w.c_str(), attributes)) << p;
+        ASSERT_TRUE(SetFileAttributesA(p.c_str(), attributes)) << p;
     }
 }
 
