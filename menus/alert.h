@@ -1,0 +1,4 @@
+// Registration of the standard alert class.
+#pragma once
+
+void RegisterStandardAlert();
