@@ -177,6 +177,13 @@ TEST_F(DrawTest, DrawingOutsideTheGraphicsIsClipped) {
     ExpectPainted(RECT{0, 94, 8, 100});
     host().CallExtension<void>("folderitem", sample, kDraw, g, int32_t(100000), int32_t(-100000));
     ExpectPainted(kNothing);
+    // Stretched far past the graphics, only the part inside is drawn: the opaque square of a
+    // 3200-pixel icon starts 400 pixels into its cell, beyond this 100 by 100 picture.
+    DrawWide(sample, g, 3200);
+    ExpectPainted(kNothing);
+    host().CallExtension<void>("folderitem", sample, kDrawWide, g, int32_t(-1000), int32_t(-1000), int32_t(3200));
+    EXPECT_EQ(host().Pixel(canvas, 50, 50), kRed);
+    ExpectPainted(RECT{0, 0, 100, 100});
 }
 
 }  // namespace

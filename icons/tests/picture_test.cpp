@@ -141,5 +141,16 @@ TEST_F(PictureTest, WidthOfZeroOrLessAnswersNilWithoutAskingForAPicture) {
     host().Release(picture);
 }
 
+TEST_F(PictureTest, PathLeftUnconvertedStillFindsTheIcon) {
+    REALfolderItem sample = Item(samplePath);
+    uint64_t mark = host().Mark();
+    host().FailCall("REALConvertString");
+    REALpicture picture = Picture(kIconWidth, sample, 16);
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(Read(picture).At(8, 8), kGreen);
+    host().Release(picture);
+    EXPECT_EQ(host().LiveSince(mark), "") << "the unconverted path was not released";
+}
+
 }  // namespace
 }  // namespace icontest
