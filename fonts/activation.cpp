@@ -1,5 +1,4 @@
-// Font file activation: the folderitem methods that add a file's fonts to the system font table
-// and take them away again, and the library's registration order.
+// Font file activation through folderitem methods, and the library's registration order.
 #include "rb.h"
 
 #include "families.h"
@@ -10,7 +9,8 @@ namespace {
 // Bound at registration; either stays null on a system without the function.
 FontSystemTable gSystem = {nullptr, nullptr};
 
-// 0: the system took the request, 1: it refused, -1: no function or no path.
+// 0: the system took the request, 1: it refused, -1: no function or no path. Both functions
+// share one signature (BOOL is an int), read here as a count.
 int32_t ChangeFontFile(REALfolderItem item, uint32_t onlyLocal, AddFontResourceExFn change) {
     if (!change) return -1;
     StringRef path(SystemPathFromFolderItem(item));

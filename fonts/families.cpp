@@ -1,5 +1,4 @@
-// Font families, their iterators and fonts: registered for scripts, with no font service behind
-// them on this system, so every iterator is empty and every answer neutral.
+// Font families, their iterators and fonts: registered with no font service behind them.
 #include "rb.h"
 
 #include "families.h"

@@ -1,5 +1,4 @@
-// The two GDI font-resource functions, bound by name when the library registers; null where the
-// system lacks them. Tests reach this table to swap in recording fakes.
+// The two GDI font-resource functions, bound by name at registration (null where missing).
 #pragma once
 
 #include <windows.h>
@@ -7,6 +6,7 @@
 typedef int(WINAPI *AddFontResourceExFn)(LPCSTR fileName, DWORD flags, PVOID reserved);
 typedef BOOL(WINAPI *RemoveFontResourceExFn)(LPCSTR fileName, DWORD flags, PVOID reserved);
 
+// Tests swap recording fakes into these pointers.
 struct FontSystemTable {
     AddFontResourceExFn AddFontResourceExProc;
     RemoveFontResourceExFn RemoveFontResourceExProc;

@@ -1,5 +1,4 @@
-// The standard alert: a modal system message box built from the alert's properties, with the
-// button pressed read back afterwards.
+// The standard alert: a system message box built from its properties, and the button pressed.
 #include "rb.h"
 
 #include "alert.h"

@@ -1,6 +1,4 @@
-// Menu bars, menus and the PopupMenu and application methods: registered for scripts, with no
-// menu service behind them on this system, so each answers a fixed value; and the library's
-// registration order.
+// Menus, menu bars and their PopupMenu and application methods, and the registration order.
 #include "rb.h"
 
 #include "alert.h"

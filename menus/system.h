@@ -1,5 +1,4 @@
-// The calls of the standard alert that tests must control: the message box itself, and the
-// allocation of its text so that a failure can be shown.
+// The standard alert's calls that tests control: the message box and its text allocation.
 #pragma once
 
 #include <windows.h>

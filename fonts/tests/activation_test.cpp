@@ -1,5 +1,4 @@
-// Font file activation: a real TrueType file and refused files under Wine, and the flags, path
-// bytes and result mapping through recording fakes of the two GDI functions.
+// Font file activation: real files under Wine, and the GDI calls through recording fakes.
 #include "testing.h"
 
 #include "font_records.h"
@@ -176,8 +175,10 @@ TEST_F(FontActivationTest, BindsBothFunctionsOfGdi32ByName) {
 TEST_F(FontActivationTest, ActivatingARealFontOnlyLocallyMakesItsFaceUsable) {
     std::string original = ReadFile(kDejaVuSans);
     if (original.empty()) GTEST_SKIP() << "no DejaVu Sans at " << kDejaVuSans << " (fonts-dejavu-core)";
+    // A private face stays for the life of the process should its removal fail: a new name each run.
+    static unsigned serial = 0;
     char face[16];
-    snprintf(face, sizeof(face), "ZRKFace%04lX", GetCurrentProcessId() & 0xFFFFu);
+    snprintf(face, sizeof(face), "ZRK%04lX%04X", GetCurrentProcessId() & 0xFFFFu, ++serial & 0xFFFFu);
     ASSERT_EQ(strlen(face), strlen("DejaVu Sans"));
     std::string renamed = RenameFace(original, "DejaVu Sans", face);
     ASSERT_FALSE(renamed.empty()) << "no name table in " << kDejaVuSans;

@@ -1,5 +1,4 @@
-// Font families, iterators and fonts: every operation answers its fixed neutral result, asks
-// nothing of the host and keeps nothing.
+// Font families, iterators and fonts: fixed neutral answers that ask and keep nothing.
 #include "testing.h"
 
 #include "font_records.h"

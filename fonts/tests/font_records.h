@@ -1,5 +1,4 @@
-// What the font family, iterator and font classes register, and what each of their methods
-// answers: shared by the behaviour tests and the check of the shipped DLL's registrations.
+// What the font classes register and what each method answers, for the tests that check both.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,4 @@
-// The standard alert through fakes of the message box and of the text allocation: the exact
-// text, title, style and owner handed to the system, the results, and Close.
+// The standard alert through fakes: text, title, style and owner of the box, results, Close.
 #include "testing.h"
 
 #include "system.h"

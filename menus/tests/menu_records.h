@@ -1,5 +1,4 @@
-// What the menu classes and the PopupMenu and application extensions register, and what each
-// record answers: shared by the behaviour tests and the check of the shipped DLL's registrations.
+// What the menu classes and extensions register and answer, for the tests that check both.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,4 @@
-// Menus, menu bars and the PopupMenu and application methods: every record answers its fixed
-// value, before and after an assignment, keeps nothing and asks nothing of the host.
+// Menus, menu bars and their extensions: fixed answers, before and after assignments.
 #include "testing.h"
 
 #include "menu_records.h"

@@ -1,5 +1,4 @@
-// The standard alert with the real system message box under Wine: a thread-local CBT hook looks
-// at the box as it is activated and presses a button, so the test runs headless.
+// The standard alert with a real message box under Wine, pressed from a thread-local CBT hook.
 #include "testing.h"
 
 #include <cstring>
