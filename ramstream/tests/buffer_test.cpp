@@ -156,29 +156,27 @@ TEST_F(BufferTest, NoInstanceGivesNil) {
 }
 
 TEST_F(BufferTest, FailedGrowthReleasesTheBufferAndStoresNothing) {
-    struct Row { const char *name; const char *decl; } rows[] = {
-        {"string write", "Write"},
-        {"Length setter", "Length"},
+    struct Row { const char *name; bool write; SIZE_T asked; int32_t length; } rows[] = {
+        {"10-byte write", true, 14 + 32768, 4},      // Length is left as it was
+        {"Length setter", false, 100 + 32768, 0},    // Length is then held to the lost buffer's 0
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
+        Log().reAllocSizes.clear();
         REALobject s = Create(8);
         Write(s, "abcd");
         Log().failReAlloc = 1;
-        if (std::string(row.decl) == "Write") {
+        if (row.write)
             Write(s, std::string(10, 'x'));
-            EXPECT_EQ(Length(s), 4) << "Length is left as it was";
-            EXPECT_EQ(Position(s), 4);
-        } else {
+        else
             host().SetInt(s, "Length", 100);
-        }
-        ASSERT_EQ(Log().reAllocSizes.size(), 1u);
-        EXPECT_EQ(Log().reAllocSizes.back(), SIZE_T((row.decl[0] == 'W' ? 14 : 100) + 32768));
+        EXPECT_EQ(Log().reAllocSizes, std::vector<SIZE_T>{row.asked});
         EXPECT_EQ(Buffer(s), nullptr);
         EXPECT_TRUE(Log().live.empty()) << "the old buffer is freed";
         EXPECT_EQ(MemoryUsed(s), 0);
+        EXPECT_EQ(Length(s), row.length);
+        EXPECT_EQ(Position(s), 4);
         EXPECT_TRUE(Eof(s));
-        Log().reAllocSizes.clear();
         host().Release(s);
     }
 }
