@@ -221,11 +221,11 @@ TEST_F(BufferTest, HostValueRefusedAfterTheCopy) {
 }
 
 TEST_F(BufferTest, EndsBeyond32BitsAreRefusedAndTheBufferKept) {
-    struct Row { const char *name; int32_t position; int32_t count; } rows[] = {
-        {"end past 2^31", INT_MAX - 1, 4},
-        {"byte at the last position", INT_MAX, 1},
-        {"margin would carry past 2^31", INT_MAX - 32767, 1},
-        {"largest end the margin allows, refused by the system", INT_MAX - 32768, 0},
+    struct Row { const char *name; int32_t position; int32_t count; bool asks; } rows[] = {
+        {"end past 2^31", INT_MAX - 1, 4, false},
+        {"byte at the last position", INT_MAX, 1, false},
+        {"margin would carry past 2^31", INT_MAX - 32767, 1, false},
+        {"largest end the margin allows, refused by the system", INT_MAX - 32768, 0, true},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
@@ -234,13 +234,13 @@ TEST_F(BufferTest, EndsBeyond32BitsAreRefusedAndTheBufferKept) {
         Write(s, "abc");
         host().SetInt(s, "Position", row.position);
         Write(s, std::string(size_t(row.count), 'z'));
-        for (SIZE_T asked : Log().reAllocSizes) EXPECT_LE(asked, SIZE_T(INT_MAX));
-        if (Log().reAllocSizes.empty()) {
+        EXPECT_EQ(Log().reAllocSizes.size(), row.asks ? 1u : 0u);
+        if (!row.asks) {
             EXPECT_NE(Buffer(s), nullptr) << "a refused end keeps the buffer";
             EXPECT_EQ(MemoryUsed(s), 16);
             EXPECT_EQ(Content(s), "abc");
         } else {
-            EXPECT_EQ(Log().reAllocSizes.back(), SIZE_T(INT_MAX)) << "exactly 32768 beyond the end";
+            EXPECT_EQ(Log().reAllocSizes, std::vector<SIZE_T>{SIZE_T(INT_MAX)}) << "exactly 32768 beyond the end";
             EXPECT_EQ(Buffer(s), nullptr) << "an end the system cannot give closes the stream";
         }
         EXPECT_EQ(Length(s), 3);
