@@ -1,0 +1,147 @@
+// DoublePointZRK and DoubleRectZRK: points and rectangles with 64-bit floating-point coordinates.
+#include "rects.h"
+
+#include <iterator>
+
+namespace {
+
+struct DoublePointFields {
+    double X;
+    double Y;
+};
+
+struct DoubleRectFields {
+    double Top;
+    double Bottom;
+    double Left;
+    double Right;
+};
+
+// The instance data of either class, by its block type.
+template <class Fields> Fields *Data(REALobject instance);
+template <> DoublePointFields *Data(REALobject instance) {
+    return InstanceData<DoublePointFields>(gDoublePointClass, instance);
+}
+template <> DoubleRectFields *Data(REALobject instance) {
+    return InstanceData<DoubleRectFields>(gDoubleRectClass, instance);
+}
+
+// The host's standard accessor has no Double form, so every coordinate goes through these.
+template <class Fields, double Fields::*field>
+double GetField(REALobject instance) {
+    return instance ? Data<Fields>(instance)->*field : 0.0;
+}
+
+template <class Fields, double Fields::*field>
+void SetField(REALobject instance, int32_t, double value) {
+    if (instance) Data<Fields>(instance)->*field = value;
+}
+
+// The first argument moves Y and the second X: scripts written for this library rely on it.
+void MovePoint(REALobject instance, double deltaX, double deltaY) {
+    if (!instance) return;
+    DoublePointFields *p = Data<DoublePointFields>(instance);
+    p->Y += deltaX;
+    p->X += deltaY;
+}
+
+// The objects hold nothing but coordinates; they stay usable after Close.
+void Close(REALobject) {}
+
+#define POINT_FIELD(f) FN((GetField<DoublePointFields, &DoublePointFields::f>)), \
+                       FN((SetField<DoublePointFields, &DoublePointFields::f>))
+
+REALproperty gDoublePointProperties[] = {
+    {nullptr, "X", "Double", 0, POINT_FIELD(X), 0, {}},
+    {nullptr, "Y", "Double", 0, POINT_FIELD(Y), 0, {}},
+};
+
+#undef POINT_FIELD
+
+REALmethodDefinition gDoublePointMethods[] = {
+    {FN(MovePoint), nullptr, "Move(deltax as double, deltay as double)", 0},
+    {FN(Close), nullptr, "Close", 0},
+};
+
+}  // namespace
+
+REALclassDefinition gDoublePointClass = {
+    kInterfaceVersion, "DoublePointZRK", nullptr, sizeof(DoublePointFields), 0, nullptr, nullptr,
+    gDoublePointProperties, std::size(gDoublePointProperties), gDoublePointMethods, std::size(gDoublePointMethods),
+    {}, 0, {}};
+
+namespace {
+
+// Width and Height are not stored: they are the distance from the near edge to the far edge, and
+// setting them moves only the far edge.
+template <double DoubleRectFields::*nearEdge, double DoubleRectFields::*farEdge>
+double GetExtent(REALobject instance) {
+    if (!instance) return 0.0;
+    const DoubleRectFields *r = Data<DoubleRectFields>(instance);
+    return r->*farEdge - r->*nearEdge;
+}
+
+template <double DoubleRectFields::*nearEdge, double DoubleRectFields::*farEdge>
+void SetExtent(REALobject instance, int32_t, double extent) {
+    if (!instance) return;
+    DoubleRectFields *r = Data<DoubleRectFields>(instance);
+    r->*farEdge = r->*nearEdge + extent;
+}
+
+void MoveRect(REALobject instance, double deltaX, double deltaY) {
+    if (!instance) return;
+    DoubleRectFields *r = Data<DoubleRectFields>(instance);
+    r->Left += deltaX;
+    r->Right += deltaX;
+    r->Top += deltaY;
+    r->Bottom += deltaY;
+}
+
+#define RECT_FIELD(f) FN((GetField<DoubleRectFields, &DoubleRectFields::f>)), \
+                      FN((SetField<DoubleRectFields, &DoubleRectFields::f>))
+#define RECT_EXTENT(near, far) FN((GetExtent<&DoubleRectFields::near, &DoubleRectFields::far>)), \
+                               FN((SetExtent<&DoubleRectFields::near, &DoubleRectFields::far>))
+
+REALproperty gDoubleRectProperties[] = {
+    {nullptr, "Left", "Double", 0, RECT_FIELD(Left), 0, {}},
+    {nullptr, "Top", "Double", 0, RECT_FIELD(Top), 0, {}},
+    {nullptr, "Bottom", "Double", 0, RECT_FIELD(Bottom), 0, {}},
+    {nullptr, "Right", "Double", 0, RECT_FIELD(Right), 0, {}},
+    {nullptr, "Width", "Double", 0, RECT_EXTENT(Left, Right), 0, {}},
+    {nullptr, "Height", "Double", 0, RECT_EXTENT(Top, Bottom), 0, {}},
+};
+
+#undef RECT_FIELD
+#undef RECT_EXTENT
+
+REALmethodDefinition gDoubleRectMethods[] = {
+    {FN(MoveRect), nullptr, "Move(deltax as Double, deltay as Double)", 0},
+    {FN(Close), nullptr, "Close", 0},
+};
+
+}  // namespace
+
+REALclassDefinition gDoubleRectClass = {
+    kInterfaceVersion, "DoubleRectZRK", nullptr, sizeof(DoubleRectFields), 0, nullptr, nullptr,
+    gDoubleRectProperties, std::size(gDoubleRectProperties), gDoubleRectMethods, std::size(gDoubleRectMethods),
+    {}, 0, {}};
+
+REALobject MakeDoublePointZRK(double x, double y) {
+    REALobject instance = PluginNewInstance(gDoublePointClass.name);
+    if (!instance) return nullptr;
+    DoublePointFields *p = Data<DoublePointFields>(instance);
+    p->X = x;
+    p->Y = y;
+    return instance;
+}
+
+REALobject MakeDoubleRectZRK(double left, double top, double width, double height) {
+    REALobject instance = PluginNewInstance(gDoubleRectClass.name);
+    if (!instance) return nullptr;
+    DoubleRectFields *r = Data<DoubleRectFields>(instance);
+    r->Left = left;
+    r->Top = top;
+    r->Right = left + width;
+    r->Bottom = top + height;
+    return instance;
+}

@@ -1,0 +1,124 @@
+// IntegerPointZRK and IntegerRectZRK: points and rectangles with 32-bit coordinates that wrap.
+#include "rects.h"
+
+#include <iterator>
+
+namespace {
+
+struct IntegerPointFields {
+    int32_t X;
+    int32_t Y;
+};
+
+// The edges are stored in this order; the standard accessors of the properties depend on it.
+struct IntegerRectFields {
+    int32_t Top;
+    int32_t Bottom;
+    int32_t Left;
+    int32_t Right;
+};
+
+IntegerPointFields *Point(REALobject instance) { return InstanceData<IntegerPointFields>(gIntegerPointClass, instance); }
+IntegerRectFields *Rect(REALobject instance) { return InstanceData<IntegerRectFields>(gIntegerRectClass, instance); }
+
+// The first argument moves Y and the second X: scripts written for this library rely on it.
+void MovePoint(REALobject instance, int32_t deltaX, int32_t deltaY) {
+    if (!instance) return;
+    IntegerPointFields *p = Point(instance);
+    p->Y = WrapAdd(p->Y, deltaX);
+    p->X = WrapAdd(p->X, deltaY);
+}
+
+// The objects hold nothing but coordinates; they stay usable after Close.
+void Close(REALobject) {}
+
+REALproperty gIntegerPointProperties[] = {
+    {nullptr, "X", "Integer", 0, kStandardAccessor, kStandardAccessor, offsetof(IntegerPointFields, X), {}},
+    {nullptr, "Y", "Integer", 0, kStandardAccessor, kStandardAccessor, offsetof(IntegerPointFields, Y), {}},
+};
+
+REALmethodDefinition gIntegerPointMethods[] = {
+    {FN(MovePoint), nullptr, "Move(deltax as integer, deltay as integer)", 0},
+    {FN(Close), nullptr, "Close", 0},
+};
+
+}  // namespace
+
+REALclassDefinition gIntegerPointClass = {
+    kInterfaceVersion, "IntegerPointZRK", nullptr, sizeof(IntegerPointFields), 0, nullptr, nullptr,
+    gIntegerPointProperties, std::size(gIntegerPointProperties), gIntegerPointMethods, std::size(gIntegerPointMethods),
+    {}, 0, {}};
+
+namespace {
+
+// Width and Height are not stored: they are the distance from the near edge to the far edge, and
+// setting them moves only the far edge.
+template <int32_t IntegerRectFields::*nearEdge, int32_t IntegerRectFields::*farEdge>
+int32_t GetExtent(REALobject instance) {
+    if (!instance) return 0;
+    const IntegerRectFields *r = Rect(instance);
+    return WrapSub(r->*farEdge, r->*nearEdge);
+}
+
+template <int32_t IntegerRectFields::*nearEdge, int32_t IntegerRectFields::*farEdge>
+void SetExtent(REALobject instance, int32_t, int32_t extent) {
+    if (!instance) return;
+    IntegerRectFields *r = Rect(instance);
+    r->*farEdge = WrapAdd(r->*nearEdge, extent);
+}
+
+void MoveRect(REALobject instance, int32_t deltaX, int32_t deltaY) {
+    if (!instance) return;
+    IntegerRectFields *r = Rect(instance);
+    r->Left = WrapAdd(r->Left, deltaX);
+    r->Right = WrapAdd(r->Right, deltaX);
+    r->Top = WrapAdd(r->Top, deltaY);
+    r->Bottom = WrapAdd(r->Bottom, deltaY);
+}
+
+#define LEFT_TO_RIGHT &IntegerRectFields::Left, &IntegerRectFields::Right
+#define TOP_TO_BOTTOM &IntegerRectFields::Top, &IntegerRectFields::Bottom
+
+REALproperty gIntegerRectProperties[] = {
+    {nullptr, "Left", "Integer", 0, kStandardAccessor, kStandardAccessor, offsetof(IntegerRectFields, Left), {}},
+    {nullptr, "Top", "Integer", 0, kStandardAccessor, kStandardAccessor, offsetof(IntegerRectFields, Top), {}},
+    {nullptr, "Bottom", "Integer", 0, kStandardAccessor, kStandardAccessor, offsetof(IntegerRectFields, Bottom), {}},
+    {nullptr, "Right", "Integer", 0, kStandardAccessor, kStandardAccessor, offsetof(IntegerRectFields, Right), {}},
+    {nullptr, "Width", "Integer", 0, FN(GetExtent<LEFT_TO_RIGHT>), FN(SetExtent<LEFT_TO_RIGHT>), 0, {}},
+    {nullptr, "Height", "Integer", 0, FN(GetExtent<TOP_TO_BOTTOM>), FN(SetExtent<TOP_TO_BOTTOM>), 0, {}},
+};
+
+#undef LEFT_TO_RIGHT
+#undef TOP_TO_BOTTOM
+
+REALmethodDefinition gIntegerRectMethods[] = {
+    {FN(MoveRect), nullptr, "Move(deltax as integer, deltay as integer)", 0},
+    {FN(Close), nullptr, "Close", 0},
+};
+
+}  // namespace
+
+REALclassDefinition gIntegerRectClass = {
+    kInterfaceVersion, "IntegerRectZRK", nullptr, sizeof(IntegerRectFields), 0, nullptr, nullptr,
+    gIntegerRectProperties, std::size(gIntegerRectProperties), gIntegerRectMethods, std::size(gIntegerRectMethods),
+    {}, 0, {}};
+
+REALobject MakeIntegerPointZRK(int32_t x, int32_t y) {
+    REALobject instance = PluginNewInstance(gIntegerPointClass.name);
+    if (!instance) return nullptr;
+    IntegerPointFields *p = Point(instance);
+    p->X = x;
+    p->Y = y;
+    return instance;
+}
+
+REALobject MakeIntegerRectZRK(int32_t left, int32_t top, int32_t width, int32_t height) {
+    REALobject instance = PluginNewInstance(gIntegerRectClass.name);
+    if (!instance) return nullptr;
+    IntegerRectFields *r = Rect(instance);
+    r->Left = left;
+    r->Top = top;
+    r->Right = WrapAdd(left, width);
+    r->Bottom = WrapAdd(top, height);
+    return instance;
+}

@@ -1,0 +1,23 @@
+// What the library's registration needs from its areas: the class records and the global functions.
+#pragma once
+
+#include "rb.h"
+
+extern REALclassDefinition gDoublePointClass;
+extern REALclassDefinition gDoubleRectClass;
+extern REALclassDefinition gIntegerPointClass;
+extern REALclassDefinition gIntegerRectClass;
+extern REALclassDefinition gWindowExtension;
+
+REALobject MakeIntegerRectZRK(int32_t left, int32_t top, int32_t width, int32_t height);
+REALobject MakeIntegerPointZRK(int32_t x, int32_t y);
+REALobject MakeDoubleRectZRK(double left, double top, double width, double height);
+REALobject MakeDoublePointZRK(double x, double y);
+void UseZRKRectPlugin();
+int32_t MacZoomRectZRK(REALobject fromRect, REALobject toRect, int32_t steps, int32_t zoomAcceleration);
+REALobject GetAvailableWindowPositioningBoundsZRK();
+
+// Integer coordinates wrap on overflow like the 32-bit machine words they are; the sums are
+// formed unsigned so that the wrap is defined.
+inline int32_t WrapAdd(int32_t a, int32_t b) { return int32_t(uint32_t(a) + uint32_t(b)); }
+inline int32_t WrapSub(int32_t a, int32_t b) { return int32_t(uint32_t(a) - uint32_t(b)); }
