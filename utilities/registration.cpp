@@ -25,6 +25,18 @@ const REALmethodDefinition gGlobalMethods[] = {
     {FN(ReturnOutPtr), nullptr, "ReturnOutPtrZRK as Integer", 0},
     {FN(ReturnInPtr), nullptr, "ReturnInPtrZRK as Integer", 0},
     {FN(BitwiseXORStringBytes), nullptr, "BitwiseXORStringBytesZRK(s as string, v as integer) as string", 0},
+    {FN(Delay), nullptr, "DelayZRK(time as double)", 0},
+    {FN(DelayWithMode), nullptr, "DelayZRK(time as double, mode as integer)", 0},
+    {FN(SetSoundVolume), nullptr, "SetSoundVolumeZRK(percent as double)", 0},
+    {FN(GetSoundVolume), nullptr, "GetSoundVolumeZRK as double", 0},
+    {FN(SetSoundMute), nullptr, "SetSoundMuteZRK(mute as boolean)", 0},
+    {FN(GetSoundMute), nullptr, "GetSoundMuteZRK as boolean", 0},
+    {FN(ShowCursorOnce), nullptr, "ShowCursorZRK", 0},
+    {FN(HideCursorOnce), nullptr, "HideCursorZRK", 0},
+    {FN(ObscureCursor), nullptr, "ObscureCursorZRK", 0},
+    {FN(FlashMenuBar), nullptr, "FlashMenuBarZRK", 0},
+    {FN(SystemFont), nullptr, "SystemFontZRK as string", 0},
+    {FN(GetDoubleClickInterval), nullptr, "GetDoubleClickIntervalZRK as integer", 0},
     {FN(ObjectAddress), nullptr, "GetObjectMemoryAddressZRK(o as object) as integer", 0},
     {FN(StringAddress), nullptr, "GetStringMemoryAddressZRK(s as string) as integer", 0},
     {FN(ObjectLockCount), nullptr, "GetObjectLockCountZRK(o as object) as integer", 0},
@@ -38,9 +50,9 @@ void RegisterLibrary() {
     REALenterMovies();
     PluginRegisterClass(&gStyleDataClass);
     PluginRegisterClass(&gStyleDataListClass);
+    PluginRegisterClass(&gTimeZoneClass);
+    PluginRegisterClass(&gKeyCodesClass);
     PluginRegisterClassExtension(&gObjectExtension);
     PluginRegisterClass(&gStringMemoryBlockClass);
     for (const REALmethodDefinition &m : gGlobalMethods) PluginRegisterMethod(&m);
 }
-
-void *LibrarySystemTable() { return nullptr; }

@@ -6,8 +6,13 @@
 namespace zrkmain {
 
 // Classes and class extensions, each defined next to its functions.
+extern REALclassDefinition gStdoutClass;
+extern REALclassDefinition gStdinClass;
 extern REALclassDefinition gStyleDataClass;
 extern REALclassDefinition gStyleDataListClass;
+extern REALclassDefinition gTimeZoneClass;
+extern REALclassDefinition gKeyCodesClass;
+extern REALclassDefinition gFolderItemExtension;
 extern REALclassDefinition gObjectExtension;
 extern REALclassDefinition gStringMemoryBlockClass;
 
@@ -72,5 +77,34 @@ int32_t StringLockCount(REALstring s);
 int32_t ReturnErrPtr();
 int32_t ReturnOutPtr();
 int32_t ReturnInPtr();
+
+// Sound volume and mute.
+void SetSoundVolume(double percent);
+double GetSoundVolume();
+void SetSoundMute(bool mute);
+bool GetSoundMute();
+
+// Waiting, cursor and the system's look.
+void Delay(double time);
+void DelayWithMode(double time, int32_t mode);
+void ShowCursorOnce();
+void HideCursorOnce();
+void ObscureCursor();
+void FlashMenuBar();
+REALstring SystemFont();
+int32_t GetDoubleClickInterval();
+
+// Folder items from QuickTime file specifications and Mac file references.
+REALfolderItem NewFolderItemFSSpec(REALmemoryBlock fsspec);
+REALfolderItem NewFolderItemFSRef(REALmemoryBlock fsref);
+REALfolderItem NewFolderItemFSRefName(REALmemoryBlock fsref, REALstring name);
+
+// The low 32 bits of x truncated toward zero to a 64-bit integer. NaN, the infinities and
+// magnitudes of 2^63 or more have no such integer; they give 0, the low word of the value the
+// processor's own conversion produces for them.
+inline uint32_t LowWordOfTruncated(double x) {
+    if (!(x > -9223372036854775808.0 && x < 9223372036854775808.0)) return 0;
+    return uint32_t(uint64_t(int64_t(x)));
+}
 
 }  // namespace zrkmain

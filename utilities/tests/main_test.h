@@ -2,8 +2,10 @@
 // test keeps released before the leak check.
 #pragma once
 
+#include "system.h"
 #include "testing.h"
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -25,6 +27,7 @@ protected:
         return Keep(host().NewString(bytes, encoding));
     }
     REALmemoryBlock Block(const std::string &bytes) { return Keep(host().NewMemoryBlock(bytes)); }
+    MainSystemTable &System() { return *table<MainSystemTable>(); }
     template <class R, class... A> R Global(const std::string &decl, A... args) {
         return host().CallGlobal<R>(decl, args...);
     }

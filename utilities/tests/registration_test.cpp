@@ -55,6 +55,30 @@ const std::vector<ClassRow> kClasses = {
     {zrk::Registration::Class, "StyleDataListZRK", "", 8, false, true,
      {{"Count", "Integer", Standard, Standard, 0}},
      {{"Style(index as integer) as StyleDataZRK", false}}},
+    {zrk::Registration::Class, "TimeZoneZRK", "", 32, true, false,
+     {
+         {"GmtDeltaTotalseconds", "Integer", Standard, None, 0},
+         {"GmtDeltaSeconds", "Integer", Standard, None, 4},
+         {"GmtDeltaMinutes", "Integer", Standard, None, 8},
+         {"GmtDeltaHours", "Integer", Standard, None, 12},
+         {"Latitude", "Double", Function, None, 0},
+         {"Longitude", "Double", Function, None, 0},
+     },
+     {}},
+    {zrk::Registration::Class, "KeyCodesZRK", "", 8, true, true,
+     {
+         {"Name", "String", Function, None, 0},
+         {"State", "Integer", Standard, Standard, 4},
+         {"LastError", "Integer", Standard, Standard, 0},
+     },
+     {
+         {"Update", false},
+         {"AsciiToKeyCode(ascii as integer) as integer", false},
+         {"KeyCodeToAscii(keycode as integer) as integer", false},
+         {"KeyCodeToAsciiWithSecondKeyCode(keycode as integer) as integer", false},
+         {"TestForKeyDown(keycode as integer) as boolean", false},
+         {"TestForAsciiKeyDown(ascii as integer) as boolean", false},
+     }},
     {zrk::Registration::Extension, "object", "", 0, false, false, {},
      {{"ReferenceCountZRK as Integer", false}, {"MemoryAddressZRK as Integer", false}}},
     {zrk::Registration::Class, "StringMemoryBlockZRK", "MemoryBlock", 4, false, true,
@@ -82,6 +106,18 @@ const std::vector<std::string> kGlobals = {
     "ReturnOutPtrZRK as Integer",
     "ReturnInPtrZRK as Integer",
     "BitwiseXORStringBytesZRK(s as string, v as integer) as string",
+    "DelayZRK(time as double)",
+    "DelayZRK(time as double, mode as integer)",
+    "SetSoundVolumeZRK(percent as double)",
+    "GetSoundVolumeZRK as double",
+    "SetSoundMuteZRK(mute as boolean)",
+    "GetSoundMuteZRK as boolean",
+    "ShowCursorZRK",
+    "HideCursorZRK",
+    "ObscureCursorZRK",
+    "FlashMenuBarZRK",
+    "SystemFontZRK as string",
+    "GetDoubleClickIntervalZRK as integer",
     "GetObjectMemoryAddressZRK(o as object) as integer",
     "GetStringMemoryAddressZRK(s as string) as integer",
     "GetObjectLockCountZRK(o as object) as integer",
@@ -103,6 +139,8 @@ TEST_F(ShippedRegistrationTest, RegistersEverythingInOrder) {
     EXPECT_EQ(9, host().registeredVersion);
     EXPECT_EQ(1, host().enterMoviesCount) << "REALenterMovies before registering";
     const auto &regs = plugin->registrations;
+    ASSERT_EQ(6u, kClasses.size());
+    ASSERT_EQ(36u, kGlobals.size());
     ASSERT_EQ(kClasses.size() + kGlobals.size(), regs.size());
     for (size_t i = 0; i < kClasses.size(); i++) {
         const ClassRow &row = kClasses[i];

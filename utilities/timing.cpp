@@ -1,0 +1,48 @@
+// Waiting with idle work, the cursor, the double-click interval and the system font's name.
+#include "system.h"
+#include "utilities.h"
+
+#include <cstring>
+
+namespace zrkmain {
+
+namespace {
+
+enum : uint32_t { kNoSleep = 0x40, kNoYield = 0x02, kNoMovies = 0x08 };
+
+}  // namespace
+
+void DelayWithMode(double time, int32_t mode) {
+    if (!(time > 0.0)) return;
+    MainSystemTable &sys = System();
+    const uint32_t flags = uint32_t(mode);
+    const uint32_t start = sys.getTickCount();
+    // A deadline past the counter's wrap lands below the start, and the wait ends at once.
+    const uint32_t deadline = LowWordOfTruncated(double(start) + time * 1000.0);
+    while (sys.getTickCount() < deadline) {
+        if (!(flags & kNoSleep)) sys.sleep(50);
+        if (!(flags & kNoYield)) REALYieldToRB();
+        if (!(flags & kNoMovies)) sys.moviesTask(nullptr, 0);
+    }
+}
+
+void Delay(double time) { DelayWithMode(time, 0); }
+
+void ShowCursorOnce() { ShowCursor(TRUE); }
+void HideCursorOnce() { ShowCursor(FALSE); }
+
+// Nothing to do on this platform: the cursor hides itself while typing, menus do not flash.
+void ObscureCursor() {}
+void FlashMenuBar() {}
+
+REALstring SystemFont() {
+    LOGFONTA font = {};
+    HGDIOBJ stock = GetStockObject(SYSTEM_FONT);
+    if (!stock || GetObjectA(stock, sizeof font, &font) == 0) return nullptr;
+    return StringFromBytes(font.lfFaceName, int32_t(strnlen(font.lfFaceName, LF_FACESIZE)), kEncodingMacRoman);
+}
+
+// Ticks of 1/60 second.
+int32_t GetDoubleClickInterval() { return int32_t(uint32_t(GetDoubleClickTime()) * 60u / 1000u); }
+
+}  // namespace zrkmain
