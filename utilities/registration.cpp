@@ -37,6 +37,9 @@ const REALmethodDefinition gGlobalMethods[] = {
     {FN(FlashMenuBar), nullptr, "FlashMenuBarZRK", 0},
     {FN(SystemFont), nullptr, "SystemFontZRK as string", 0},
     {FN(GetDoubleClickInterval), nullptr, "GetDoubleClickIntervalZRK as integer", 0},
+    {FN(NewFolderItemFSSpec), nullptr, "NewFolderItemFSSpecZRK(fsspec as memoryblock) as FolderItem", 0},
+    {FN(NewFolderItemFSRef), nullptr, "NewFolderItemFSRefZRK(fsref as memoryblock) as FolderItem", 0},
+    {FN(NewFolderItemFSRefName), nullptr, "NewFolderItemFSRefNameZRK(fsref as memoryblock,name as string) as FolderItem", 0},
     {FN(ObjectAddress), nullptr, "GetObjectMemoryAddressZRK(o as object) as integer", 0},
     {FN(StringAddress), nullptr, "GetStringMemoryAddressZRK(s as string) as integer", 0},
     {FN(ObjectLockCount), nullptr, "GetObjectLockCountZRK(o as object) as integer", 0},
@@ -52,6 +55,7 @@ void RegisterLibrary() {
     PluginRegisterClass(&gStyleDataListClass);
     PluginRegisterClass(&gTimeZoneClass);
     PluginRegisterClass(&gKeyCodesClass);
+    PluginRegisterClassExtension(&gFolderItemExtension);
     PluginRegisterClassExtension(&gObjectExtension);
     PluginRegisterClass(&gStringMemoryBlockClass);
     for (const REALmethodDefinition &m : gGlobalMethods) PluginRegisterMethod(&m);

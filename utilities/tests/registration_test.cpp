@@ -79,6 +79,19 @@ const std::vector<ClassRow> kClasses = {
          {"TestForKeyDown(keycode as integer) as boolean", false},
          {"TestForAsciiKeyDown(ascii as integer) as boolean", false},
      }},
+    {zrk::Registration::Extension, "folderitem", "", 0, false, false, {},
+     {
+         {"VolumeSizeKBZRK as Integer", false},
+         {"VolumeSizeZRK as Double", false},
+         {"VolumeFreeSizeKBZRK as Integer", false},
+         {"VolumeFreeSizeZRK as Double", false},
+         {"FSSpecZRK as memoryblock", false},
+         {"FSRefZRK as memoryblock", false},
+         {"FSRefNameZRK(byref name as string) as memoryblock", false},
+         {"FlushVolumeZRK as integer", false},
+         {"IsFileDataForkOpenReadWriteZRK as boolean", false},
+         {"IsFileResourceForkOpenReadWriteZRK as boolean", false},
+     }},
     {zrk::Registration::Extension, "object", "", 0, false, false, {},
      {{"ReferenceCountZRK as Integer", false}, {"MemoryAddressZRK as Integer", false}}},
     {zrk::Registration::Class, "StringMemoryBlockZRK", "MemoryBlock", 4, false, true,
@@ -118,6 +131,9 @@ const std::vector<std::string> kGlobals = {
     "FlashMenuBarZRK",
     "SystemFontZRK as string",
     "GetDoubleClickIntervalZRK as integer",
+    "NewFolderItemFSSpecZRK(fsspec as memoryblock) as FolderItem",
+    "NewFolderItemFSRefZRK(fsref as memoryblock) as FolderItem",
+    "NewFolderItemFSRefNameZRK(fsref as memoryblock,name as string) as FolderItem",
     "GetObjectMemoryAddressZRK(o as object) as integer",
     "GetStringMemoryAddressZRK(s as string) as integer",
     "GetObjectLockCountZRK(o as object) as integer",
@@ -139,8 +155,8 @@ TEST_F(ShippedRegistrationTest, RegistersEverythingInOrder) {
     EXPECT_EQ(9, host().registeredVersion);
     EXPECT_EQ(1, host().enterMoviesCount) << "REALenterMovies before registering";
     const auto &regs = plugin->registrations;
-    ASSERT_EQ(6u, kClasses.size());
-    ASSERT_EQ(36u, kGlobals.size());
+    ASSERT_EQ(7u, kClasses.size());
+    ASSERT_EQ(39u, kGlobals.size());
     ASSERT_EQ(kClasses.size() + kGlobals.size(), regs.size());
     for (size_t i = 0; i < kClasses.size(); i++) {
         const ClassRow &row = kClasses[i];

@@ -1,0 +1,213 @@
+// Folder-item volume queries and the open test on real Wine files, QuickTime specifications through
+// the stand-in library.
+#include "main_test.h"
+
+#include <atomic>
+
+namespace {
+
+struct StandInCounters {
+    int moviesTask, toFSSpec, fromFSSpec;
+    char lastPath[1024];
+    const void *lastSpec;
+};
+
+// Each test's own folder, with unique names, removed afterwards.
+class VolumesTest : public MainTest {
+protected:
+    void SetUp() override {
+        MainTest::SetUp();
+        static std::atomic<int> serial{0};
+        char temp[MAX_PATH];
+        ASSERT_NE(0u, GetTempPathA(sizeof temp, temp));
+        folder = std::string(temp) + "zrkmain_" + std::to_string(GetCurrentProcessId()) + "_" +
+                 std::to_string(++serial) + "_" + std::to_string(GetTickCount());
+        ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr)) << folder;
+    }
+    void TearDown() override {
+        for (const std::string &f : files) {
+            SetFileAttributesA(f.c_str(), FILE_ATTRIBUTE_NORMAL);
+            DeleteFileA(f.c_str());
+        }
+        RemoveDirectoryA(folder.c_str());
+        MainTest::TearDown();
+    }
+    std::string MakeFile(const std::string &name, const std::string &bytes = "data") {
+        std::string path = folder + "\\" + name;
+        HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        EXPECT_NE(INVALID_HANDLE_VALUE, h) << path;
+        DWORD written = 0;
+        WriteFile(h, bytes.data(), DWORD(bytes.size()), &written, nullptr);
+        CloseHandle(h);
+        files.push_back(path);
+        return path;
+    }
+    REALfolderItem Item(const std::string &path) { return Keep(host().NewFolderItem(path)); }
+    template <class R> R Ext(REALfolderItem item, const char *decl) {
+        return host().CallExtension<R>("folderitem", item, decl);
+    }
+    StandInCounters *UseStandIn() {
+        static const std::string path = zrk::ExeDir() + "QuickTimeStandIn.dll";
+        HMODULE module = LoadLibraryA(path.c_str());
+        EXPECT_NE(nullptr, module);
+        System().quickTimeLibrary = path.c_str();
+        return module ? reinterpret_cast<StandInCounters *(*)()>(GetProcAddress(module, "StandInCalls"))() : nullptr;
+    }
+    std::string folder;
+    std::vector<std::string> files;
+};
+
+const char *const kSizeKB = "VolumeSizeKBZRK as Integer";
+const char *const kSize = "VolumeSizeZRK as Double";
+const char *const kFreeKB = "VolumeFreeSizeKBZRK as Integer";
+const char *const kFree = "VolumeFreeSizeZRK as Double";
+const char *const kOpen = "IsFileDataForkOpenReadWriteZRK as boolean";
+const char *const kFSSpec = "FSSpecZRK as memoryblock";
+const char *const kFromFSSpec = "NewFolderItemFSSpecZRK(fsspec as memoryblock) as FolderItem";
+
+TEST_F(VolumesTest, VolumeSizesOfTheTestFolder) {
+    ULARGE_INTEGER available, total, totalFree;
+    ASSERT_TRUE(GetDiskFreeSpaceExA(folder.c_str(), &available, &total, &totalFree));
+    REALfolderItem item = Item(folder);
+    EXPECT_EQ(double(total.QuadPart), Ext<double>(item, kSize));
+    EXPECT_EQ(int32_t(uint32_t(total.QuadPart >> 10)), Ext<int32_t>(item, kSizeKB)) << "KiB, low 32 bits";
+    // Free space moves while other programs write: compare within 256 MiB.
+    const double tolerance = 256.0 * 1024 * 1024;
+    const double freeBytes = Ext<double>(item, kFree);
+    EXPECT_NEAR(double(totalFree.QuadPart), freeBytes, tolerance);
+    EXPECT_EQ(freeBytes, double(uint64_t(freeBytes))) << "a whole byte count";
+    const int64_t freeKB = int64_t(uint32_t(Ext<int32_t>(item, kFreeKB)));
+    EXPECT_NEAR(double(int64_t(uint32_t(totalFree.QuadPart >> 10))), double(freeKB), tolerance / 1024);
+}
+
+TEST_F(VolumesTest, VolumeQueriesFailWithMinusOne) {
+    const std::string file = MakeFile("plain.txt");
+    ULARGE_INTEGER a, t, f;
+    const bool fileWorks = GetDiskFreeSpaceExA(file.c_str(), &a, &t, &f) != 0;
+    struct Row { const char *name; REALfolderItem item; bool fails; } rows[] = {
+        {"no path", Keep(host().NewFolderItemWithoutPath()), true},
+        {"missing folder", Item(folder + "\\missing\\"), true},
+        {"a file path, as this system answers it", Item(file), !fileWorks},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        if (!row.fails) continue;
+        EXPECT_EQ(-1, Ext<int32_t>(row.item, kSizeKB));
+        EXPECT_EQ(-1.0, Ext<double>(row.item, kSize));
+        EXPECT_EQ(-1, Ext<int32_t>(row.item, kFreeKB));
+        EXPECT_EQ(-1.0, Ext<double>(row.item, kFree));
+    }
+    host().FailCall("REALpathFromFolderItem");
+    EXPECT_EQ(-1, Ext<int32_t>(Item(folder), kSizeKB));
+}
+
+TEST_F(VolumesTest, OpenTestIsTrueForAnythingThatStopsAnExclusiveOpen) {
+    const std::string closed = MakeFile("closed.txt");
+    const std::string held = MakeFile("held.txt");
+    HANDLE holder = CreateFileA(held.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, holder);
+    struct Row { const char *name; std::string path; bool open; } rows[] = {
+        {"closed writable file", closed, false},
+        {"held open without sharing", held, true},
+        {"a folder", folder, true},
+        {"missing file", folder + "\\missing.txt", true},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(row.open, Ext<bool>(Item(row.path), kOpen));
+    }
+    CloseHandle(holder);
+    EXPECT_FALSE(Ext<bool>(Item(held), kOpen)) << "free again once closed";
+    EXPECT_FALSE(Ext<bool>(Keep(host().NewFolderItemWithoutPath()), kOpen));
+    HANDLE check = CreateFileA(closed.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    EXPECT_NE(INVALID_HANDLE_VALUE, check) << "the test's own open leaves nothing open";
+    CloseHandle(check);
+}
+
+TEST_F(VolumesTest, OpenTestOfAReadOnlyFile) {
+    const std::string path = MakeFile("readonly.txt");
+    ASSERT_TRUE(SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY));
+    HANDLE probe = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (probe != INVALID_HANDLE_VALUE) {
+        CloseHandle(probe);
+        GTEST_SKIP() << "read-only files open read-write here (running as root)";
+    }
+    EXPECT_TRUE(Ext<bool>(Item(path), kOpen));
+}
+
+TEST_F(VolumesTest, MacOnlyQueriesAnswerTheirFixedValues) {
+    REALfolderItem item = Item(MakeFile("any.txt"));
+    EXPECT_EQ(nullptr, Ext<REALmemoryBlock>(item, "FSRefZRK as memoryblock"));
+    REALstring name = Str("unchanged");
+    EXPECT_EQ(nullptr, host().CallExtension<REALmemoryBlock>("folderitem", item,
+                                                             "FSRefNameZRK(byref name as string) as memoryblock", name));
+    EXPECT_EQ("unchanged", zrk::Host::Text(name));
+    EXPECT_EQ(-1, Ext<int32_t>(item, "FlushVolumeZRK as integer"));
+    EXPECT_FALSE(Ext<bool>(item, "IsFileResourceForkOpenReadWriteZRK as boolean"));
+    REALmemoryBlock block = Block(std::string(262, 'x'));
+    EXPECT_EQ(nullptr, Global<REALfolderItem>("NewFolderItemFSRefZRK(fsref as memoryblock) as FolderItem", block));
+    EXPECT_EQ(nullptr, Global<REALfolderItem>(
+                           "NewFolderItemFSRefNameZRK(fsref as memoryblock,name as string) as FolderItem", block, name));
+}
+
+TEST_F(VolumesTest, WithoutQuickTimeTheSpecificationsAreNil) {
+    ASSERT_EQ(nullptr, LoadLibraryA("QTMLClient.dll")) << "QuickTime is not part of this system";
+    REALfolderItem item = Item(MakeFile("movie.mov"));
+    EXPECT_EQ(nullptr, Ext<REALmemoryBlock>(item, kFSSpec));
+    EXPECT_EQ(nullptr, Global<REALfolderItem>(kFromFSSpec, Block(std::string(262, '\0'))));
+}
+
+TEST_F(VolumesTest, SpecificationRoundTripsThroughQuickTime) {
+    StandInCounters *qt = UseStandIn();
+    ASSERT_NE(nullptr, qt);
+    const std::string path = MakeFile("clip.mov");
+    REALmemoryBlock spec = Keep(Ext<REALmemoryBlock>(Item(path), kFSSpec));
+    ASSERT_NE(nullptr, spec);
+    EXPECT_EQ(262, host().BlockSize(spec));
+    EXPECT_EQ(path, std::string(qt->lastPath));
+    const std::string bytes = host().BlockBytes(spec);
+    EXPECT_EQ(std::string("\x08" "clip.mov"), bytes.substr(6, 9)) << "the name as QuickTime wrote it";
+
+    REALfolderItem back = Keep(Global<REALfolderItem>(kFromFSSpec, spec));
+    ASSERT_NE(nullptr, back);
+    EXPECT_EQ(path, host().PathOf(back));
+    EXPECT_EQ(host().BlockData(spec), qt->lastSpec) << "QuickTime reads the block's own bytes";
+}
+
+TEST_F(VolumesTest, SpecificationFailuresGiveNil) {
+    StandInCounters *qt = UseStandIn();
+    ASSERT_NE(nullptr, qt);
+    // No path: the empty text goes to QuickTime, which refuses it.
+    std::memset(qt->lastPath, 'x', 8);
+    EXPECT_EQ(nullptr, Ext<REALmemoryBlock>(Keep(host().NewFolderItemWithoutPath()), kFSSpec));
+    EXPECT_EQ(std::string(), std::string(qt->lastPath));
+    EXPECT_EQ(nullptr, Ext<REALmemoryBlock>(nullptr, kFSSpec));
+
+    REALmemoryBlock unknown = Block(std::string(262, '\0'));
+    EXPECT_EQ(nullptr, Global<REALfolderItem>(kFromFSSpec, unknown)) << "a specification QuickTime does not know";
+    EXPECT_EQ(nullptr, Global<REALfolderItem>(kFromFSSpec, nullptr));
+    host().FailCall("newMemoryBlock");
+    EXPECT_EQ(nullptr, Ext<REALmemoryBlock>(Item(MakeFile("a.mov")), kFSSpec));
+}
+
+// A block of 261 bytes ends flush against a no-access page: it is refused, not read.
+TEST_F(VolumesTest, BlockTooSmallForASpecificationIsNotRead) {
+    StandInCounters *qt = UseStandIn();
+    ASSERT_NE(nullptr, qt);
+    REALmemoryBlock good = Keep(Ext<REALmemoryBlock>(Item(MakeFile("b.mov")), kFSSpec));
+    ASSERT_NE(nullptr, good);
+    const std::string bytes = host().BlockBytes(good);
+    host().SetGuarded(true);
+    const int before = qt->fromFSSpec;
+    for (int size : {261, 6, 0}) {
+        SCOPED_TRACE(size);
+        EXPECT_EQ(nullptr, Global<REALfolderItem>(kFromFSSpec, Block(bytes.substr(0, size_t(size)))));
+    }
+    EXPECT_EQ(before, qt->fromFSSpec);
+    // A block of unknown size is taken to hold a whole specification.
+    REALfolderItem over = Keep(Global<REALfolderItem>(kFromFSSpec, Keep(host().BlockOver(host().BlockData(good)))));
+    ASSERT_NE(nullptr, over);
+    EXPECT_EQ(folder + "\\b.mov", host().PathOf(over));
+}
+
+}  // namespace

@@ -1,0 +1,119 @@
+// Folder-item queries: volume sizes, the exclusive-open test, QuickTime file specifications, and
+// the Mac-only file references that answer nothing here.
+#include "system.h"
+#include "utilities.h"
+
+#include <string>
+
+namespace zrkmain {
+
+namespace {
+
+// QuickTime's file specification: volume, parent folder and a name of up to 255 bytes.
+constexpr int32_t kFSSpecSize = 262;
+constexpr long kNativePathLength = 1024;
+
+// The item's own path is asked about, whatever it names: it is not cut down to the volume root.
+bool DiskSpace(REALfolderItem item, bool freeSpace, uint64_t &bytes) {
+    StringRef path(SystemPathFromFolderItem(item));
+    if (!path) return false;
+    ULARGE_INTEGER available, total, totalFree;
+    if (!GetDiskFreeSpaceExA(path.text(), &available, &total, &totalFree)) return false;
+    bytes = freeSpace ? totalFree.QuadPart : total.QuadPart;
+    return true;
+}
+
+// KiB counts keep only their low 32 bits: 2 TiB and more wrap.
+int32_t SpaceInKB(REALfolderItem item, bool freeSpace) {
+    uint64_t bytes = 0;
+    if (!DiskSpace(item, freeSpace, bytes)) return -1;
+    return int32_t(uint32_t(bytes >> 10));
+}
+
+double SpaceInBytes(REALfolderItem item, bool freeSpace) {
+    uint64_t bytes = 0;
+    if (!DiskSpace(item, freeSpace, bytes)) return -1.0;
+    return double(bytes);
+}
+
+int32_t VolumeSizeKB(REALfolderItem item) { return SpaceInKB(item, false); }
+double VolumeSize(REALfolderItem item) { return SpaceInBytes(item, false); }
+int32_t VolumeFreeSizeKB(REALfolderItem item) { return SpaceInKB(item, true); }
+double VolumeFreeSize(REALfolderItem item) { return SpaceInBytes(item, true); }
+
+REALmemoryBlock FSSpecOf(REALfolderItem item) {
+    if (!item) return nullptr;
+    // QuickTime takes the path as writable text: it gets a copy, not the host's buffer.
+    std::string path;
+    {
+        StringRef hostPath(SystemPathFromFolderItem(item));
+        path.assign(hostPath.text(), size_t(hostPath.length()));
+    }
+    unsigned char spec[kFSSpecSize] = {};
+    if (System().nativePathNameToFSSpec(&path[0], spec, 0) != 0) return nullptr;
+    return MemoryBlockFromBytes(spec, kFSSpecSize);
+}
+
+REALmemoryBlock FSRefOf(REALfolderItem) { return nullptr; }
+REALmemoryBlock FSRefNameOf(REALfolderItem, REALstring) { return nullptr; }
+int32_t FlushVolume(REALfolderItem) { return -1; }
+
+// True for anything that stops an exclusive read-write open: held open elsewhere, missing,
+// read-only, a folder, or not writable by this user.
+bool IsDataForkOpenReadWrite(REALfolderItem item) {
+    StringRef path(SystemPathFromFolderItem(item));
+    if (!path) return false;
+    SetLastError(0);
+    HANDLE h = CreateFileA(path.text(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    DWORD error = GetLastError();
+    if (h != INVALID_HANDLE_VALUE) {
+        CloseHandle(h);
+        return false;
+    }
+    return error != 0;
+}
+
+bool IsResourceForkOpenReadWrite(REALfolderItem) { return false; }
+
+REALmethodDefinition gFolderItemMethods[] = {
+    {FN(VolumeSizeKB), nullptr, "VolumeSizeKBZRK as Integer", 0},
+    {FN(VolumeSize), nullptr, "VolumeSizeZRK as Double", 0},
+    {FN(VolumeFreeSizeKB), nullptr, "VolumeFreeSizeKBZRK as Integer", 0},
+    {FN(VolumeFreeSize), nullptr, "VolumeFreeSizeZRK as Double", 0},
+    {FN(FSSpecOf), nullptr, "FSSpecZRK as memoryblock", 0},
+    {FN(FSRefOf), nullptr, "FSRefZRK as memoryblock", 0},
+    {FN(FSRefNameOf), nullptr, "FSRefNameZRK(byref name as string) as memoryblock", 0},
+    {FN(FlushVolume), nullptr, "FlushVolumeZRK as integer", 0},
+    {FN(IsDataForkOpenReadWrite), nullptr, "IsFileDataForkOpenReadWriteZRK as boolean", 0},
+    {FN(IsResourceForkOpenReadWrite), nullptr, "IsFileResourceForkOpenReadWriteZRK as boolean", 0},
+};
+
+}  // namespace
+
+REALclassDefinition gFolderItemExtension = {
+    kInterfaceVersion, "folderitem", nullptr, 0, 0, nullptr, nullptr, nullptr, 0, gFolderItemMethods, 10, {}, 0, {},
+};
+
+// A block that records a size too small for a file specification is refused rather than read
+// past its end; a block of unknown size (-1) is taken to hold one.
+REALfolderItem NewFolderItemFSSpec(REALmemoryBlock fsspec) {
+    if (!fsspec) return nullptr;
+    const void *spec = memoryBlockGetPtr(fsspec);
+    if (!spec) return nullptr;
+    int32_t size = memoryBlockGetSize(fsspec);
+    if (size >= 0 && size < kFSSpecSize) return nullptr;
+    char *path = static_cast<char *>(GlobalAlloc(GMEM_ZEROINIT, kNativePathLength));
+    if (!path) return nullptr;
+    REALfolderItem result = nullptr;
+    if (System().fsSpecToNativePathName(spec, path, kNativePathLength, 0) == 0) {
+        path[kNativePathLength - 1] = 0;
+        result = FolderItemFromPath(path);
+    }
+    GlobalFree(path);
+    return result;
+}
+
+REALfolderItem NewFolderItemFSRef(REALmemoryBlock) { return nullptr; }
+REALfolderItem NewFolderItemFSRefName(REALmemoryBlock, REALstring) { return nullptr; }
+
+}  // namespace zrkmain
