@@ -51,6 +51,8 @@ const REALmethodDefinition gGlobalMethods[] = {
 
 void RegisterLibrary() {
     REALenterMovies();
+    PluginRegisterClass(&gStdoutClass);
+    PluginRegisterClass(&gStdinClass);
     PluginRegisterClass(&gStyleDataClass);
     PluginRegisterClass(&gStyleDataListClass);
     PluginRegisterClass(&gTimeZoneClass);

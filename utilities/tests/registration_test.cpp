@@ -27,6 +27,8 @@ struct ClassRow {
 };
 
 const std::vector<ClassRow> kClasses = {
+    {zrk::Registration::Class, "StdoutZRK", "", 0, true, true, {}, {{"Write(data as string)", false}}},
+    {zrk::Registration::Class, "StdinZRK", "", 0, true, true, {}, {{"Read(count as integer) as string", false}}},
     {zrk::Registration::Class, "StyleDataZRK", "", 84, false, true,
      {
          {"FontAvailable", "Boolean", Standard, Standard, 64},
@@ -155,7 +157,7 @@ TEST_F(ShippedRegistrationTest, RegistersEverythingInOrder) {
     EXPECT_EQ(9, host().registeredVersion);
     EXPECT_EQ(1, host().enterMoviesCount) << "REALenterMovies before registering";
     const auto &regs = plugin->registrations;
-    ASSERT_EQ(7u, kClasses.size());
+    ASSERT_EQ(9u, kClasses.size());
     ASSERT_EQ(39u, kGlobals.size());
     ASSERT_EQ(kClasses.size() + kGlobals.size(), regs.size());
     for (size_t i = 0; i < kClasses.size(); i++) {
