@@ -142,7 +142,7 @@ public:
     // R: void, bool (low byte), int32_t/uint32_t, double, int64_t, or any pointer type.
     template <class R, class... A> R Call(const void *fn, A... args) {
         uint32_t w[kMaxWords] = {};
-        size_t n = 0;
+        [[maybe_unused]] size_t n = 0;
         (Push(w, n, args), ...);
         return Invoke<R>(fn, w);
     }

@@ -64,9 +64,11 @@ const REALmethodDefinition folderMethods[] = {
 REALclassDefinition folderExtension = {
     kInterfaceVersion, "folderitem", nullptr, 0, 0, nullptr, nullptr, nullptr, 0, folderMethods, 1, {}, 0, {}};
 
-REALmemoryBlock BlockFrom(REALstring s, int32_t n) { return MemoryBlockFromBytes(s ? StringText(s) : nullptr, n); }
+// Never past the string's own bytes.
+int32_t Cut(REALstring s, int32_t n) { return n > StringLength(s) ? StringLength(s) : n; }
+REALmemoryBlock BlockFrom(REALstring s, int32_t n) { return MemoryBlockFromBytes(s ? StringText(s) : nullptr, Cut(s, n)); }
 REALstring StringFrom(REALstring s, int32_t n, int32_t encoding) {
-    return StringFromBytes(s ? StringText(s) : nullptr, n, uint32_t(encoding));
+    return StringFromBytes(s ? StringText(s) : nullptr, Cut(s, n), uint32_t(encoding));
 }
 REALmemoryBlock Wide(REALstring s) {
     WCHAR *w = WidePathFromString(s);

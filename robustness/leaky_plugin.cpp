@@ -1,0 +1,23 @@
+// A plug-in with known faults, to show that the sweep finds them: a leaked string, a reference
+// returned twice over, and a reference dropped that was only borrowed.
+#include "rb.h"
+
+namespace {
+
+void Leak(REALstring s) { REALLockString(s); }
+REALstring Same(REALstring s) { return s; }  // hands back a borrowed reference as the caller's
+int32_t Fine(int32_t v) { return v; }
+
+const REALmethodDefinition globals[] = {
+    {FN(Leak), nullptr, "LeakZRK(s as String)", 0},
+    {FN(Same), nullptr, "SameZRK(s as String) as String", 0},
+    {FN(Fine), nullptr, "FineZRK(v as Integer) as Integer", 0},
+};
+
+}  // namespace
+
+void RegisterLibrary() {
+    for (const REALmethodDefinition &m : globals) PluginRegisterMethod(&m);
+}
+
+void *LibrarySystemTable() { return nullptr; }
