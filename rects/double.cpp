@@ -1,8 +1,6 @@
 // DoublePointZRK and DoubleRectZRK: points and rectangles with 64-bit floating-point coordinates.
 #include "rects.h"
 
-#include <iterator>
-
 namespace {
 
 struct DoublePointFields {
@@ -65,10 +63,8 @@ REALmethodDefinition gDoublePointMethods[] = {
 
 }  // namespace
 
-REALclassDefinition gDoublePointClass = {
-    kInterfaceVersion, "DoublePointZRK", nullptr, sizeof(DoublePointFields), 0, nullptr, nullptr,
-    gDoublePointProperties, std::size(gDoublePointProperties), gDoublePointMethods, std::size(gDoublePointMethods),
-    {}, 0, {}};
+REALclassDefinition gDoublePointClass =
+    ClassRecord("DoublePointZRK", sizeof(DoublePointFields), gDoublePointProperties, gDoublePointMethods);
 
 namespace {
 
@@ -121,10 +117,8 @@ REALmethodDefinition gDoubleRectMethods[] = {
 
 }  // namespace
 
-REALclassDefinition gDoubleRectClass = {
-    kInterfaceVersion, "DoubleRectZRK", nullptr, sizeof(DoubleRectFields), 0, nullptr, nullptr,
-    gDoubleRectProperties, std::size(gDoubleRectProperties), gDoubleRectMethods, std::size(gDoubleRectMethods),
-    {}, 0, {}};
+REALclassDefinition gDoubleRectClass =
+    ClassRecord("DoubleRectZRK", sizeof(DoubleRectFields), gDoubleRectProperties, gDoubleRectMethods);
 
 REALobject MakeDoublePointZRK(double x, double y) {
     REALobject instance = PluginNewInstance(gDoublePointClass.name);

@@ -1,8 +1,6 @@
 // IntegerPointZRK and IntegerRectZRK: points and rectangles with 32-bit coordinates that wrap.
 #include "rects.h"
 
-#include <iterator>
-
 namespace {
 
 struct IntegerPointFields {
@@ -44,10 +42,8 @@ REALmethodDefinition gIntegerPointMethods[] = {
 
 }  // namespace
 
-REALclassDefinition gIntegerPointClass = {
-    kInterfaceVersion, "IntegerPointZRK", nullptr, sizeof(IntegerPointFields), 0, nullptr, nullptr,
-    gIntegerPointProperties, std::size(gIntegerPointProperties), gIntegerPointMethods, std::size(gIntegerPointMethods),
-    {}, 0, {}};
+REALclassDefinition gIntegerPointClass =
+    ClassRecord("IntegerPointZRK", sizeof(IntegerPointFields), gIntegerPointProperties, gIntegerPointMethods);
 
 namespace {
 
@@ -98,10 +94,8 @@ REALmethodDefinition gIntegerRectMethods[] = {
 
 }  // namespace
 
-REALclassDefinition gIntegerRectClass = {
-    kInterfaceVersion, "IntegerRectZRK", nullptr, sizeof(IntegerRectFields), 0, nullptr, nullptr,
-    gIntegerRectProperties, std::size(gIntegerRectProperties), gIntegerRectMethods, std::size(gIntegerRectMethods),
-    {}, 0, {}};
+REALclassDefinition gIntegerRectClass =
+    ClassRecord("IntegerRectZRK", sizeof(IntegerRectFields), gIntegerRectProperties, gIntegerRectMethods);
 
 REALobject MakeIntegerPointZRK(int32_t x, int32_t y) {
     REALobject instance = PluginNewInstance(gIntegerPointClass.name);

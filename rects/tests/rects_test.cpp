@@ -7,6 +7,7 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -48,13 +49,25 @@ protected:
     REALobject DoubleRect(double l, double t, double w, double h) {
         return host().CallGlobal<REALobject>(kMakeDoubleRect, l, t, w, h);
     }
-    Edges<int32_t> IntegerEdges(REALobject r) {
-        return {host().GetInt(r, "Left"),   host().GetInt(r, "Top"),   host().GetInt(r, "Right"),
-                host().GetInt(r, "Bottom"), host().GetInt(r, "Width"), host().GetInt(r, "Height")};
+    template <class T> Edges<T> EdgesOf(REALobject r) {
+        auto get = [&](const char *prop) {
+            if constexpr (std::is_same_v<T, double>) return host().GetDouble(r, prop);
+            else return host().GetInt(r, prop);
+        };
+        return {get("Left"), get("Top"), get("Right"), get("Bottom"), get("Width"), get("Height")};
     }
-    Edges<double> DoubleEdges(REALobject r) {
-        return {host().GetDouble(r, "Left"),   host().GetDouble(r, "Top"),   host().GetDouble(r, "Right"),
-                host().GetDouble(r, "Bottom"), host().GetDouble(r, "Width"), host().GetDouble(r, "Height")};
+    Edges<int32_t> IntegerEdges(REALobject r) { return EdgesOf<int32_t>(r); }
+    // For each row: a fresh rectangle from `make`, the row's step, then all six values compared.
+    template <class T, class Row, size_t N, class Make> void CheckRows(const Row (&rows)[N], Make make) {
+        for (const Row &row : rows) {
+            SCOPED_TRACE(row.label);
+            REALobject r = make(row);
+            ASSERT_NE(r, nullptr);
+            row.step(host(), r);
+            Edges<T> got = EdgesOf<T>(r);
+            EXPECT_TRUE(got == row.expected) << "got " << Show(got) << "\nwanted " << Show(row.expected);
+            host().Release(r);
+        }
     }
     // The instance data block exactly as the library keeps it.
     template <class T, size_t N> void ReadBlock(REALobject o, T (&out)[N]) {
@@ -91,15 +104,7 @@ TEST_F(RectTest, IntegerRectEdgesAndExtents) {
          [](Host &h, REALobject r) { h.CallMethod<void>(r, "Close"); h.CallMethod<void>(r, kMoveInteger, 1, 1); },
          {11, 21, 41, 61, 30, 40}},
     };
-    for (const Row &row : rows) {
-        SCOPED_TRACE(row.label);
-        REALobject r = IntegerRect(10, 20, 30, 40);
-        ASSERT_NE(r, nullptr);
-        row.step(host(), r);
-        Edges<int32_t> got = IntegerEdges(r);
-        EXPECT_TRUE(got == row.expected) << "got " << Show(got) << "\nwanted " << Show(row.expected);
-        host().Release(r);
-    }
+    CheckRows<int32_t>(rows, [&](const Row &) { return IntegerRect(10, 20, 30, 40); });
 }
 
 TEST_F(RectTest, DoubleRectEdgesAndExtents) {
@@ -126,15 +131,7 @@ TEST_F(RectTest, DoubleRectEdgesAndExtents) {
          {-1.7e308, 1.5, 1.7e308, 4.5, inf, 3.0}},
         {"Close", [](Host &h, REALobject r) { h.CallMethod<void>(r, "Close"); }, {0.5, 1.5, 2.5, 4.5, 2.0, 3.0}},
     };
-    for (const Row &row : rows) {
-        SCOPED_TRACE(row.label);
-        REALobject r = DoubleRect(0.5, 1.5, 2.0, 3.0);
-        ASSERT_NE(r, nullptr);
-        row.step(host(), r);
-        Edges<double> got = DoubleEdges(r);
-        EXPECT_TRUE(got == row.expected) << "got " << Show(got) << "\nwanted " << Show(row.expected);
-        host().Release(r);
-    }
+    CheckRows<double>(rows, [&](const Row &) { return DoubleRect(0.5, 1.5, 2.0, 3.0); });
 }
 
 // Move on a point adds its first argument to Y and its second to X.
@@ -217,15 +214,7 @@ TEST_F(RectTest, IntegerArithmeticWrapsAround) {
          [](Host &h, REALobject r) { h.CallMethod<void>(r, kMoveInteger, INT32_MAX, INT32_MIN); },
          {INT32_MIN + 9, INT32_MAX - 19, INT32_MIN + 39, 20 + INT32_MIN, 30, 40}},
     };
-    for (const Row &row : rows) {
-        SCOPED_TRACE(row.label);
-        REALobject r = IntegerRect(row.left, row.top, row.width, row.height);
-        ASSERT_NE(r, nullptr);
-        row.step(host(), r);
-        Edges<int32_t> got = IntegerEdges(r);
-        EXPECT_TRUE(got == row.expected) << "got " << Show(got) << "\nwanted " << Show(row.expected);
-        host().Release(r);
-    }
+    CheckRows<int32_t>(rows, [&](const Row &row) { return IntegerRect(row.left, row.top, row.width, row.height); });
 
     REALobject p = host().CallGlobal<REALobject>(kMakeIntegerPoint, INT32_MIN, INT32_MAX);
     host().CallMethod<void>(p, kMoveInteger, 1, -1);
