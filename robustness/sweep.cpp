@@ -406,6 +406,10 @@ void Sweep::SweepPropertiesThenMethods(const ClassInfo *cls) {
 }
 
 void Sweep::Run() {
+    // Relative names a function is handed land in the sweep's own folder.
+    char previous[MAX_PATH];
+    GetCurrentDirectoryA(MAX_PATH, previous);
+    SetCurrentDirectoryA(folder_.c_str());
     host_.SetGuarded(true);
     Discover();
     for (const Callable &c : Callables())
@@ -413,6 +417,7 @@ void Sweep::Run() {
     for (const Registration &r : plugin_->registrations)
         if (r.kind == Registration::Class) SweepPropertiesThenMethods(r.cls);
     host_.SetGuarded(false);
+    SetCurrentDirectoryA(previous);
 }
 
 }  // namespace zrk
