@@ -76,6 +76,7 @@ TEST_F(LookupRegistrationTest, RegistersDNSLookupThenTheTwoLookUps) {
         EXPECT_EQ(0u, r.global.flags);
     }
     EXPECT_EQ(9, host().registeredVersion);
+    EXPECT_EQ(nullptr, plugin->SystemTable()) << "the shipped build exports no system table";
 }
 
 }  // namespace
