@@ -2,6 +2,8 @@
 // lists of StyleDataZRK runs.
 #include "utilities.h"
 
+#include <cstring>
+
 namespace zrkmain {
 
 namespace {
@@ -115,6 +117,20 @@ bool ReadWinRecord(const unsigned char *data, int32_t length, int32_t &at, WinRe
     return true;
 }
 
+// TextColor and TextLength stay 0 in this layout, as scripts have always seen them; the colour
+// bytes come red, blue, green.
+void FillWinRun(StyleData *d, const WinRecord &r, const unsigned char colour[3]) {
+    d->colorAvailable = r.colour != nullptr;
+    d->red = int32_t(colour[0] * 257u);
+    d->blue = int32_t(colour[1] * 257u);
+    d->green = int32_t(colour[2] * 257u);
+    d->style = int32_t(r.flags & 7u);
+    d->bold = r.flags & 0x01;
+    d->italic = r.flags & 0x02;
+    d->underline = r.flags & 0x04;
+    d->textSize = int32_t(r.size);
+}
+
 }  // namespace
 
 // Elements are taken only while they lie wholly within the styles data: a count beyond the data
@@ -153,30 +169,17 @@ REALobject DecompileWinStyleData(REALstring text, REALstring styles) {
 
     TextSource source(text);
     RunCollector runs;
-    unsigned char colour[3] = {0, 0, 0};
+    unsigned char colour[3] = {0, 0, 0};  // the most recent colour of this call
     WinRecord r;
     for (int32_t at = 0, k = 0; at < length && ReadWinRecord(data, length, at, r); k++) {
         StringRef name(StringFromBytes(r.name, int32_t(r.nameLength), kEncodingMacRoman));
-        if (r.colour) {
-            colour[0] = r.colour[0];
-            colour[1] = r.colour[1];
-            colour[2] = r.colour[2];
-        }
+        if (r.colour) std::memcpy(colour, r.colour, sizeof colour);
         ObjectRef run(PluginNewInstance("StyleDataZRK"));
         if (!run) continue;
         StyleData *d = InstanceData<StyleData>(gStyleDataClass, run.get());
-        d->colorAvailable = r.colour != nullptr;
-        d->red = int32_t(colour[0] * 257u);
-        d->blue = int32_t(colour[1] * 257u);
-        d->green = int32_t(colour[2] * 257u);
-        d->style = int32_t(r.flags & 7u);
-        d->bold = r.flags & 0x01;
-        d->italic = r.flags & 0x02;
-        d->underline = r.flags & 0x04;
-        d->textSize = int32_t(r.size);
+        FillWinRun(d, r, colour);
         d->fontAvailable = bool(name);
         d->fontName = name.release();
-        // TextColor and TextLength stay 0 in this layout, as scripts have always seen them.
         if (k < source.length) d->text = StringFromBytes(source.bytes + k, 1, source.encoding);
         runs.Append(run);
     }

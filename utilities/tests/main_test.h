@@ -2,6 +2,7 @@
 // test keeps released before the leak check.
 #pragma once
 
+#include "quicktime_standin.h"
 #include "system.h"
 #include "testing.h"
 
@@ -28,6 +29,15 @@ protected:
     }
     REALmemoryBlock Block(const std::string &bytes) { return Keep(host().NewMemoryBlock(bytes)); }
     MainSystemTable &System() { return *table<MainSystemTable>(); }
+    // Points the library at the tests' QuickTime stand-in, loaded here too to read its counters.
+    StandInCounters *UseQuickTimeStandIn() {
+        static const std::string path = zrk::ExeDir() + "QuickTimeStandIn.dll";
+        HMODULE module = LoadLibraryA(path.c_str());
+        if (!module) return nullptr;
+        System().quickTimeLibrary = path.c_str();
+        auto calls = reinterpret_cast<StandInCounters *(*)()>(GetProcAddress(module, "StandInCalls"));
+        return calls ? calls() : nullptr;
+    }
     template <class R, class... A> R Global(const std::string &decl, A... args) {
         return host().CallGlobal<R>(decl, args...);
     }

@@ -1,5 +1,7 @@
 // A stand-in for QuickTime for Windows' client library, for the tests only: the three routines the
 // plug-in binds by name, with file specifications that really round-trip, and counters to read.
+#include "quicktime_standin.h"
+
 #include <windows.h>
 
 #include <cstring>
@@ -26,11 +28,6 @@ int gFolderCount = 0;
 
 extern "C" {
 
-struct StandInCounters {
-    int moviesTask, toFSSpec, fromFSSpec;
-    char lastPath[1024];
-    const void *lastSpec;
-};
 static StandInCounters gCounters;
 
 StandInCounters *StandInCalls() { return &gCounters; }

@@ -1,6 +1,8 @@
 // The shipped DLL's registrations, record by record, in registered order.
 #include "main_test.h"
 
+#include <algorithm>
+
 namespace {
 
 // Accessor kinds as the host reads them.
@@ -155,7 +157,10 @@ protected:
 
 TEST_F(ShippedRegistrationTest, RegistersEverythingInOrder) {
     EXPECT_EQ(9, host().registeredVersion);
-    EXPECT_EQ(1, host().enterMoviesCount) << "REALenterMovies before registering";
+    EXPECT_EQ(1, host().enterMoviesCount);
+    const auto &asked = host().AskedEntries();
+    auto position = [&](const char *entry) { return std::find(asked.begin(), asked.end(), entry) - asked.begin(); };
+    EXPECT_LT(position("REALenterMovies"), position("PluginRegisterClass")) << "movies entered before registering";
     const auto &regs = plugin->registrations;
     ASSERT_EQ(9u, kClasses.size());
     ASSERT_EQ(39u, kGlobals.size());

@@ -33,12 +33,6 @@ void FakeMoviesTask(void *movie, long allowance) {
     gClock->lastAllowance = allowance;
 }
 
-struct StandInCounters {
-    int moviesTask, toFSSpec, fromFSSpec;
-    char lastPath[1024];
-    const void *lastSpec;
-};
-
 class TimingTest : public MainTest {
 protected:
     void SetUp() override {
@@ -138,15 +132,11 @@ TEST_F(TimingTest, MoviesTaskOfQuickTimeWhenPresent) {
     gClock = &clock;
     System().getTickCount = FakeTicks;
     System().sleep = FakeSleep;
-    static const std::string standIn = zrk::ExeDir() + "QuickTimeStandIn.dll";
-    HMODULE module = LoadLibraryA(standIn.c_str());
-    ASSERT_NE(nullptr, module);
-    auto counters = reinterpret_cast<StandInCounters *(*)()>(GetProcAddress(module, "StandInCalls"))();
+    StandInCounters *counters = UseQuickTimeStandIn();
+    ASSERT_NE(nullptr, counters);
     const int before = counters->moviesTask;
-    System().quickTimeLibrary = standIn.c_str();
     Global<void>(kDelayMode, 0.1, int32_t(0x02));
     EXPECT_EQ(before + 2, counters->moviesTask);
-    FreeLibrary(module);
 }
 
 TEST_F(TimingTest, WithoutQuickTimeTheIdleStepDoesNothing) {

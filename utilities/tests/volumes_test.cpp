@@ -6,12 +6,6 @@
 
 namespace {
 
-struct StandInCounters {
-    int moviesTask, toFSSpec, fromFSSpec;
-    char lastPath[1024];
-    const void *lastSpec;
-};
-
 // Each test's own folder, with unique names, removed afterwards.
 class VolumesTest : public MainTest {
 protected:
@@ -45,13 +39,6 @@ protected:
     REALfolderItem Item(const std::string &path) { return Keep(host().NewFolderItem(path)); }
     template <class R> R Ext(REALfolderItem item, const char *decl) {
         return host().CallExtension<R>("folderitem", item, decl);
-    }
-    StandInCounters *UseStandIn() {
-        static const std::string path = zrk::ExeDir() + "QuickTimeStandIn.dll";
-        HMODULE module = LoadLibraryA(path.c_str());
-        EXPECT_NE(nullptr, module);
-        System().quickTimeLibrary = path.c_str();
-        return module ? reinterpret_cast<StandInCounters *(*)()>(GetProcAddress(module, "StandInCalls"))() : nullptr;
     }
     std::string folder;
     std::vector<std::string> files;
@@ -158,7 +145,7 @@ TEST_F(VolumesTest, WithoutQuickTimeTheSpecificationsAreNil) {
 }
 
 TEST_F(VolumesTest, SpecificationRoundTripsThroughQuickTime) {
-    StandInCounters *qt = UseStandIn();
+    StandInCounters *qt = UseQuickTimeStandIn();
     ASSERT_NE(nullptr, qt);
     const std::string path = MakeFile("clip.mov");
     REALmemoryBlock spec = Keep(Ext<REALmemoryBlock>(Item(path), kFSSpec));
@@ -175,7 +162,7 @@ TEST_F(VolumesTest, SpecificationRoundTripsThroughQuickTime) {
 }
 
 TEST_F(VolumesTest, SpecificationFailuresGiveNil) {
-    StandInCounters *qt = UseStandIn();
+    StandInCounters *qt = UseQuickTimeStandIn();
     ASSERT_NE(nullptr, qt);
     // No path: the empty text goes to QuickTime, which refuses it.
     std::memset(qt->lastPath, 'x', 8);
@@ -192,7 +179,7 @@ TEST_F(VolumesTest, SpecificationFailuresGiveNil) {
 
 // A block of 261 bytes ends flush against a no-access page: it is refused, not read.
 TEST_F(VolumesTest, BlockTooSmallForASpecificationIsNotRead) {
-    StandInCounters *qt = UseStandIn();
+    StandInCounters *qt = UseQuickTimeStandIn();
     ASSERT_NE(nullptr, qt);
     REALmemoryBlock good = Keep(Ext<REALmemoryBlock>(Item(MakeFile("b.mov")), kFSSpec));
     ASSERT_NE(nullptr, good);
