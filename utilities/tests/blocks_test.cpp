@@ -117,6 +117,7 @@ TEST_F(BlocksTest, StringMemoryBlockReadsTheStringInPlaceAndKeepsItAlive) {
     ASSERT_NE(nullptr, b);
     EXPECT_EQ("StringMemoryBlockZRK", host().ClassOf(b)->name);
     EXPECT_EQ(static_cast<const void *>(StringText(s)), Data(b));
+    EXPECT_EQ(-1, host().BlockSize(b)) << "the recorded size is left as the host made it";
     EXPECT_EQ(2, host().RefCount(s));
 
     REALstring kept = host().GetString(b, "StorageString");
