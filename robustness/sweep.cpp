@@ -2,6 +2,7 @@
 #include "sweep.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <limits>
@@ -52,7 +53,11 @@ void InstallFaultReporter() {
     if (!installed) AddVectoredExceptionHandler(1, ReportFault);
     installed = true;
 }
-void SetCurrentCall(const std::string &description) { gCurrentCall = description; }
+void SetCurrentCall(const std::string &description) {
+    gCurrentCall = description;
+    static const bool trace = getenv("ZRK_SWEEP_TRACE") != nullptr;
+    if (trace) std::fprintf(stderr, "%s\n", description.c_str());
+}
 
 Sweep::Sweep(Host &host, Plugin *plugin, const std::string &folder)
     : host_(host), plugin_(plugin), folder_(folder), outside_(65536, 0x5A) {

@@ -19,7 +19,11 @@ void DelayWithMode(double time, int32_t mode) {
     const uint32_t start = sys.getTickCount();
     // A deadline past the counter's wrap lands below the start, and the wait ends at once.
     const uint32_t deadline = LowWordOfTruncated(double(start) + time * 1000.0);
-    while (sys.getTickCount() < deadline) {
+    if (deadline < start) return;
+    // Measured from the start, so a pass that steps over the counter's wrap ends the wait
+    // instead of waiting for the counter to come round again (49.7 days).
+    const uint32_t wanted = deadline - start;
+    while (uint32_t(sys.getTickCount() - start) < wanted) {
         if (!(flags & kNoSleep)) sys.sleep(50);
         if (!(flags & kNoYield)) REALYieldToRB();
         if (!(flags & kNoMovies)) sys.moviesTask(nullptr, 0);

@@ -118,6 +118,14 @@ TEST_F(TimingTest, DeadlineBelowTheWrapIsWaitedFor) {
     EXPECT_EQ(4, clock.sleeps);
 }
 
+TEST_F(TimingTest, PassThatStepsOverTheWrapEndsTheWait) {
+    // The deadline sits 3 ms below the wrap; the sixth sleep carries the counter past it to 0x2C.
+    clock.now = 0xFFFFFF00u;
+    Global<void>(kDelayMode, 0.252, int32_t(0x0A));
+    EXPECT_EQ(6, clock.sleeps);
+    EXPECT_EQ(0x2Cu, clock.now);
+}
+
 TEST_F(TimingTest, YieldLetsTheHostRunEachPass) {
     int seen = 0;
     host().onYield = [&] { seen++; };

@@ -1,0 +1,130 @@
+// Every shipped library swept: each runs against its test build, with fakes in its system table
+// wherever a call would block by design, switch the real display or leave the machine.
+#include "sweep.h"
+
+#include "testing.h"
+
+#include "../display/system.h"
+#include "../lookup/system.h"
+#include "../menus/system.h"
+#include "../utilities/system.h"
+
+#include <cstdio>
+
+namespace {
+
+// A clock that runs 2^24 ms on at each reading, so timed loops (fades, delays) end in a few
+// hundred passes whatever duration they were given.
+DWORD fakeTicks = 0;
+DWORD WINAPI FastClock() { return fakeTicks += 1u << 24; }
+void WINAPI NoSleep(DWORD) {}
+LONG WINAPI RefuseDisplayChange(DEVMODEA *, DWORD) { return DISP_CHANGE_FAILED; }
+LONG WINAPI AcceptDisplayChange(DEVMODEA *, DWORD) { return DISP_CHANGE_SUCCESSFUL; }
+int WINAPI PressOK(HWND, LPCSTR, LPCSTR, UINT) { return IDOK; }
+hostent *WINAPI NoHost(const char *) { return nullptr; }
+hostent *WINAPI NoAddress(const char *, int, int) { return nullptr; }
+
+struct Library {
+    const char *name;
+    // Installs the fakes; lists what is left out and why.
+    void (*prepare)(zrk::Plugin *p, zrk::Sweep &s);
+};
+
+void PrepareDisplay(zrk::Plugin *p, zrk::Sweep &) {
+    DisplaySystemTable *t = p->Table<DisplaySystemTable>();
+    t->getTickCount = FastClock;
+    // Never a real switch: every change, test or not, is answered here.
+    t->changeDisplaySettings = AcceptDisplayChange;
+    (void)RefuseDisplayChange;
+}
+
+void PrepareMain(zrk::Plugin *p, zrk::Sweep &) {
+    MainSystemTable *t = p->Table<MainSystemTable>();
+    t->getTickCount = FastClock;
+    t->sleep = NoSleep;
+}
+
+void PrepareMenus(zrk::Plugin *p, zrk::Sweep &) { p->Table<MenuSystemTable>()->messageBox = PressOK; }
+
+void PrepareLookup(zrk::Plugin *p, zrk::Sweep &) {
+    // Any name but localhost would be asked of a name server off this machine.
+    LookupSystem *t = p->Table<LookupSystem>();
+    t->getHostByName = NoHost;
+    t->getHostByAddr = NoAddress;
+}
+
+void Nothing(zrk::Plugin *, zrk::Sweep &) {}
+
+const Library kLibraries[] = {
+    {"ZRKResPlugin", PrepareDisplay},       {"ZRKMainPlugin", PrepareMain},      {"ZRKLargeStreamPlugin", Nothing},
+    {"ZRKDirectorySizePlugin", Nothing},    {"ZRKRamStreamPlugin", Nothing},     {"ZRKIconPlugin", Nothing},
+    {"ZRKLookupPlugin", PrepareLookup},     {"ZRKRectPlugin", Nothing},          {"ZRKFontPlugin", Nothing},
+    {"ZRKMenuPlugin", PrepareMenus},
+};
+
+std::string SweepFolder(const std::string &library) {
+    char dir[MAX_PATH];
+    GetTempPathA(MAX_PATH, dir);
+    return std::string(dir) + "zrk-sweep-" + library + "-" + std::to_string(GetCurrentProcessId());
+}
+
+void RemoveTree(const std::string &path) {
+    WIN32_FIND_DATAA e;
+    HANDLE h = FindFirstFileA((path + "\\*").c_str(), &e);
+    if (h != INVALID_HANDLE_VALUE) {
+        do {
+            std::string name = e.cFileName;
+            if (name == "." || name == "..") continue;
+            std::string full = path + "\\" + name;
+            SetFileAttributesA(full.c_str(), FILE_ATTRIBUTE_NORMAL);
+            if (e.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+                RemoveTree(full);
+            else
+                DeleteFileA(full.c_str());
+        } while (FindNextFileA(h, &e));
+        FindClose(h);
+    }
+    RemoveDirectoryA(path.c_str());
+}
+
+class LibrarySweep : public ::testing::TestWithParam<Library> {};
+
+TEST_P(LibrarySweep, NoCrashLeakOrViolation) {
+    const Library &lib = GetParam();
+    // Standard input at its end and standard output into nothing: reads return at once and
+    // writes do not flood the test log.
+    HANDLE readEnd, writeEnd;
+    CreatePipe(&readEnd, &writeEnd, nullptr, 0);
+    CloseHandle(writeEnd);
+    HANDLE nul = CreateFileA("NUL", GENERIC_WRITE, FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE oldIn = GetStdHandle(STD_INPUT_HANDLE), oldOut = GetStdHandle(STD_OUTPUT_HANDLE);
+    SetStdHandle(STD_INPUT_HANDLE, readEnd);
+    SetStdHandle(STD_OUTPUT_HANDLE, nul);
+
+    std::string folder = SweepFolder(lib.name);
+    {
+        zrk::Host host;
+        zrk::Plugin *p = host.Load(zrk::TestPluginPath(lib.name));
+        ASSERT_NE(p, nullptr) << host.Error();
+        zrk::Sweep sweep(host, p, folder);
+        lib.prepare(p, sweep);
+        sweep.Run();
+        const zrk::SweepStats &st = sweep.Stats();
+        std::printf("[ sweep    ] %s: %d functions, %ld argument combinations, %ld calls\n", lib.name, st.functions,
+                    st.combinations, st.calls);
+        for (const auto &e : sweep.exclusions) std::printf("[ excluded ] %s: %s\n", e.first.c_str(), e.second.c_str());
+        for (const std::string &s : st.problems) ADD_FAILURE() << s;
+        EXPECT_GT(st.functions, 0);
+        EXPECT_EQ(host.LiveCount(), 0u) << host.LiveSince(0);
+    }
+    RemoveTree(folder);
+    SetStdHandle(STD_INPUT_HANDLE, oldIn);
+    SetStdHandle(STD_OUTPUT_HANDLE, oldOut);
+    CloseHandle(readEnd);
+    CloseHandle(nul);
+}
+
+INSTANTIATE_TEST_SUITE_P(All, LibrarySweep, ::testing::ValuesIn(kLibraries),
+                         [](const ::testing::TestParamInfo<Library> &info) { return std::string(info.param.name); });
+
+}  // namespace
