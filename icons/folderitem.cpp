@@ -65,9 +65,10 @@ REALpicture IconImagePicture(REALfolderItem item, int32_t width) {
     return FileIconPicture(item, width, DI_IMAGE);
 }
 
-// A width of 0 draws the shell's small icon at its own size, as DrawIconEx does.
+// A width of 0 draws the shell's small icon at its own size, as DrawIconEx does. A negative width
+// draws nothing: the system's stretch divides by it, and -2^31 faults there.
 void DrawFileIcon(REALfolderItem item, REALgraphics g, int32_t x, int32_t y, int32_t width) {
-    if (!item || !g) return;
+    if (!item || !g || width < 0) return;
     HDC dc = REALGraphicsDC(g);
     StringRef path(SystemPathFromFolderItem(item));
     if (!path) return;

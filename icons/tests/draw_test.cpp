@@ -1,4 +1,5 @@
 // The folderitem methods that draw a file's shell icon, or an icon stored in it, into graphics.
+#include <cstdint>
 #include "fixture.h"
 
 namespace icontest {
@@ -131,6 +132,15 @@ TEST_F(DrawTest, NothingToDrawDrawsNothing) {
         DrawIndexed(row.item, into, 32, 0);
         host().ClearFaults();
         EXPECT_EQ(host().LiveSince(mark), "");
+        ExpectPainted(kNothing);
+    }
+}
+
+TEST_F(DrawTest, NegativeWidthDrawsNothing) {
+    REALfolderItem sample = Item(samplePath);
+    for (int32_t width : {-1, -32, INT32_MIN}) {
+        SCOPED_TRACE(width);
+        DrawWide(sample, g, width);
         ExpectPainted(kNothing);
     }
 }
