@@ -146,8 +146,11 @@ std::vector<Sweep::Maker> Sweep::Hostile(const std::string &type) {
     return out;
 }
 
-Sweep::Maker Sweep::Benign(const std::string &type) {
-    if (type == "integer" || type == "single" || type.empty()) return [] { return Arg{"1", {1}}; };
+Sweep::Maker Sweep::Benign(const std::string &type, bool zeroIntegers) {
+    if (type == "integer" || type == "single" || type.empty()) {
+        if (zeroIntegers) return [] { return Arg{"0", {0}}; };
+        return [] { return Arg{"1", {1}}; };
+    }
     if (type == "color") return [] { return Arg{"&h336699", {0x336699}}; };
     if (type == "boolean") return [] { return Arg{"false", {0}}; };
     if (type == "double") return [] { return Arg{"1.0", DoubleWords(1.0)}; };
@@ -164,13 +167,14 @@ Sweep::Maker Sweep::Benign(const std::string &type) {
     auto f = factories_.find(type);
     if (f != factories_.end()) {
         Callable factory = f->second;
+        bool zeros = factoryZeros_.count(type) > 0;
         return [=] {
             // Made by the library itself through the function that first answered one.
             std::vector<uint32_t> w;
             if (factory.receiver != Callable::None)
-                for (uint32_t x : Receivers(factory).front()().words) w.push_back(x);
+                for (uint32_t x : Receivers(factory).back()().words) w.push_back(x);
             for (const Parameter &p : factory.parameters)
-                for (uint32_t x : Benign(p.type)().words) w.push_back(x);
+                for (uint32_t x : Benign(p.type, zeros)().words) w.push_back(x);
             w.resize(24, 0);
             REALobject o = reinterpret_cast<REALobject>(uintptr_t(uint32_t(CallWords(factory.fn, w.data()))));
             return Ref("library-made " + type, o);
@@ -265,21 +269,27 @@ std::vector<Callable> Sweep::Callables() const {
 
 // Finds, for each class of the library, a function that hands out an instance.
 void Sweep::Discover() {
-    for (int pass = 0; pass < 2; pass++) {
+    for (int pass = 0; pass < 4; pass++) {
+        // Passes 0 and 1: globals and extension methods, benign integers 1 then 0; passes 2 and 3
+        // add class methods, on library-made receivers where there are some.
+        bool zeros = pass % 2 == 1;
         for (const Callable &c : Callables()) {
             if (exclusions.count(c.label) || !IsReference(c.result) || c.result == "string") continue;
             const ClassInfo *cls = host_.FindClass(c.result);
             if (!cls || cls->hostClass || factories_.count(Lower(c.result))) continue;
-            if (c.receiver == Callable::Instance && pass == 0) continue;
+            if (c.receiver == Callable::Instance && pass < 2) continue;
             SetCurrentCall("discovering " + c.label);
             uint64_t mark = host_.Mark();
             std::vector<uint32_t> w;
-            for (uint32_t x : Receivers(c).front()().words) w.push_back(x);
+            for (uint32_t x : Receivers(c).back()().words) w.push_back(x);
             for (const Parameter &p : c.parameters)
-                for (uint32_t x : Benign(p.type)().words) w.push_back(x);
+                for (uint32_t x : Benign(p.type, zeros)().words) w.push_back(x);
             w.resize(24, 0);
             void *o = reinterpret_cast<void *>(uintptr_t(uint32_t(CallWords(c.fn, w.data()))));
-            if (o && host_.IsLive(o) && host_.ClassOf(static_cast<REALobject>(o)) == cls) factories_[Lower(c.result)] = c;
+            if (o && host_.IsLive(o) && host_.ClassOf(static_cast<REALobject>(o)) == cls) {
+                factories_[Lower(c.result)] = c;
+                if (zeros) factoryZeros_.insert(Lower(c.result));
+            }
             host_.Release(o);
             for (const void *ref : owned_) host_.Release(ref);
             owned_.clear();

@@ -58,7 +58,7 @@ public:
 private:
     using Maker = std::function<Arg()>;
     std::vector<Maker> Hostile(const std::string &type);
-    Maker Benign(const std::string &type);
+    Maker Benign(const std::string &type, bool zeroIntegers = false);
     std::vector<Maker> Receivers(const Callable &c);
     void Discover();
     void SweepCallable(const Callable &c);
@@ -75,7 +75,7 @@ private:
     std::vector<const void *> owned_;
     std::vector<REALstring *> slots_;
     std::map<std::string, Callable> factories_;  // class name (lower case) -> a function that makes one
-    std::map<std::string, std::vector<Maker>> factoryArgs_;
+    std::set<std::string> factoryZeros_;  // factories that answered with integer arguments of 0
     SweepStats stats_;
     std::vector<unsigned char> outside_;  // data of a block of unknown size
 };
