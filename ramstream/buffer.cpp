@@ -76,9 +76,11 @@ int32_t CopyOut(StreamFields &s, void *to, int32_t count, bool move) {
     // A negative Position (scripts set it freely) has nothing in front of it to read.
     if (!s.buffer || s.position < 0) return 0;
     int32_t end = s.length < s.memoryUsed ? s.length : s.memoryUsed;
+    // In 64 bits: with a negative Length (a script may set one) the difference would wrap to a
+    // huge positive count in 32.
     int64_t available = int64_t(end) - s.position;
+    if (available <= 0 || count <= 0) return 0;
     int32_t k = available < count ? int32_t(available) : count;
-    if (k <= 0) return 0;
     BufferLock lock(s.buffer);
     if (!lock.bytes()) return 0;
     std::memcpy(to, lock.bytes() + s.position, size_t(k));

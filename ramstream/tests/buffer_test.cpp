@@ -1,5 +1,6 @@
 // Sizing of the stream buffer: growth by the fixed margin, the Length and MemoryUsed setters,
 // failed allocations and ends that 32 bits cannot hold.
+#include <cstdint>
 #include "ramstream_test.h"
 
 using namespace ramstream_test;
@@ -70,6 +71,21 @@ TEST_F(BufferTest, NegativeLengthIsStoredAndReadsNothing) {
     Write(s, "xy");
     EXPECT_EQ(Length(s), 2) << "a write makes Length its end again";
     EXPECT_EQ(Content(s), "xy");
+    host().Release(s);
+}
+
+// Length - Position taken in 32 bits would wrap to about 2^31 bytes to copy here.
+TEST_F(BufferTest, MostNegativeLengthReadsNothing) {
+    REALobject s = Create(16);
+    Write(s, "abcd");
+    host().SetInt(s, "Position", 3);
+    host().SetInt(s, "Length", INT32_MIN);
+    for (const char *decl : {"LookShort as Integer", "ReadLong as Integer", "LookByte as Integer"}) {
+        SCOPED_TRACE(decl);
+        EXPECT_EQ(host().CallMethod<int32_t>(s, decl), 0);
+    }
+    EXPECT_EQ(TakeString(s, "Read(count as integer) as string", 2), "<nil>");
+    EXPECT_EQ(Position(s), 3);
     host().Release(s);
 }
 
