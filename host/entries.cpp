@@ -11,8 +11,24 @@ namespace {
 
 Host &H() { return Host::Current(); }
 
+// Inside the image of a loaded plug-in: where the names of its records live.
+bool InPluginImage(const void *p, size_t n) {
+    for (const auto &plugin : H().Plugins()) {
+        const char *base = reinterpret_cast<const char *>(plugin->module);
+        if (!base) continue;
+        const IMAGE_NT_HEADERS *nt = reinterpret_cast<const IMAGE_NT_HEADERS *>(
+            base + reinterpret_cast<const IMAGE_DOS_HEADER *>(base)->e_lfanew);
+        const char *c = static_cast<const char *>(p);
+        if (c >= base && size_t(c - base) <= nt->OptionalHeader.SizeOfImage &&
+            nt->OptionalHeader.SizeOfImage - size_t(c - base) >= n)
+            return true;
+    }
+    return false;
+}
+
 bool Readable(const void *p, size_t n) {
     if (!p) return false;
+    if (InPluginImage(p, n)) return true;
     const char *c = static_cast<const char *>(p);
     while (n > 0) {
         MEMORY_BASIC_INFORMATION mbi;
@@ -26,11 +42,17 @@ bool Readable(const void *p, size_t n) {
     return true;
 }
 
-// A NUL-terminated string inside readable memory, at most 64 KiB.
+// A NUL-terminated string inside readable memory, at most 64 KiB. Readability is asked once per
+// page: the query is a slow call under Wine.
 bool ReadText(const char *p, std::string &out) {
     out.clear();
+    uintptr_t checkedTo = 0;
     for (size_t i = 0; i < 65536; i++) {
-        if (!Readable(p + i, 1)) return false;
+        uintptr_t at = uintptr_t(p + i);
+        if (at >= checkedTo) {
+            if (!Readable(p + i, 1)) return false;
+            checkedTo = (at | 4095) + 1;
+        }
         if (!p[i]) return true;
         out += p[i];
     }

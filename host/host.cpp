@@ -63,6 +63,8 @@ Host::~Host() {
     live_.clear();
     for (auto &p : plugins_)
         if (p->module) FreeLibrary(p->module);
+    for (auto &sizes : spareGuarded_)
+        for (void *base : sizes.second) VirtualFree(base, 0, MEM_RELEASE);
     WSACleanup();
     gCurrent = previous_;
 }
@@ -93,10 +95,19 @@ void *Host::AllocData(size_t size) {
     const size_t page = 4096;
     size_t body = (size + page - 1) / page * page;
     if (body == 0) body = page;
-    char *base = static_cast<char *>(VirtualAlloc(nullptr, body + page, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
-    if (!base) return nullptr;
-    DWORD old;
-    VirtualProtect(base + body, page, PAGE_NOACCESS, &old);
+    // Regions are kept for reuse: reserving and protecting pages is slow under Wine.
+    char *base = nullptr;
+    auto spare = spareGuarded_.find(body);
+    if (spare != spareGuarded_.end() && !spare->second.empty()) {
+        base = static_cast<char *>(spare->second.back());
+        spare->second.pop_back();
+        std::memset(base, 0, body);
+    } else {
+        base = static_cast<char *>(VirtualAlloc(nullptr, body + page, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
+        if (!base) return nullptr;
+        DWORD old;
+        VirtualProtect(base + body, page, PAGE_NOACCESS, &old);
+    }
     char *p = base + body - size;
     guardedBlocks_[p] = {base, body + page};
     return p;
@@ -108,7 +119,7 @@ void Host::FreeData(void *p) {
         std::free(p);
         return;
     }
-    VirtualFree(it->second.first, 0, MEM_RELEASE);
+    spareGuarded_[it->second.second - 4096].push_back(it->second.first);
     guardedBlocks_.erase(it);
 }
 

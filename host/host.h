@@ -250,7 +250,8 @@ private:
     std::vector<std::unique_ptr<ClassInfo>> classes_;
     std::map<std::string, int> faults_;  // entry -> calls left before it fails
     std::map<const void *, std::unique_ptr<Record>> live_;
-    std::map<void *, std::pair<void *, size_t>> guardedBlocks_;
+    std::map<void *, std::pair<void *, size_t>> guardedBlocks_;  // data -> (region, bytes with guard)
+    std::map<size_t, std::vector<void *>> spareGuarded_;        // freed regions by body size
     uint64_t serial_ = 0;
     bool guarded_ = false;
     Plugin *loading_ = nullptr;

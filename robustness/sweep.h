@@ -52,6 +52,9 @@ public:
     bool withFaults = true;
 
     void Run();
+    // Seeded random sequences of method calls (hostile and benign arguments) on one library-made
+    // instance of `cls` each; a failing sequence is reported with its seed. Returns the calls made.
+    long FuzzSequences(const std::string &cls, uint32_t seed, int sequences, int length);
     const SweepStats &Stats() const { return stats_; }
     std::vector<Callable> Callables() const;
 
