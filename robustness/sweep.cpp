@@ -172,7 +172,7 @@ Sweep::Maker Sweep::Benign(const std::string &type, bool zeroIntegers) {
             // Made by the library itself through the function that first answered one.
             std::vector<uint32_t> w;
             if (factory.receiver != Callable::None)
-                for (uint32_t x : Receivers(factory).back()().words) w.push_back(x);
+                for (uint32_t x : BenignReceiver(factory)().words) w.push_back(x);
             for (const Parameter &p : factory.parameters)
                 for (uint32_t x : Benign(p.type, zeros)().words) w.push_back(x);
             w.resize(24, 0);
@@ -204,6 +204,13 @@ std::vector<Sweep::Maker> Sweep::Receivers(const Callable &c) {
         out.push_back([] { return Arg{"", {}}; });
     }
     return out;
+}
+
+// The receiver a factory is called on: a library-made instance where there is one, an existing
+// file for folder items.
+Sweep::Maker Sweep::BenignReceiver(const Callable &c) {
+    if (c.receiver == Callable::Extension && Lower(c.receiverClass) == "folderitem") return Benign("folderitem");
+    return Receivers(c).back();
 }
 
 // ---- What is callable ----
@@ -281,7 +288,8 @@ void Sweep::Discover() {
             SetCurrentCall("discovering " + c.label);
             uint64_t mark = host_.Mark();
             std::vector<uint32_t> w;
-            for (uint32_t x : Receivers(c).back()().words) w.push_back(x);
+            if (c.receiver != Callable::None)
+                for (uint32_t x : BenignReceiver(c)().words) w.push_back(x);
             for (const Parameter &p : c.parameters)
                 for (uint32_t x : Benign(p.type, zeros)().words) w.push_back(x);
             w.resize(24, 0);
@@ -445,6 +453,9 @@ long Sweep::FuzzSequences(const std::string &cls, uint32_t seed, int sequences, 
         uint64_t mark = host_.Mark();
         SetCurrentCall(cls + " sequence seed " + std::to_string(seed) + "+" + std::to_string(s));
         Arg self = Benign(Lower(cls))();
+        // The instance stays for the sequence; what it was made from goes now.
+        for (const void *ref : owned_)
+            if (ref != reinterpret_cast<const void *>(uintptr_t(self.words[0]))) host_.Release(ref);
         owned_.clear();
         if (!self.words[0]) continue;
         for (int k = 0; k < length; k++) {

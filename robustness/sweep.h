@@ -63,6 +63,7 @@ private:
     std::vector<Maker> Hostile(const std::string &type);
     Maker Benign(const std::string &type, bool zeroIntegers = false);
     std::vector<Maker> Receivers(const Callable &c);
+    Maker BenignReceiver(const Callable &c);
     void Discover();
     void SweepCallable(const Callable &c);
     void SweepPropertiesThenMethods(const ClassInfo *cls);
