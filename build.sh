@@ -10,4 +10,11 @@ cmake --build "$build"
 mkdir -p "$here/dist"
 rm -f "$here"/dist/*.dll "$here"/dist/*.exe
 cp "$build"/dist/*.dll "$build"/bin/zrkhost.exe "$here/dist/"
+# The script reference, from what each DLL really registers.
+mkdir -p "$here/docs/reference" "$here/dist/reference"
+for dll in "$here"/dist/*.dll; do
+    name=$(basename "$dll" .dll)
+    "$here/scripts/wine-run" "$build" "$here/dist/zrkhost.exe" --markdown "$dll" > "$here/docs/reference/$name.md"
+done
+cp "$here"/docs/reference/*.md "$here/dist/reference/"
 "$here/scripts/summary" "$build" "$here/dist"

@@ -9,4 +9,6 @@ namespace zrk {
 std::string TextReport(const Plugin &p);
 std::string JsonReport(const Plugin &p);
 std::string SummaryLine(const Plugin &p);
+// A script reference in Markdown: classes, extensions and globals as they were registered.
+std::string MarkdownReport(const Plugin &p, const std::string &library);
 }  // namespace zrk

@@ -1,8 +1,11 @@
 // All ten shipped plug-ins loaded into one host process: each registers cleanly and no class or
 // global method name collides with another library's.
+#include "report.h"
 #include "testing.h"
 
+#include <fstream>
 #include <map>
+#include <sstream>
 
 namespace {
 
@@ -44,6 +47,21 @@ TEST(AllPlugins, LoadTogetherWithoutCollisions) {
         EXPECT_NE(GetProcAddress(p->module, "REALPluginMain"), nullptr);
     }
     EXPECT_TRUE(host.violations.empty()) << host.violations.front();
+}
+
+// docs/reference is made by ./build.sh from the DLLs; a change of registrations must come with it.
+TEST(AllPlugins, CommittedReferenceMatchesTheRegistrations) {
+    for (const char *lib : kLibraries) {
+        SCOPED_TRACE(lib);
+        zrk::Host host;
+        zrk::Plugin *p = host.Load(zrk::ShippedPluginPath(lib));
+        ASSERT_NE(p, nullptr) << host.Error();
+        std::ifstream file(std::string(ZRK_REFERENCE_DIR) + lib + ".md", std::ios::binary);
+        ASSERT_TRUE(file.good()) << "no committed reference: run ./build.sh";
+        std::stringstream committed;
+        committed << file.rdbuf();
+        EXPECT_EQ(committed.str(), zrk::MarkdownReport(*p, lib)) << "docs/reference is out of date: run ./build.sh";
+    }
 }
 
 }  // namespace
