@@ -3,9 +3,7 @@
 set -eu
 here="$(cd "$(dirname "$0")" && pwd)"
 build="${ZRK_BUILD_DIR:-$here/build}"
-"$here/scripts/setup" "$build"
-cmake -S "$here" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$here/cmake/mingw-i686.cmake" \
-    -DCMAKE_BUILD_TYPE=Release -DZRK_ONLY= >/dev/null
+"$here/scripts/configure" "$build"
 cmake --build "$build"
 . "$here/scripts/wine-env" "$build"
 # One persistent wineserver for the whole run saves a start-up per test program.

@@ -125,18 +125,6 @@ TEST_F(StyleFuzz, BothLayoutsAgainstTextsOfEveryLength) {
     host().SetGuarded(false);
 }
 
-std::string FuzzFolder(const char *what) {
-    char dir[MAX_PATH];
-    GetTempPathA(MAX_PATH, dir);
-    return std::string(dir) + "zrk-fuzz-" + what + "-" + std::to_string(GetCurrentProcessId());
-}
-
-void RemoveFolder(const std::string &folder) {
-    for (const char *name : {"\\file.txt", "\\folder\\inner.txt", "\\locked.txt"}) DeleteFileA((folder + name).c_str());
-    RemoveDirectoryA((folder + "\\folder").c_str());
-    RemoveDirectoryA(folder.c_str());
-}
-
 TEST(StreamFuzz, RandomOperationSequences) {
     struct Row {
         const char *library, *cls;
@@ -147,7 +135,7 @@ TEST(StreamFuzz, RandomOperationSequences) {
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.cls);
-        std::string folder = FuzzFolder(row.library);
+        std::string folder = zrk::TempFolder(std::string("fuzz-") + row.library);
         {
             zrk::Host host;
             zrk::Plugin *p = host.Load(zrk::TestPluginPath(row.library));
@@ -158,7 +146,7 @@ TEST(StreamFuzz, RandomOperationSequences) {
             for (const std::string &s : sweep.Stats().problems) ADD_FAILURE() << s;
             EXPECT_GT(calls, row.sequences);
         }
-        RemoveFolder(folder);
+        zrk::RemoveTree(folder);
     }
 }
 

@@ -62,31 +62,6 @@ const Library kLibraries[] = {
     {"ZRKMenuPlugin", PrepareMenus},
 };
 
-std::string SweepFolder(const std::string &library) {
-    char dir[MAX_PATH];
-    GetTempPathA(MAX_PATH, dir);
-    return std::string(dir) + "zrk-sweep-" + library + "-" + std::to_string(GetCurrentProcessId());
-}
-
-void RemoveTree(const std::string &path) {
-    WIN32_FIND_DATAA e;
-    HANDLE h = FindFirstFileA((path + "\\*").c_str(), &e);
-    if (h != INVALID_HANDLE_VALUE) {
-        do {
-            std::string name = e.cFileName;
-            if (name == "." || name == "..") continue;
-            std::string full = path + "\\" + name;
-            SetFileAttributesA(full.c_str(), FILE_ATTRIBUTE_NORMAL);
-            if (e.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                RemoveTree(full);
-            else
-                DeleteFileA(full.c_str());
-        } while (FindNextFileA(h, &e));
-        FindClose(h);
-    }
-    RemoveDirectoryA(path.c_str());
-}
-
 class LibrarySweep : public ::testing::TestWithParam<Library> {};
 
 TEST_P(LibrarySweep, NoCrashLeakOrViolation) {
@@ -101,7 +76,7 @@ TEST_P(LibrarySweep, NoCrashLeakOrViolation) {
     SetStdHandle(STD_INPUT_HANDLE, readEnd);
     SetStdHandle(STD_OUTPUT_HANDLE, nul);
 
-    std::string folder = SweepFolder(lib.name);
+    std::string folder = zrk::TempFolder(std::string("sweep-") + lib.name);
     {
         zrk::Host host;
         zrk::Plugin *p = host.Load(zrk::TestPluginPath(lib.name));
@@ -117,7 +92,7 @@ TEST_P(LibrarySweep, NoCrashLeakOrViolation) {
         EXPECT_GT(st.functions, 0);
         EXPECT_EQ(host.LiveCount(), 0u) << host.LiveSince(0);
     }
-    RemoveTree(folder);
+    zrk::RemoveTree(folder);
     SetStdHandle(STD_INPUT_HANDLE, oldIn);
     SetStdHandle(STD_OUTPUT_HANDLE, oldOut);
     CloseHandle(readEnd);

@@ -47,36 +47,11 @@ TEST(Declarations, ParameterAndResultTypes) {
     }
 }
 
-std::string SweepFolder(const std::string &library) {
-    char dir[MAX_PATH];
-    GetTempPathA(MAX_PATH, dir);
-    return std::string(dir) + "zrk-sweep-" + library + "-" + std::to_string(GetCurrentProcessId());
-}
-
-void RemoveTree(const std::string &path) {
-    WIN32_FIND_DATAA e;
-    HANDLE h = FindFirstFileA((path + "\\*").c_str(), &e);
-    if (h != INVALID_HANDLE_VALUE) {
-        do {
-            std::string name = e.cFileName;
-            if (name == "." || name == "..") continue;
-            std::string full = path + "\\" + name;
-            SetFileAttributesA(full.c_str(), FILE_ATTRIBUTE_NORMAL);
-            if (e.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                RemoveTree(full);
-            else
-                DeleteFileA(full.c_str());
-        } while (FindNextFileA(h, &e));
-        FindClose(h);
-    }
-    RemoveDirectoryA(path.c_str());
-}
-
 TEST(SweepSelfTest, FindsLeaksAndBadReferences) {
     zrk::Host host;
     zrk::Plugin *p = host.Load(zrk::TestPluginPath("ZRKLeakyPlugin"));
     ASSERT_NE(p, nullptr);
-    std::string folder = SweepFolder("leaky");
+    std::string folder = zrk::TempFolder("sweep-leaky");
     {
         zrk::Sweep sweep(host, p, folder);
         sweep.withFaults = false;
@@ -90,21 +65,21 @@ TEST(SweepSelfTest, FindsLeaksAndBadReferences) {
         EXPECT_EQ(sweep.Stats().functions, 3);
     }
     host.violations.clear();
-    RemoveTree(folder);
+    zrk::RemoveTree(folder);
 }
 
 TEST(SweepSelfTest, SamplePlugInIsClean) {
     zrk::Host host;
     zrk::Plugin *p = host.Load(zrk::TestPluginPath("ZRKSamplePlugin"));
     ASSERT_NE(p, nullptr);
-    std::string folder = SweepFolder("sample");
+    std::string folder = zrk::TempFolder("sweep-sample");
     {
         zrk::Sweep sweep(host, p, folder);
         sweep.Run();
         for (const std::string &s : sweep.Stats().problems) ADD_FAILURE() << s;
         EXPECT_GT(sweep.Stats().calls, 100);
     }
-    RemoveTree(folder);
+    zrk::RemoveTree(folder);
 }
 
 }  // namespace
