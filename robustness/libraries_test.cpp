@@ -21,8 +21,18 @@ void WINAPI NoSleep(DWORD) {}
 LONG WINAPI RefuseDisplayChange(DEVMODEA *, DWORD) { return DISP_CHANGE_FAILED; }
 LONG WINAPI AcceptDisplayChange(DEVMODEA *, DWORD) { return DISP_CHANGE_SUCCESSFUL; }
 int WINAPI PressOK(HWND, LPCSTR, LPCSTR, UINT) { return IDOK; }
-hostent *WINAPI NoHost(const char *) { return nullptr; }
-hostent *WINAPI NoAddress(const char *, int, int) { return nullptr; }
+// Every other look-up fails; the others answer with two aliases and two addresses.
+hostent *Answer() {
+    static int calls = 0;
+    static char name[] = "host.zrk.test", alias1[] = "alias-one.zrk.test", alias2[] = "a2";
+    static char *aliases[] = {alias1, alias2, nullptr};
+    static char address1[4] = {127, 0, 0, 1}, address2[4] = {127, 0, 0, 2};
+    static char *addresses[] = {address1, address2, nullptr};
+    static hostent answer = {name, aliases, AF_INET, 4, addresses};
+    return ++calls % 2 ? &answer : nullptr;
+}
+hostent *WINAPI FakeHostByName(const char *) { return Answer(); }
+hostent *WINAPI FakeHostByAddress(const char *, int, int) { return Answer(); }
 
 struct Library {
     const char *name;
@@ -49,8 +59,8 @@ void PrepareMenus(zrk::Plugin *p, zrk::Sweep &) { p->Table<MenuSystemTable>()->m
 void PrepareLookup(zrk::Plugin *p, zrk::Sweep &) {
     // Any name but localhost would be asked of a name server off this machine.
     LookupSystem *t = p->Table<LookupSystem>();
-    t->getHostByName = NoHost;
-    t->getHostByAddr = NoAddress;
+    t->getHostByName = FakeHostByName;
+    t->getHostByAddr = FakeHostByAddress;
 }
 
 void Nothing(zrk::Plugin *, zrk::Sweep &) {}

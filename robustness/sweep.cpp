@@ -191,17 +191,16 @@ Sweep::Maker Sweep::Benign(const std::string &type, bool zeroIntegers) {
         };
     auto f = factories_.find(type);
     if (f != factories_.end()) {
-        Callable factory = f->second;
-        bool zeros = factoryZeros_.count(type) > 0;
+        Factory factory = f->second;
         return [=] {
             // Made by the library itself through the function that first answered one.
             std::vector<uint32_t> w;
-            if (factory.receiver != Callable::None)
-                for (uint32_t x : BenignReceiver(factory)().words) w.push_back(x);
-            for (const Parameter &p : factory.parameters)
-                for (uint32_t x : Benign(p.type, zeros)().words) w.push_back(x);
+            if (factory.receiver)
+                for (uint32_t x : factory.receiver().words) w.push_back(x);
+            for (const Parameter &p : factory.call.parameters)
+                for (uint32_t x : Benign(p.type, factory.zeros)().words) w.push_back(x);
             w.resize(24, 0);
-            REALobject o = reinterpret_cast<REALobject>(uintptr_t(uint32_t(CallWords(factory.fn, w.data()))));
+            REALobject o = reinterpret_cast<REALobject>(uintptr_t(uint32_t(CallWords(factory.call.fn, w.data()))));
             return Ref("library-made " + type, o);
         };
     }
@@ -231,11 +230,13 @@ std::vector<Sweep::Maker> Sweep::Receivers(const Callable &c) {
     return out;
 }
 
-// The receiver a factory is called on: a library-made instance where there is one, an existing
-// file for folder items.
-Sweep::Maker Sweep::BenignReceiver(const Callable &c) {
-    if (c.receiver == Callable::Extension && Lower(c.receiverClass) == "folderitem") return Benign("folderitem");
-    return Receivers(c).back();
+// Receivers to try a factory on: a library-made instance where there is one; for folder items an
+// existing file, then a folder.
+std::vector<Sweep::Maker> Sweep::FactoryReceivers(const Callable &c) {
+    if (c.receiver == Callable::None) return {Maker()};
+    if (c.receiver == Callable::Extension && Lower(c.receiverClass) == "folderitem")
+        return {Benign("folderitem"), [=] { return Ref("folderitem folder", host_.NewFolderItem(folder_ + "\\folder")); }};
+    return {Receivers(c).back()};
 }
 
 // ---- What is callable ----
@@ -310,23 +311,25 @@ void Sweep::Discover() {
             const ClassInfo *cls = host_.FindClass(c.result);
             if (!cls || cls->hostClass || factories_.count(Lower(c.result))) continue;
             if (c.receiver == Callable::Instance && pass < 2) continue;
-            SetCurrentCall("discovering " + c.label);
-            uint64_t mark = host_.Mark();
-            std::vector<uint32_t> w;
-            if (c.receiver != Callable::None)
-                for (uint32_t x : BenignReceiver(c)().words) w.push_back(x);
-            for (const Parameter &p : c.parameters)
-                for (uint32_t x : Benign(p.type, zeros)().words) w.push_back(x);
-            w.resize(24, 0);
-            void *o = reinterpret_cast<void *>(uintptr_t(uint32_t(CallWords(c.fn, w.data()))));
-            if (o && host_.IsLive(o) && host_.ClassOf(static_cast<REALobject>(o)) == cls) {
-                factories_[Lower(c.result)] = c;
-                if (zeros) factoryZeros_.insert(Lower(c.result));
+            for (const Maker &receiver : FactoryReceivers(c)) {
+                if (factories_.count(Lower(c.result))) break;
+                SetCurrentCall("discovering " + c.label);
+                uint64_t mark = host_.Mark();
+                std::vector<uint32_t> w;
+                if (receiver)
+                    for (uint32_t x : receiver().words) w.push_back(x);
+                for (const Parameter &p : c.parameters)
+                    for (uint32_t x : Benign(p.type, zeros)().words) w.push_back(x);
+                w.resize(24, 0);
+                void *o = reinterpret_cast<void *>(uintptr_t(uint32_t(CallWords(c.fn, w.data()))));
+                if (o && host_.IsLive(o) && host_.ClassOf(static_cast<REALobject>(o)) == cls)
+                    factories_[Lower(c.result)] = Factory{c, receiver, zeros};
+                host_.Release(o);
+                for (const void *ref : owned_) host_.Release(ref);
+                owned_.clear();
+                std::string left = host_.LiveSince(mark);
+                if (!left.empty()) Problem("references left by " + c.label + ": " + left);
             }
-            host_.Release(o);
-            for (const void *ref : owned_) host_.Release(ref);
-            owned_.clear();
-            if (!host_.LiveSince(mark).empty()) Problem("references left by " + c.label + ": " + host_.LiveSince(mark));
         }
     }
 }
@@ -338,6 +341,12 @@ void Sweep::CallOnce(const Callable &c, const Maker &receiver, const std::vector
     std::vector<uint32_t> w;
     std::string description = c.label + " on ";
     Arg self = receiver();
+    if (c.receiver != Callable::None && !self.words[0]) {
+        // A factory that did not answer this time: the host never calls a method on nil.
+        for (const void *ref : owned_) host_.Release(ref);
+        owned_.clear();
+        return;
+    }
     description += self.label.empty() ? "-" : self.label;
     w.insert(w.end(), self.words.begin(), self.words.end());
     if (c.propertySetter) w.push_back(0);
@@ -435,6 +444,7 @@ void Sweep::SweepPropertiesThenMethods(const ClassInfo *cls) {
                     Maker withField = [=] {
                         Arg self = receiver();
                         REALobject o = reinterpret_cast<REALobject>(uintptr_t(self.words[0]));
+                        if (!o) return self;
                         SetCurrentCall(cls->name + "." + name + " = " + v.label);
                         if (type == "double")
                             host_.SetDouble(o, name, [&] { double d; std::memcpy(&d, v.words.data(), 8); return d; }());

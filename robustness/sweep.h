@@ -63,7 +63,7 @@ private:
     std::vector<Maker> Hostile(const std::string &type);
     Maker Benign(const std::string &type, bool zeroIntegers = false);
     std::vector<Maker> Receivers(const Callable &c);
-    Maker BenignReceiver(const Callable &c);
+    std::vector<Maker> FactoryReceivers(const Callable &c);
     void Discover();
     void SweepCallable(const Callable &c);
     void SweepPropertiesThenMethods(const ClassInfo *cls);
@@ -78,8 +78,14 @@ private:
     HANDLE locked_ = INVALID_HANDLE_VALUE;
     std::vector<const void *> owned_;
     std::vector<REALstring *> slots_;
-    std::map<std::string, Callable> factories_;  // class name (lower case) -> a function that makes one
-    std::set<std::string> factoryZeros_;  // factories that answered with integer arguments of 0
+    // A function that made an instance of a class, with the receiver and integer arguments that
+    // got it to.
+    struct Factory {
+        Callable call;
+        Maker receiver;
+        bool zeros = false;
+    };
+    std::map<std::string, Factory> factories_;  // by class name in lower case
     SweepStats stats_;
     std::vector<unsigned char> outside_;  // data of a block of unknown size
 };
