@@ -1,10 +1,12 @@
 // GoogleTest fixture: a fresh emulated host with one freshly loaded plug-in per test, and the
-// leak check every test ends with.
+// leak check every test ends with; expected registration records and their checkers.
 #pragma once
 
 #include "host.h"
 
 #include <gtest/gtest.h>
+
+#include <initializer_list>
 
 namespace zrk {
 
@@ -50,5 +52,46 @@ private:
     std::unique_ptr<Host> host_;
     uint64_t mark_ = 0;
 };
+
+// ---- Expected registrations: tables a library test writes, compared field by field ----
+
+// What a property accessor is as the host reads it.
+enum class Accessor { None, Standard, Function };
+Accessor AccessorOf(const void *accessor);
+
+struct ExpectedProperty {
+    const char *name, *type;
+    Accessor getter, setter;
+    uint32_t offset;
+    uint32_t flags = 0;
+    const char *group = "";
+};
+
+// A method, computed property or global: whether it has a function and a setter.
+struct ExpectedMethod {
+    const char *declaration;
+    bool function = true, setter = false;
+    uint32_t flags = 0;
+};
+
+struct ExpectedClass {
+    Registration::Kind kind;
+    const char *name, *superName;
+    uint32_t dataSize, flags;
+    bool constructor, destructor;
+    std::vector<ExpectedProperty> properties;
+    std::vector<ExpectedMethod> methods;
+};
+
+// Plain methods (a function, no setter), all with the same flags.
+std::vector<ExpectedMethod> PlainMethods(std::initializer_list<const char *> declarations, uint32_t flags = 0);
+
+// Every field of the record, its properties and methods in order, and the ClassDefinition's
+// version and reserved words. `shortMethods`: the host read 12-byte method records.
+void ExpectClass(const Registration &got, const ExpectedClass &want, bool shortMethods = false);
+void ExpectMethod(const MethodInfo &got, const ExpectedMethod &want);
+// The whole list: the classes and extensions first, then the globals, nothing else.
+void ExpectRegistrations(const Plugin &plugin, const std::vector<ExpectedClass> &classes,
+                         const std::vector<ExpectedMethod> &globals, bool shortMethods = false);
 
 }  // namespace zrk
