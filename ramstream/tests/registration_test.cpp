@@ -1,7 +1,6 @@
 // The shipped library's registration: records, declarations and order as a script host sees them.
 #include "testing.h"
 
-#include <string>
 #include <vector>
 
 namespace {
@@ -11,59 +10,18 @@ protected:
     ShippedRegistrationTest() : PluginTest("ZRKRamStreamPlugin", /*shipped=*/true) {}
 };
 
-struct ExpectedProperty {
-    const char *name, *type;
-    bool standardGetter;
-    enum { None, Standard, Function } setter;
-    uint32_t offset;
-};
+using zrk::Accessor;
 
-TEST_F(ShippedRegistrationTest, RegistersTheStreamClassThenItsMaker) {
-    ASSERT_EQ(plugin->registrations.size(), 2u);
-    const zrk::Registration &classReg = plugin->registrations[0];
-    ASSERT_EQ(classReg.kind, zrk::Registration::Class);
-    const zrk::ClassInfo &cls = *classReg.cls;
-    EXPECT_EQ(cls.name, "RamStreamZRK");
-    EXPECT_EQ(cls.superName, "");
-    EXPECT_EQ(cls.dataSize, 20u);
-    EXPECT_EQ(cls.flags, 0u);
-    EXPECT_EQ(cls.constructor, nullptr);
-    EXPECT_NE(cls.destructor, nullptr);
-    EXPECT_FALSE(cls.shortMethods);
-    ASSERT_NE(cls.def, nullptr);
-    EXPECT_EQ(cls.def->version, 9u);
-    for (uint32_t word : cls.def->reserved1) EXPECT_EQ(word, 0u);
-    for (uint32_t word : cls.def->reserved2) EXPECT_EQ(word, 0u);
-
-    const ExpectedProperty properties[] = {
-        {"Position", "Integer", true, ExpectedProperty::Standard, 0},
-        {"Length", "Integer", true, ExpectedProperty::Function, 4},
-        {"MemoryUsed", "Integer", true, ExpectedProperty::Function, 8},
-        {"EOF", "Boolean", false, ExpectedProperty::None, 0},
-        {"LittleEndian", "Boolean", true, ExpectedProperty::Standard, 16},
-    };
-    ASSERT_EQ(cls.properties.size(), std::size(properties));
-    for (size_t i = 0; i < std::size(properties); i++) {
-        const ExpectedProperty &want = properties[i];
-        const zrk::PropertyInfo &got = cls.properties[i];
-        SCOPED_TRACE(std::string("property ") + std::to_string(i + 1) + " " + want.name);
-        EXPECT_EQ(got.name, want.name);
-        EXPECT_EQ(got.type, want.type);
-        EXPECT_EQ(got.group, "");
-        EXPECT_EQ(got.flags, 0u);
-        EXPECT_EQ(got.offset, want.offset);
-        if (want.standardGetter)
-            EXPECT_EQ(got.getter, kStandardAccessor);
-        else
-            EXPECT_TRUE(got.getter != nullptr && got.getter != kStandardAccessor);
-        switch (want.setter) {
-        case ExpectedProperty::None: EXPECT_EQ(got.setter, nullptr); break;
-        case ExpectedProperty::Standard: EXPECT_EQ(got.setter, kStandardAccessor); break;
-        case ExpectedProperty::Function: EXPECT_TRUE(got.setter != nullptr && got.setter != kStandardAccessor); break;
-        }
-    }
-
-    const char *const methods[] = {
+const zrk::ExpectedClass kStream = {
+    zrk::Registration::Class, "RamStreamZRK", "", 20, 0, false, true,
+    {
+        {"Position", "Integer", Accessor::Standard, Accessor::Standard, 0},
+        {"Length", "Integer", Accessor::Standard, Accessor::Function, 4},
+        {"MemoryUsed", "Integer", Accessor::Standard, Accessor::Function, 8},
+        {"EOF", "Boolean", Accessor::Function, Accessor::None, 0},
+        {"LittleEndian", "Boolean", Accessor::Standard, Accessor::Standard, 16},
+    },
+    zrk::PlainMethods({
         "Close",
         "ReadBlock(count as integer) as memoryblock",
         "LookBlock(count as integer) as memoryblock",
@@ -83,24 +41,16 @@ TEST_F(ShippedRegistrationTest, RegistersTheStreamClassThenItsMaker) {
         "ReadPString as string",
         "LookPString as string",
         "WritePString(data as string)",
-    };
-    ASSERT_EQ(cls.methods.size(), std::size(methods));
-    for (size_t i = 0; i < std::size(methods); i++) {
-        SCOPED_TRACE(std::string("method ") + std::to_string(i + 1) + " " + methods[i]);
-        EXPECT_EQ(cls.methods[i].declaration, methods[i]);
-        EXPECT_NE(cls.methods[i].function, nullptr);
-        EXPECT_EQ(cls.methods[i].setter, nullptr);
-        EXPECT_EQ(cls.methods[i].flags, 0u);
-    }
+    }),
+};
+
+TEST_F(ShippedRegistrationTest, RegistersTheStreamClassThenItsMaker) {
+    ASSERT_NO_FATAL_FAILURE(zrk::ExpectRegistrations(
+        *plugin, {kStream}, zrk::PlainMethods({"CreateRamStreamZRK(guesssize as integer) as RamStreamZRK"})));
+    const zrk::ClassInfo &cls = *plugin->registrations[0].cls;
+    ASSERT_FALSE(cls.methods.empty());
     // Close is also the destructor.
     EXPECT_EQ(cls.methods[0].function, cls.destructor);
-
-    const zrk::Registration &global = plugin->registrations[1];
-    ASSERT_EQ(global.kind, zrk::Registration::Global);
-    EXPECT_EQ(global.global.declaration, "CreateRamStreamZRK(guesssize as integer) as RamStreamZRK");
-    EXPECT_NE(global.global.function, nullptr);
-    EXPECT_EQ(global.global.setter, nullptr);
-    EXPECT_EQ(global.global.flags, 0u);
 }
 
 TEST_F(ShippedRegistrationTest, ShippedLibraryExportsNoSystemTable) {
