@@ -2,8 +2,6 @@
 // folderitem extension, with the flags the host is handed.
 #include "testing.h"
 
-#include <cstddef>
-
 namespace {
 
 class DirectorySizeRegistrationTest : public zrk::PluginTest {
@@ -11,99 +9,58 @@ protected:
     DirectorySizeRegistrationTest() : PluginTest("ZRKDirectorySizePlugin", /*shipped=*/true) {}
 };
 
-enum Accessor { kNone, kStandard, kFunction };
+using zrk::Accessor;
 
-Accessor KindOf(const void *accessor) {
-    if (!accessor) return kNone;
-    return accessor == kStandardAccessor ? kStandard : kFunction;
-}
+// Property records carry flags 6, methods and classes 4.
+const zrk::ExpectedClass kDirectorySize = {
+    zrk::Registration::Class, "DirectorySizeZRK", "",
+    104,  // 8 doubles and 9 words, padded to the doubles' alignment
+    4, false, true,
+    {
+        {"PhysicalDataForkSize", "Double", Accessor::Function, Accessor::None, 0, 6},
+        {"LogicalDataForkSize", "Double", Accessor::Function, Accessor::None, 0, 6},
+        {"PhysicalResourceForkSize", "Double", Accessor::Function, Accessor::None, 0, 6},
+        {"LogicalResourceForkSize", "Double", Accessor::Function, Accessor::None, 0, 6},
+        {"PhysicalTotalSize", "Double", Accessor::Function, Accessor::None, 0, 6},
+        {"LogicalTotalSize", "Double", Accessor::Function, Accessor::None, 0, 6},
+        {"HiddenPhysicalDataForkSize", "Double", Accessor::Function, Accessor::Function, 0, 6},
+        {"HiddenLogicalDataForkSize", "Double", Accessor::Function, Accessor::Function, 0, 6},
+        {"HiddenPhysicalResourceForkSize", "Double", Accessor::Function, Accessor::Function, 0, 6},
+        {"HiddenLogicalResourceForkSize", "Double", Accessor::Function, Accessor::Function, 0, 6},
+        {"HiddenPhysicalTotalSize", "Double", Accessor::Function, Accessor::None, 0, 6},
+        {"HiddenLogicalTotalSize", "Double", Accessor::Function, Accessor::None, 0, 6},
+        {"VisiblePhysicalDataForkSize", "Double", Accessor::Function, Accessor::Function, 0, 6},
+        {"VisibleLogicalDataForkSize", "Double", Accessor::Function, Accessor::Function, 0, 6},
+        {"VisiblePhysicalResourceForkSize", "Double", Accessor::Function, Accessor::Function, 0, 6},
+        {"VisibleLogicalResourceForkSize", "Double", Accessor::Function, Accessor::Function, 0, 6},
+        {"VisiblePhysicalTotalSize", "Double", Accessor::Function, Accessor::None, 0, 6},
+        {"VisibleLogicalTotalSize", "Double", Accessor::Function, Accessor::None, 0, 6},
+        {"Directory", "Folderitem", Accessor::Standard, Accessor::Standard, 64, 6},
+        {"FolderCount", "Integer", Accessor::Function, Accessor::None, 0, 6},
+        {"ItemCount", "Integer", Accessor::Function, Accessor::None, 0, 6},
+        {"FilesCount", "Integer", Accessor::Function, Accessor::None, 0, 6},
+        {"Cancel", "Boolean", Accessor::Standard, Accessor::Standard, 68, 6},
+        {"HiddenFolderCount", "Integer", Accessor::Standard, Accessor::Standard, 88, 6},
+        {"HiddenItemCount", "Integer", Accessor::Function, Accessor::None, 0, 6},
+        {"HiddenFilesCount", "Integer", Accessor::Standard, Accessor::Standard, 84, 6},
+        {"VisibleFolderCount", "Integer", Accessor::Standard, Accessor::Standard, 96, 6},
+        {"VisibleItemCount", "Integer", Accessor::Function, Accessor::None, 0, 6},
+        {"VisibleFilesCount", "Integer", Accessor::Standard, Accessor::Standard, 92, 6},
+        {"IgnoreHiddenFolderContent", "Boolean", Accessor::Standard, Accessor::Standard, 76, 6},
+    },
+    zrk::PlainMethods({"Update(folder as folderitem, recursive as boolean, ticks as integer) as boolean", "Close"}, 4),
+};
 
-const struct {
-    const char *name, *type;
-    Accessor getter, setter;
-    uint32_t offset;
-} kProperties[] = {
-    {"PhysicalDataForkSize", "Double", kFunction, kNone, 0},
-    {"LogicalDataForkSize", "Double", kFunction, kNone, 0},
-    {"PhysicalResourceForkSize", "Double", kFunction, kNone, 0},
-    {"LogicalResourceForkSize", "Double", kFunction, kNone, 0},
-    {"PhysicalTotalSize", "Double", kFunction, kNone, 0},
-    {"LogicalTotalSize", "Double", kFunction, kNone, 0},
-    {"HiddenPhysicalDataForkSize", "Double", kFunction, kFunction, 0},
-    {"HiddenLogicalDataForkSize", "Double", kFunction, kFunction, 0},
-    {"HiddenPhysicalResourceForkSize", "Double", kFunction, kFunction, 0},
-    {"HiddenLogicalResourceForkSize", "Double", kFunction, kFunction, 0},
-    {"HiddenPhysicalTotalSize", "Double", kFunction, kNone, 0},
-    {"HiddenLogicalTotalSize", "Double", kFunction, kNone, 0},
-    {"VisiblePhysicalDataForkSize", "Double", kFunction, kFunction, 0},
-    {"VisibleLogicalDataForkSize", "Double", kFunction, kFunction, 0},
-    {"VisiblePhysicalResourceForkSize", "Double", kFunction, kFunction, 0},
-    {"VisibleLogicalResourceForkSize", "Double", kFunction, kFunction, 0},
-    {"VisiblePhysicalTotalSize", "Double", kFunction, kNone, 0},
-    {"VisibleLogicalTotalSize", "Double", kFunction, kNone, 0},
-    {"Directory", "Folderitem", kStandard, kStandard, 64},
-    {"FolderCount", "Integer", kFunction, kNone, 0},
-    {"ItemCount", "Integer", kFunction, kNone, 0},
-    {"FilesCount", "Integer", kFunction, kNone, 0},
-    {"Cancel", "Boolean", kStandard, kStandard, 68},
-    {"HiddenFolderCount", "Integer", kStandard, kStandard, 88},
-    {"HiddenItemCount", "Integer", kFunction, kNone, 0},
-    {"HiddenFilesCount", "Integer", kStandard, kStandard, 84},
-    {"VisibleFolderCount", "Integer", kStandard, kStandard, 96},
-    {"VisibleItemCount", "Integer", kFunction, kNone, 0},
-    {"VisibleFilesCount", "Integer", kStandard, kStandard, 92},
-    {"IgnoreHiddenFolderContent", "Boolean", kStandard, kStandard, 76},
+const zrk::ExpectedClass kFolderItem = {
+    zrk::Registration::Extension, "folderitem", "", 0, 4, false, false, {},
+    zrk::PlainMethods({"CalculateDirectorySizeZRK(recursive as boolean, ticks as integer) as DirectorySizeZRK"}, 4),
 };
 
 TEST_F(DirectorySizeRegistrationTest, RegistersTheClassThenTheFolderItemExtension) {
     ASSERT_EQ(host().registeredVersion, 9);
-    ASSERT_EQ(plugin->registrations.size(), 2u);
-
-    const zrk::Registration &cls = plugin->registrations[0];
-    ASSERT_EQ(cls.kind, zrk::Registration::Class);
-    const zrk::ClassInfo &c = *cls.cls;
-    EXPECT_EQ(c.name, "DirectorySizeZRK");
-    EXPECT_EQ(c.superName, "");
-    EXPECT_EQ(c.dataSize, 104u);  // 8 doubles and 9 words, padded to the doubles' alignment
-    EXPECT_EQ(c.flags, 4u);
-    EXPECT_EQ(c.constructor, nullptr);
-    EXPECT_NE(c.destructor, nullptr);
-    ASSERT_EQ(c.properties.size(), std::size(kProperties));
-    for (size_t i = 0; i < std::size(kProperties); i++) {
-        const auto &want = kProperties[i];
-        const zrk::PropertyInfo &got = c.properties[i];
-        SCOPED_TRACE(std::to_string(i + 1) + " " + want.name);
-        EXPECT_EQ(got.name, want.name);
-        EXPECT_EQ(got.group, "");
-        EXPECT_EQ(got.type, want.type);
-        EXPECT_EQ(got.flags, 6u);
-        EXPECT_EQ(KindOf(got.getter), want.getter);
-        EXPECT_EQ(KindOf(got.setter), want.setter);
-        EXPECT_EQ(got.offset, want.offset);
-    }
-    ASSERT_EQ(c.methods.size(), 2u);
-    EXPECT_EQ(c.methods[0].declaration, "Update(folder as folderitem, recursive as boolean, ticks as integer) as boolean");
-    EXPECT_EQ(c.methods[1].declaration, "Close");
-    for (const zrk::MethodInfo &m : c.methods) {
-        SCOPED_TRACE(m.declaration);
-        EXPECT_NE(m.function, nullptr);
-        EXPECT_EQ(m.setter, nullptr);
-        EXPECT_EQ(m.flags, 4u);
-    }
+    ASSERT_NO_FATAL_FAILURE(zrk::ExpectRegistrations(*plugin, {kDirectorySize, kFolderItem}, {}));
+    const zrk::ClassInfo &c = *plugin->registrations[0].cls;
     EXPECT_EQ(c.destructor, c.methods[1].function) << "the destructor is Close";
-
-    const zrk::Registration &ext = plugin->registrations[1];
-    ASSERT_EQ(ext.kind, zrk::Registration::Extension);
-    EXPECT_EQ(ext.cls->name, "folderitem");
-    EXPECT_EQ(ext.cls->dataSize, 0u);
-    EXPECT_EQ(ext.cls->flags, 4u);
-    EXPECT_TRUE(ext.cls->properties.empty());
-    ASSERT_EQ(ext.cls->methods.size(), 1u);
-    const zrk::MethodInfo &m = ext.cls->methods[0];
-    EXPECT_EQ(m.declaration, "CalculateDirectorySizeZRK(recursive as boolean, ticks as integer) as DirectorySizeZRK");
-    EXPECT_NE(m.function, nullptr);
-    EXPECT_EQ(m.setter, nullptr);
-    EXPECT_EQ(m.flags, 4u);
 }
 
 TEST_F(DirectorySizeRegistrationTest, ShippedLibraryHasNoSystemTable) {
