@@ -4,111 +4,53 @@
 
 namespace {
 
-struct PropertyRow {
-    const char *group, *name, *type;
-    uint32_t offset;
+// Every property is a field the script reads but cannot write.
+zrk::ExpectedProperty Field(const char *group, const char *name, const char *type, uint32_t offset) {
+    return {name, type, zrk::Accessor::Standard, zrk::Accessor::None, offset, 0, group};
+}
+
+const std::vector<zrk::ExpectedClass> kClasses = {
+    {zrk::Registration::Class, "DisplayZRK", "", 44, 0, true, true,
+     {
+         Field("Display", "DisplayNum", "Integer", 0),     Field("Position", "Left", "Integer", 4),
+         Field("Position", "Top", "Integer", 8),           Field("Position", "Width", "Integer", 12),
+         Field("Position", "Height", "Integer", 16),       Field("Appearance", "Depth", "Integer", 20),
+         Field("Appearance", "Hz", "Integer", 24),         Field("Appearance", "GammaIntensity", "Integer", 28),
+         Field("Appearance", "GammaColor", "Color", 32),
+     },
+     {
+         {"ResolutionCount(safe As Boolean) As Integer"},
+         {"ResolutionCount(depth As Integer, safe As Boolean) As Integer"},
+         {"GetResolution(num As Integer) As ResolutionZRK"},
+         {"GetCurrentResolution As ResolutionZRK"},
+         {"GetBestResolution(width As Integer, height As Integer, depth As Integer, safe As Boolean) As ResolutionZRK"},
+         {"GetBestResolution(width As Integer, height As Integer, safe As Boolean) As ResolutionZRK"},
+         {"GetLargestResolution(depth As Integer, safe As Boolean) As ResolutionZRK"},
+         {"GetLargestResolution(safe As Boolean) As ResolutionZRK"},
+         {"SwitchTo(width As Integer, height As Integer, depth As Integer, safe As Boolean) As Boolean"},
+         {"CanDepth(depth As Integer) As Boolean"},
+         {"SetDepth(depth As Integer) As Boolean"},
+         {"FadeGamma(intensity As Integer, col As Color)"},
+         {"FadeGammaTo(intensity As Integer, col As Color, ticks As Integer)"},
+         {"NativeGamma as memoryblock", true, true},
+         {"Update"},
+     }},
+    {zrk::Registration::Class, "ResolutionZRK", "", 48, 0, true, true,
+     {
+         Field("Resolution", "DisplayNum", "Integer", 0),  Field("Resolution", "ResolutionNum", "Integer", 4),
+         Field("Resolution", "IsSafe", "Boolean", 40),     Field("Position", "Left", "Integer", 8),
+         Field("Position", "Top", "Integer", 12),          Field("Position", "Width", "Integer", 16),
+         Field("Position", "Height", "Integer", 20),       Field("Appearance", "Depth", "Integer", 24),
+         Field("Appearance", "Hz", "Integer", 28),
+     },
+     zrk::PlainMethods({"Switch As Boolean"})},
 };
 
-struct MethodRow {
-    const char *declaration;
-    bool setter;
-};
-
-const PropertyRow kDisplayProperties[] = {
-    {"Display", "DisplayNum", "Integer", 0},     {"Position", "Left", "Integer", 4},
-    {"Position", "Top", "Integer", 8},           {"Position", "Width", "Integer", 12},
-    {"Position", "Height", "Integer", 16},       {"Appearance", "Depth", "Integer", 20},
-    {"Appearance", "Hz", "Integer", 24},         {"Appearance", "GammaIntensity", "Integer", 28},
-    {"Appearance", "GammaColor", "Color", 32},
-};
-
-const MethodRow kDisplayMethods[] = {
-    {"ResolutionCount(safe As Boolean) As Integer", false},
-    {"ResolutionCount(depth As Integer, safe As Boolean) As Integer", false},
-    {"GetResolution(num As Integer) As ResolutionZRK", false},
-    {"GetCurrentResolution As ResolutionZRK", false},
-    {"GetBestResolution(width As Integer, height As Integer, depth As Integer, safe As Boolean) As ResolutionZRK",
-     false},
-    {"GetBestResolution(width As Integer, height As Integer, safe As Boolean) As ResolutionZRK", false},
-    {"GetLargestResolution(depth As Integer, safe As Boolean) As ResolutionZRK", false},
-    {"GetLargestResolution(safe As Boolean) As ResolutionZRK", false},
-    {"SwitchTo(width As Integer, height As Integer, depth As Integer, safe As Boolean) As Boolean", false},
-    {"CanDepth(depth As Integer) As Boolean", false},
-    {"SetDepth(depth As Integer) As Boolean", false},
-    {"FadeGamma(intensity As Integer, col As Color)", false},
-    {"FadeGammaTo(intensity As Integer, col As Color, ticks As Integer)", false},
-    {"NativeGamma as memoryblock", true},
-    {"Update", false},
-};
-
-const PropertyRow kResolutionProperties[] = {
-    {"Resolution", "DisplayNum", "Integer", 0},  {"Resolution", "ResolutionNum", "Integer", 4},
-    {"Resolution", "IsSafe", "Boolean", 40},     {"Position", "Left", "Integer", 8},
-    {"Position", "Top", "Integer", 12},          {"Position", "Width", "Integer", 16},
-    {"Position", "Height", "Integer", 20},       {"Appearance", "Depth", "Integer", 24},
-    {"Appearance", "Hz", "Integer", 28},
-};
-
-const MethodRow kResolutionMethods[] = {{"Switch As Boolean", false}};
-
-const char *const kGlobals[] = {
+const std::vector<zrk::ExpectedMethod> kGlobals = zrk::PlainMethods({
     "DisplayCountZRK as Integer",
     "GetDisplayZRK(num As Integer) As DisplayZRK",
     "ResolutionLibraryPresentZRK as boolean",
-};
-
-template <size_t P, size_t M>
-void ExpectClass(const zrk::Registration &r, const char *name, uint32_t dataSize, const PropertyRow (&properties)[P],
-                 const MethodRow (&methods)[M], bool shortForm) {
-    SCOPED_TRACE(name);
-    ASSERT_EQ(zrk::Registration::Class, r.kind);
-    ASSERT_NE(nullptr, r.cls);
-    const zrk::ClassInfo &c = *r.cls;
-    EXPECT_EQ(name, c.name);
-    EXPECT_EQ("", c.superName);
-    EXPECT_FALSE(c.extension);
-    EXPECT_EQ(dataSize, c.dataSize);
-    EXPECT_EQ(0u, c.flags);
-    EXPECT_NE(nullptr, c.constructor);
-    EXPECT_NE(nullptr, c.destructor);
-    EXPECT_EQ(shortForm, c.shortMethods);
-    ASSERT_EQ(P, c.properties.size());
-    for (size_t i = 0; i < P; i++) {
-        SCOPED_TRACE(properties[i].name);
-        const zrk::PropertyInfo &p = c.properties[i];
-        EXPECT_EQ(properties[i].group, p.group);
-        EXPECT_EQ(properties[i].name, p.name);
-        EXPECT_EQ(properties[i].type, p.type);
-        EXPECT_EQ(0u, p.flags);
-        EXPECT_EQ(kStandardAccessor, p.getter);
-        EXPECT_EQ(nullptr, p.setter) << "the property is writable";
-        EXPECT_EQ(properties[i].offset, p.offset);
-    }
-    ASSERT_EQ(M, c.methods.size());
-    for (size_t i = 0; i < M; i++) {
-        SCOPED_TRACE(methods[i].declaration);
-        const zrk::MethodInfo &m = c.methods[i];
-        EXPECT_EQ(methods[i].declaration, m.declaration);
-        EXPECT_NE(nullptr, m.function);
-        EXPECT_EQ(methods[i].setter, m.setter != nullptr);
-        EXPECT_EQ(0u, m.flags);
-    }
-}
-
-void ExpectRegistrations(const std::vector<zrk::Registration> &r, bool shortForm) {
-    ASSERT_EQ(5u, r.size());
-    ExpectClass(r[0], "DisplayZRK", 44, kDisplayProperties, kDisplayMethods, shortForm);
-    ExpectClass(r[1], "ResolutionZRK", 48, kResolutionProperties, kResolutionMethods, shortForm);
-    for (size_t i = 0; i < 3; i++) {
-        SCOPED_TRACE(kGlobals[i]);
-        const zrk::Registration &g = r[2 + i];
-        ASSERT_EQ(zrk::Registration::Global, g.kind);
-        EXPECT_EQ(kGlobals[i], g.global.declaration);
-        EXPECT_NE(nullptr, g.global.function);
-        EXPECT_EQ(nullptr, g.global.setter);
-        EXPECT_EQ(0u, g.global.flags);
-    }
-}
+});
 
 class ShippedRegistrationTest : public zrk::PluginTest {
 protected:
@@ -116,7 +58,7 @@ protected:
 };
 
 TEST_F(ShippedRegistrationTest, RegistersTwoClassesThenThreeGlobalsInOrder) {
-    ExpectRegistrations(plugin->registrations, false);
+    zrk::ExpectRegistrations(*plugin, kClasses, kGlobals);
     EXPECT_EQ(9, host().registeredVersion);
     EXPECT_EQ(nullptr, plugin->SystemTable()) << "the shipped library exports its system table";
 }
@@ -127,7 +69,7 @@ protected:
 };
 
 TEST_F(OldHostRegistrationTest, OlderHostGetsTheSameRecordsInTheShortForm) {
-    ExpectRegistrations(plugin->registrations, true);
+    zrk::ExpectRegistrations(*plugin, kClasses, kGlobals, /*shortMethods=*/true);
 }
 
 class ScriptMadeTest : public DisplayTest {};
