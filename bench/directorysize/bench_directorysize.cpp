@@ -1,5 +1,6 @@
 // Times CalculateDirectorySizeZRK of the shipped plug-in on a generated tree of 100,000 files in
 // 1,000 folders against a bare recursive FindFirstFileA walk of the same tree, in the same run.
+#include "../clock.h"
 #include "host.h"
 
 #include <algorithm>
@@ -14,13 +15,6 @@ const int kGroups = 10;           // folders at the top of the tree
 const int kLeavesPerGroup = 99;   // folders inside each group: 10 + 990 = 1,000 folders
 const int kFilesPerFolder = 100;  // in every folder: 100,000 files
 const char kCalculate[] = "CalculateDirectorySizeZRK(recursive as boolean, ticks as integer) as DirectorySizeZRK";
-
-double Now() {
-    static LARGE_INTEGER frequency = [] { LARGE_INTEGER f; QueryPerformanceFrequency(&f); return f; }();
-    LARGE_INTEGER t;
-    QueryPerformanceCounter(&t);
-    return double(t.QuadPart) / double(frequency.QuadPart);
-}
 
 struct Count {
     long files = 0, folders = 0;

@@ -1,5 +1,6 @@
 // Times the shipped stream's ReadBlock, WriteBlock and ReadByte against direct ReadFile and
 // WriteFile calls of the same sizes on the same files, in the same run.
+#include "../clock.h"
 #include "host.h"
 
 #include <algorithm>
@@ -14,13 +15,6 @@ namespace {
 const int kChunk = 1 << 20;        // 1 MiB per block transfer
 const int kChunks = 256;           // 256 MiB file
 const int kBytes = 1 << 20;        // single-byte reads
-
-double Now() {
-    static LARGE_INTEGER frequency = [] { LARGE_INTEGER f; QueryPerformanceFrequency(&f); return f; }();
-    LARGE_INTEGER t;
-    QueryPerformanceCounter(&t);
-    return double(t.QuadPart) / double(frequency.QuadPart);
-}
 
 struct Bench {
     zrk::Host host;

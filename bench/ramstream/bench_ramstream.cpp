@@ -1,5 +1,6 @@
 // Times the shipped RamStreamZRK writing 64 MiB in 1-byte, 4-byte and 4 KiB pieces and reading it
 // back, against a plain memcpy into a preallocated buffer measured in the same run.
+#include "../clock.h"
 #include "host.h"
 
 #include <cstdio>
@@ -13,13 +14,6 @@ namespace {
 const int32_t kTotal = 64 << 20;
 const int32_t kPiece = 4096;
 const int kSlices = 8;  // the 4 KiB writes are timed per eighth to show how growth scales
-
-double Now() {
-    static LARGE_INTEGER frequency = [] { LARGE_INTEGER f; QueryPerformanceFrequency(&f); return f; }();
-    LARGE_INTEGER t;
-    QueryPerformanceCounter(&t);
-    return double(t.QuadPart) / double(frequency.QuadPart);
-}
 
 struct Bench {
     zrk::Host host;
