@@ -36,4 +36,9 @@ struct Host::Record {
     Record *picture = nullptr;
 };
 
+// Whether n bytes at p can be read; a NUL-terminated text (at most 64 KiB) from readable memory.
+bool Readable(const void *p, size_t n);
+bool ReadText(const char *p, std::string &out);
+void *ResolverEntry(const char *name);
+
 }  // namespace zrk

@@ -1,5 +1,6 @@
-// The declaration-driven sweep over one plug-in.
+// The declaration-driven sweep over one plug-in: what is callable, the calls and their checks.
 #include "sweep.h"
+#include "words.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -22,28 +23,6 @@ LONG CALLBACK ReportFault(EXCEPTION_POINTERS *info) {
         std::fflush(stderr);
     }
     return EXCEPTION_CONTINUE_SEARCH;
-}
-
-std::string Lower(std::string s) {
-    for (char &c : s) c = char(tolower((unsigned char)c));
-    return s;
-}
-
-bool IsReference(const std::string &type) {
-    return !type.empty() && type != "integer" && type != "boolean" && type != "double" && type != "color" &&
-           type != "single";
-}
-
-std::vector<uint32_t> DoubleWords(double d) {
-    uint32_t w[2];
-    std::memcpy(w, &d, 8);
-    return {w[0], w[1]};
-}
-
-std::string Num(double d) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%g", d);
-    return buf;
 }
 
 }  // namespace
@@ -110,133 +89,6 @@ void Sweep::Problem(const std::string &what) {
 Arg Sweep::Ref(const std::string &label, const void *ref) {
     Hold(ref);
     return Arg{label, {uint32_t(uintptr_t(ref))}};
-}
-
-// ---- Values ----
-
-std::vector<Sweep::Maker> Sweep::Hostile(const std::string &type) {
-    std::vector<Maker> out;
-    auto word = [&](const std::string &label, uint32_t w) { out.push_back([=] { return Arg{label, {w}}; }); };
-    if (type == "integer" || type == "single" || type.empty()) {
-        for (int64_t v : {0LL, 1LL, -1LL, 3LL, 255LL, 65536LL, 0x7FFFFFFFLL, -2147483648LL, -65536LL})
-            word(std::to_string(v), uint32_t(v));
-    } else if (type == "color") {
-        for (uint32_t v : {0u, 0xFFFFFFu, 0xFFFFFFFFu, 0x80000000u}) word("&h" + std::to_string(v), v);
-    } else if (type == "boolean") {
-        word("false", 0);
-        word("true", 1);
-    } else if (type == "double") {
-        for (double d : {0.0, 1.0, -1.0, 0.5, std::numeric_limits<double>::quiet_NaN(),
-                         std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(), 1e300,
-                         -1e300, 5e9, 2147483648.0, 9.3e18})
-            out.push_back([=] { return Arg{Num(d), DoubleWords(d)}; });
-    } else if (type == "string") {
-        word("nil string", 0);
-        for (std::string s : {std::string(), std::string("a"), std::string("abcd"), std::string(300, 'x'),
-                              std::string("\xff\x80z\0q", 5), std::string("C:\\")}) {
-            out.push_back([=] { return Ref("string of " + std::to_string(s.size()), host_.NewString(s)); });
-        }
-        out.push_back([=] { return Ref("raw string", host_.NewString("raw\x90", kEncodingRaw)); });
-    } else if (type == "memoryblock") {
-        word("nil block", 0);
-        for (int n : {0, 1, 3, 4, 16, 262, 3071, 3072, 4096})
-            out.push_back([=] { return Ref("block of " + std::to_string(n), host_.NewMemoryBlock(n)); });
-        out.push_back([=] { return Ref("block of unknown size", host_.BlockOver(outside_.data())); });
-    } else if (type == "folderitem") {
-        word("nil folderitem", 0);
-        out.push_back([=] { return Ref("folderitem without path", host_.NewFolderItemWithoutPath()); });
-        for (const char *name : {"\\file.txt", "\\folder", "\\missing\\nothing.txt", "\\locked.txt", ""})
-            out.push_back([=] { return Ref(std::string("folderitem ") + name, host_.NewFolderItem(folder_ + name)); });
-    } else if (type == "picture") {
-        word("nil picture", 0);
-        out.push_back([=] { return Ref("picture 1x1", host_.NewPicture(1, 1)); });
-        out.push_back([=] { return Ref("picture 64x64", host_.NewPicture(64, 64)); });
-    } else if (type == "graphics") {
-        word("nil graphics", 0);
-        out.push_back([=] {
-            REALpicture p = host_.NewPicture(48, 48);
-            Hold(p);
-            return Ref("graphics 48x48", host_.GraphicsOf(p));
-        });
-    } else {
-        word("nil " + type, 0);
-        const ClassInfo *cls = host_.FindClass(type);
-        if (cls && !cls->extension) {
-            out.push_back([=] { return Ref("script-made " + type, host_.NewInstance(cls->name)); });
-            auto f = factories_.find(Lower(cls->name));
-            if (f != factories_.end()) out.push_back([=] { return Benign(type)(); });
-        }
-        out.push_back([=] { return Ref("plain object", host_.NewInstance("object")); });
-    }
-    return out;
-}
-
-Sweep::Maker Sweep::Benign(const std::string &type, bool zeroIntegers) {
-    if (type == "integer" || type == "single" || type.empty()) {
-        if (zeroIntegers) return [] { return Arg{"0", {0}}; };
-        return [] { return Arg{"1", {1}}; };
-    }
-    if (type == "color") return [] { return Arg{"&h336699", {0x336699}}; };
-    if (type == "boolean") return [] { return Arg{"false", {0}}; };
-    if (type == "double") return [] { return Arg{"1.0", DoubleWords(1.0)}; };
-    if (type == "string") return [=] { return Ref("\"abc\"", host_.NewString("abc")); };
-    if (type == "memoryblock") return [=] { return Ref("block of 16", host_.NewMemoryBlock(16)); };
-    if (type == "folderitem") return [=] { return Ref("folderitem file", host_.NewFolderItem(folder_ + "\\file.txt")); };
-    if (type == "picture") return [=] { return Ref("picture 32x32", host_.NewPicture(32, 32)); };
-    if (type == "graphics")
-        return [=] {
-            REALpicture p = host_.NewPicture(32, 32);
-            Hold(p);
-            return Ref("graphics 32x32", host_.GraphicsOf(p));
-        };
-    auto f = factories_.find(type);
-    if (f != factories_.end()) {
-        Factory factory = f->second;
-        return [=] {
-            // Made by the library itself through the function that first answered one.
-            std::vector<uint32_t> w;
-            if (factory.receiver)
-                for (uint32_t x : factory.receiver().words) w.push_back(x);
-            for (const Parameter &p : factory.call.parameters)
-                for (uint32_t x : Benign(p.type, factory.zeros)().words) w.push_back(x);
-            w.resize(24, 0);
-            REALobject o = reinterpret_cast<REALobject>(uintptr_t(uint32_t(CallWords(factory.call.fn, w.data()))));
-            return Ref("library-made " + type, o);
-        };
-    }
-    const ClassInfo *cls = host_.FindClass(type);
-    std::string name = cls ? cls->name : std::string("object");
-    return [=] { return Ref("script-made " + name, host_.NewInstance(name)); };
-}
-
-std::vector<Sweep::Maker> Sweep::Receivers(const Callable &c) {
-    std::vector<Maker> out;
-    if (c.receiver == Callable::Instance) {
-        std::string cls = c.receiverClass;
-        out.push_back([=] { return Ref("script-made " + cls, host_.NewInstance(cls)); });
-        if (factories_.count(Lower(cls))) out.push_back(Benign(Lower(cls)));
-    } else if (c.receiver == Callable::Extension) {
-        if (Lower(c.receiverClass) == "folderitem") {
-            for (Maker &m : Hostile("folderitem"))
-                out.push_back(m);
-            out.erase(out.begin());  // the host never calls a method on nil
-        } else {
-            std::string cls = c.receiverClass;
-            out.push_back([=] { return Ref(cls, host_.NewInstance(cls)); });
-        }
-    } else {
-        out.push_back([] { return Arg{"", {}}; });
-    }
-    return out;
-}
-
-// Receivers to try a factory on: a library-made instance where there is one; for folder items an
-// existing file, then a folder.
-std::vector<Sweep::Maker> Sweep::FactoryReceivers(const Callable &c) {
-    if (c.receiver == Callable::None) return {Maker()};
-    if (c.receiver == Callable::Extension && Lower(c.receiverClass) == "folderitem")
-        return {Benign("folderitem"), [=] { return Ref("folderitem folder", host_.NewFolderItem(folder_ + "\\folder")); }};
-    return {Receivers(c).back()};
 }
 
 // ---- What is callable ----
@@ -461,78 +313,6 @@ void Sweep::SweepPropertiesThenMethods(const ClassInfo *cls) {
             }
         }
     }
-}
-
-long Sweep::FuzzSequences(const std::string &cls, uint32_t seed, int sequences, int length) {
-    host_.SetGuarded(true);
-    Discover();
-    std::vector<Callable> methods;
-    for (const Callable &c : Callables()) {
-        bool byref = false;
-        for (const Parameter &p : c.parameters) byref = byref || p.byref;
-        if (c.receiver == Callable::Instance && Lower(c.receiverClass) == Lower(cls) && !byref) methods.push_back(c);
-    }
-    long calls = 0;
-    if (methods.empty() || !factories_.count(Lower(cls))) {
-        Problem("nothing to fuzz for " + cls);
-        return 0;
-    }
-    for (int s = 0; s < sequences; s++) {
-        uint32_t state = seed + uint32_t(s) * 0x9E3779B9u + 1;
-        auto next = [&] {  // xorshift32
-            state ^= state << 13;
-            state ^= state >> 17;
-            state ^= state << 5;
-            return state;
-        };
-        uint64_t mark = host_.Mark();
-        SetCurrentCall(cls + " sequence seed " + std::to_string(seed) + "+" + std::to_string(s));
-        Arg self = Benign(Lower(cls))();
-        // The instance stays for the sequence; what it was made from goes now.
-        for (const void *ref : owned_)
-            if (ref != reinterpret_cast<const void *>(uintptr_t(self.words[0]))) host_.Release(ref);
-        owned_.clear();
-        if (!self.words[0]) continue;
-        for (int k = 0; k < length; k++) {
-            const Callable &c = methods[next() % methods.size()];
-            std::vector<uint32_t> w = self.words;
-            if (c.propertySetter) w.push_back(0);
-            std::string description = cls + " seed " + std::to_string(seed) + "+" + std::to_string(s) + " step " +
-                                      std::to_string(k) + ": " + c.label + " (";
-            for (const Parameter &p : c.parameters) {
-                std::vector<Maker> values = Hostile(p.type);
-                values.push_back(Benign(p.type));
-                Arg a = values[next() % values.size()]();
-                description += a.label + ", ";
-                w.insert(w.end(), a.words.begin(), a.words.end());
-            }
-            description += ")";
-            w.resize(24, 0);
-            SetCurrentCall(description);
-            size_t violations = host_.violations.size();
-            const void *result = nullptr;
-            if (c.result == "double")
-                CallWordsDouble(c.fn, w.data());
-            else
-                result = reinterpret_cast<const void *>(uintptr_t(uint32_t(CallWords(c.fn, w.data()))));
-            calls++;
-            if (IsReference(c.result) && result) {
-                if (!host_.IsLive(result))
-                    Problem("returned a reference that is not alive");
-                else
-                    host_.Release(result);
-            }
-            for (const void *ref : owned_) host_.Release(ref);
-            owned_.clear();
-            for (size_t i = violations; i < host_.violations.size(); i++) Problem("host violation: " + host_.violations[i]);
-            host_.violations.resize(violations);
-        }
-        host_.Release(reinterpret_cast<const void *>(uintptr_t(self.words[0])));
-        std::string left = host_.LiveSince(mark);
-        if (!left.empty()) Problem("references left alive after the sequence: " + left);
-    }
-    host_.SetGuarded(false);
-    return calls;
 }
 
 void Sweep::Run() {

@@ -1,0 +1,146 @@
+// The sweep's argument values: hostile and benign ones per declared type, and the receivers.
+#include "sweep.h"
+#include "words.h"
+
+#include <cstdio>
+#include <limits>
+
+namespace zrk {
+namespace {
+
+std::string Num(double d) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%g", d);
+    return buf;
+}
+
+}  // namespace
+
+// ---- Values ----
+
+std::vector<Sweep::Maker> Sweep::Hostile(const std::string &type) {
+    std::vector<Maker> out;
+    auto word = [&](const std::string &label, uint32_t w) { out.push_back([=] { return Arg{label, {w}}; }); };
+    if (type == "integer" || type == "single" || type.empty()) {
+        for (int64_t v : {0LL, 1LL, -1LL, 3LL, 255LL, 65536LL, 0x7FFFFFFFLL, -2147483648LL, -65536LL})
+            word(std::to_string(v), uint32_t(v));
+    } else if (type == "color") {
+        for (uint32_t v : {0u, 0xFFFFFFu, 0xFFFFFFFFu, 0x80000000u}) word("&h" + std::to_string(v), v);
+    } else if (type == "boolean") {
+        word("false", 0);
+        word("true", 1);
+    } else if (type == "double") {
+        for (double d : {0.0, 1.0, -1.0, 0.5, std::numeric_limits<double>::quiet_NaN(),
+                         std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(), 1e300,
+                         -1e300, 5e9, 2147483648.0, 9.3e18})
+            out.push_back([=] { return Arg{Num(d), DoubleWords(d)}; });
+    } else if (type == "string") {
+        word("nil string", 0);
+        for (std::string s : {std::string(), std::string("a"), std::string("abcd"), std::string(300, 'x'),
+                              std::string("\xff\x80z\0q", 5), std::string("C:\\")}) {
+            out.push_back([=] { return Ref("string of " + std::to_string(s.size()), host_.NewString(s)); });
+        }
+        out.push_back([=] { return Ref("raw string", host_.NewString("raw\x90", kEncodingRaw)); });
+    } else if (type == "memoryblock") {
+        word("nil block", 0);
+        for (int n : {0, 1, 3, 4, 16, 262, 3071, 3072, 4096})
+            out.push_back([=] { return Ref("block of " + std::to_string(n), host_.NewMemoryBlock(n)); });
+        out.push_back([=] { return Ref("block of unknown size", host_.BlockOver(outside_.data())); });
+    } else if (type == "folderitem") {
+        word("nil folderitem", 0);
+        out.push_back([=] { return Ref("folderitem without path", host_.NewFolderItemWithoutPath()); });
+        for (const char *name : {"\\file.txt", "\\folder", "\\missing\\nothing.txt", "\\locked.txt", ""})
+            out.push_back([=] { return Ref(std::string("folderitem ") + name, host_.NewFolderItem(folder_ + name)); });
+    } else if (type == "picture") {
+        word("nil picture", 0);
+        out.push_back([=] { return Ref("picture 1x1", host_.NewPicture(1, 1)); });
+        out.push_back([=] { return Ref("picture 64x64", host_.NewPicture(64, 64)); });
+    } else if (type == "graphics") {
+        word("nil graphics", 0);
+        out.push_back([=] {
+            REALpicture p = host_.NewPicture(48, 48);
+            Hold(p);
+            return Ref("graphics 48x48", host_.GraphicsOf(p));
+        });
+    } else {
+        word("nil " + type, 0);
+        const ClassInfo *cls = host_.FindClass(type);
+        if (cls && !cls->extension) {
+            out.push_back([=] { return Ref("script-made " + type, host_.NewInstance(cls->name)); });
+            auto f = factories_.find(Lower(cls->name));
+            if (f != factories_.end()) out.push_back([=] { return Benign(type)(); });
+        }
+        out.push_back([=] { return Ref("plain object", host_.NewInstance("object")); });
+    }
+    return out;
+}
+
+Sweep::Maker Sweep::Benign(const std::string &type, bool zeroIntegers) {
+    if (type == "integer" || type == "single" || type.empty()) {
+        if (zeroIntegers) return [] { return Arg{"0", {0}}; };
+        return [] { return Arg{"1", {1}}; };
+    }
+    if (type == "color") return [] { return Arg{"&h336699", {0x336699}}; };
+    if (type == "boolean") return [] { return Arg{"false", {0}}; };
+    if (type == "double") return [] { return Arg{"1.0", DoubleWords(1.0)}; };
+    if (type == "string") return [=] { return Ref("\"abc\"", host_.NewString("abc")); };
+    if (type == "memoryblock") return [=] { return Ref("block of 16", host_.NewMemoryBlock(16)); };
+    if (type == "folderitem") return [=] { return Ref("folderitem file", host_.NewFolderItem(folder_ + "\\file.txt")); };
+    if (type == "picture") return [=] { return Ref("picture 32x32", host_.NewPicture(32, 32)); };
+    if (type == "graphics")
+        return [=] {
+            REALpicture p = host_.NewPicture(32, 32);
+            Hold(p);
+            return Ref("graphics 32x32", host_.GraphicsOf(p));
+        };
+    auto f = factories_.find(type);
+    if (f != factories_.end()) {
+        Factory factory = f->second;
+        return [=] {
+            // Made by the library itself through the function that first answered one.
+            std::vector<uint32_t> w;
+            if (factory.receiver)
+                for (uint32_t x : factory.receiver().words) w.push_back(x);
+            for (const Parameter &p : factory.call.parameters)
+                for (uint32_t x : Benign(p.type, factory.zeros)().words) w.push_back(x);
+            w.resize(24, 0);
+            REALobject o = reinterpret_cast<REALobject>(uintptr_t(uint32_t(CallWords(factory.call.fn, w.data()))));
+            return Ref("library-made " + type, o);
+        };
+    }
+    const ClassInfo *cls = host_.FindClass(type);
+    std::string name = cls ? cls->name : std::string("object");
+    return [=] { return Ref("script-made " + name, host_.NewInstance(name)); };
+}
+
+std::vector<Sweep::Maker> Sweep::Receivers(const Callable &c) {
+    std::vector<Maker> out;
+    if (c.receiver == Callable::Instance) {
+        std::string cls = c.receiverClass;
+        out.push_back([=] { return Ref("script-made " + cls, host_.NewInstance(cls)); });
+        if (factories_.count(Lower(cls))) out.push_back(Benign(Lower(cls)));
+    } else if (c.receiver == Callable::Extension) {
+        if (Lower(c.receiverClass) == "folderitem") {
+            for (Maker &m : Hostile("folderitem"))
+                out.push_back(m);
+            out.erase(out.begin());  // the host never calls a method on nil
+        } else {
+            std::string cls = c.receiverClass;
+            out.push_back([=] { return Ref(cls, host_.NewInstance(cls)); });
+        }
+    } else {
+        out.push_back([] { return Arg{"", {}}; });
+    }
+    return out;
+}
+
+// Receivers to try a factory on: a library-made instance where there is one; for folder items an
+// existing file, then a folder.
+std::vector<Sweep::Maker> Sweep::FactoryReceivers(const Callable &c) {
+    if (c.receiver == Callable::None) return {Maker()};
+    if (c.receiver == Callable::Extension && Lower(c.receiverClass) == "folderitem")
+        return {Benign("folderitem"), [=] { return Ref("folderitem folder", host_.NewFolderItem(folder_ + "\\folder")); }};
+    return {Receivers(c).back()};
+}
+
+}  // namespace zrk

@@ -1,0 +1,29 @@
+// Small helpers of the sweep: type names, double words.
+#pragma once
+
+#include <cctype>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace zrk {
+
+inline std::string Lower(std::string s) {
+    for (char &c : s) c = char(std::tolower((unsigned char)c));
+    return s;
+}
+
+// Types whose values are host references (to release after a call).
+inline bool IsReference(const std::string &type) {
+    return !type.empty() && type != "integer" && type != "boolean" && type != "double" && type != "color" &&
+           type != "single";
+}
+
+inline std::vector<uint32_t> DoubleWords(double d) {
+    uint32_t w[2];
+    std::memcpy(w, &d, 8);
+    return {w[0], w[1]};
+}
+
+}  // namespace zrk
