@@ -1,4 +1,4 @@
-// Reading a registered declaration: its name, parameters (type, byref) and result type.
+// Reading a registered declaration (the sweep, zrkhost and scripts share it): its name, parameters (type, byref) and result type.
 #pragma once
 
 #include <string>
