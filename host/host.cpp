@@ -15,17 +15,6 @@ namespace zrk {
 
 static Host *gCurrent = nullptr;
 
-// A fault in any program built on the emulator ends it at once with the exception's code, rather
-// than leaving it to wait for a debugger.
-static LONG WINAPI EndOnFault(EXCEPTION_POINTERS *info) {
-    std::fprintf(stderr, "\nunhandled exception 0x%08lx at %p: ending the process\n",
-                 (unsigned long)info->ExceptionRecord->ExceptionCode, info->ExceptionRecord->ExceptionAddress);
-    std::fflush(stderr);
-    TerminateProcess(GetCurrentProcess(), info->ExceptionRecord->ExceptionCode);
-    return EXCEPTION_EXECUTE_HANDLER;
-}
-static const LPTOP_LEVEL_EXCEPTION_FILTER gPreviousFilter = SetUnhandledExceptionFilter(EndOnFault);
-
 static const char *const kHostClasses[] = {"MemoryBlock", "folderitem", "picture", "graphics",
                                            "window", "application", "PopupMenu", "object"};
 

@@ -1,6 +1,7 @@
 // Loading plug-ins, reading the records they register, and finding classes and methods.
 #include "host.h"
 
+#include "fault.h"
 #include "record.h"
 
 #include <algorithm>
@@ -39,7 +40,10 @@ Plugin *Host::Load(const std::string &dllPath) {
     Plugin *plugin = p.get();
     plugins_.push_back(std::move(p));
     loading_ = plugin;
-    main(ResolverEntry);
+    {
+        FaultPhase phase("REALPluginMain of " + dllPath);
+        main(ResolverEntry);
+    }
     loading_ = nullptr;
     return plugin;
 }

@@ -1,0 +1,48 @@
+// Faults inside plug-in code: one line that says what and where, then the process ends.
+#include "fault.h"
+
+#include <cstdio>
+
+namespace zrk {
+
+static std::string gPhase;
+static UINT gExitCode = 0;  // 0: the exception code
+
+std::string DescribeCodeAddress(const void *address) {
+    char text[MAX_PATH + 32];
+    HMODULE module = nullptr;
+    if (GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                           static_cast<LPCSTR>(address), &module)) {
+        char path[MAX_PATH] = "";
+        DWORD n = GetModuleFileNameA(module, path, MAX_PATH);
+        const char *name = path;
+        for (DWORD i = 0; i < n; ++i)
+            if (path[i] == '\\' || path[i] == '/') name = path + i + 1;
+        unsigned long offset = (unsigned long)(uintptr_t(address) - uintptr_t(module));
+        std::snprintf(text, sizeof text, "%s+0x%lx", *name ? name : "?", offset);
+    } else {
+        std::snprintf(text, sizeof text, "%p", address);
+    }
+    return text;
+}
+
+FaultPhase::FaultPhase(const std::string &what) : previous_(gPhase) { gPhase = what; }
+FaultPhase::~FaultPhase() { gPhase = previous_; }
+
+void SetFaultExitCode(UINT code) { gExitCode = code; }
+
+// A fault in any program built on the emulator ends it at once, rather than leaving it to wait
+// for a debugger.
+static LONG WINAPI EndOnFault(EXCEPTION_POINTERS *info) {
+    const EXCEPTION_RECORD *r = info->ExceptionRecord;
+    std::string where = DescribeCodeAddress(r->ExceptionAddress);
+    std::fprintf(stderr, "\nunhandled exception 0x%08lx at %s%s%s: ending the process\n",
+                 (unsigned long)r->ExceptionCode, where.c_str(), gPhase.empty() ? "" : " during ",
+                 gPhase.c_str());
+    std::fflush(stderr);
+    TerminateProcess(GetCurrentProcess(), gExitCode ? gExitCode : r->ExceptionCode);
+    return EXCEPTION_EXECUTE_HANDLER;
+}
+static const LPTOP_LEVEL_EXCEPTION_FILTER gPreviousFilter = SetUnhandledExceptionFilter(EndOnFault);
+
+}  // namespace zrk

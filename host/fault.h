@@ -1,0 +1,30 @@
+// Faults inside plug-in code: where they happened (module and offset) and what was running.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+namespace zrk {
+
+// "ZRKMainPlugin.dll+0x14b8" for an address inside a loaded module, the bare address otherwise.
+std::string DescribeCodeAddress(const void *address);
+
+// What the process was doing, named in the fault message ("REALPluginMain", a registration call,
+// a script's call). The previous phase comes back on destruction.
+class FaultPhase {
+public:
+    explicit FaultPhase(const std::string &what);
+    ~FaultPhase();
+    FaultPhase(const FaultPhase &) = delete;
+    FaultPhase &operator=(const FaultPhase &) = delete;
+
+private:
+    std::string previous_;
+};
+
+// A fault ends the process at once with this exit code (default: the exception code), after one
+// line on standard error naming the exception, the module and offset, and the phase.
+void SetFaultExitCode(UINT code);
+
+}  // namespace zrk
