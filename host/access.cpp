@@ -1,4 +1,4 @@
-// Properties read and written as the host does, calls with word arrays, and where plug-ins lie.
+// Properties read and written as the host does, and where the plug-ins lie.
 #include "host.h"
 
 #include <cstring>
@@ -110,22 +110,6 @@ void Host::SetObject(REALobject o, const std::string &prop, REALobject v) {
     Lock(v);
     std::memcpy(field, &v, 4);
     Release(old);
-}
-
-// ---- Calls with word arrays ----
-
-uint64_t CallWords(const void *fn, const uint32_t *w) {
-    if (!fn) return 0;
-    WordFunction f = reinterpret_cast<WordFunction>(const_cast<void *>(fn));
-    return f(w[0], w[1], w[2], w[3], w[4], w[5], w[6], w[7], w[8], w[9], w[10], w[11], w[12], w[13], w[14],
-             w[15], w[16], w[17], w[18], w[19], w[20], w[21], w[22], w[23]);
-}
-
-double CallWordsDouble(const void *fn, const uint32_t *w) {
-    if (!fn) return 0;
-    DoubleWordFunction f = reinterpret_cast<DoubleWordFunction>(const_cast<void *>(fn));
-    return f(w[0], w[1], w[2], w[3], w[4], w[5], w[6], w[7], w[8], w[9], w[10], w[11], w[12], w[13], w[14],
-             w[15], w[16], w[17], w[18], w[19], w[20], w[21], w[22], w[23]);
 }
 
 // ---- Paths ----

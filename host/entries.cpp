@@ -2,7 +2,8 @@
 #include "host.h"
 
 #include "encoding.h"
-#include "record.h"
+#include "entries.h"
+#include "records.h"
 
 #include <cmath>
 
@@ -56,151 +57,154 @@ bool ReadText(const char *p, std::string &out) {
     return false;
 }
 
+// The entries as the host's friend: they reach the registry and the records directly.
+struct Entries {
+    static Host &H() { return Host::Current(); }
+
+    // ---- Registration ----
+    static void E_RegisterPluginVersion(int version) { H().registeredVersion = version; }
+    static void E_PluginRegisterClass(REALclassDefinition *def) { H().Register(def, false); }
+    static void E_PluginRegisterClassExtension(REALclassDefinition *def) { H().Register(def, true); }
+    static void E_PluginRegisterMethod(const REALmethodDefinition *def) { H().RegisterGlobal(def); }
+    static double E_REALGetRBVersion() { return H().Version(); }
+
+    // ---- Strings ----
+    static Record *NeedString(REALstring s, const char *entry) {
+        Record *r = H().FindKind(s, RefKind::String);
+        if (!r && s) H().Violation(std::string(entry) + " with something that is not a live string");
+        return r;
+    }
+
+    static REALstring E_REALBuildString(const void *bytes, int length) {
+        if (H().ShouldFail("REALBuildString")) return nullptr;
+        if (length < 0 || (!bytes && length > 0)) {
+            H().Violation("REALBuildString with a bad length or address");
+            return nullptr;
+        }
+        return H().MakeString(bytes, length, kEncodingRaw);
+    }
+
+    static void E_REALSetStringEncoding(REALstring s, uint32_t encoding) {
+        if (NeedString(s, "REALSetStringEncoding")) reinterpret_cast<REALstringRecord *>(s)->encoding = encoding;
+    }
+
+    static uint32_t E_REALGetStringEncoding(REALstring s) {
+        return NeedString(s, "REALGetStringEncoding") ? reinterpret_cast<REALstringRecord *>(s)->encoding : 0;
+    }
+
+    static REALstring E_REALConvertString(REALstring s, uint32_t encoding) {
+        if (H().ShouldFail("REALConvertString")) return nullptr;
+        if (!NeedString(s, "REALConvertString")) return nullptr;
+        std::string out;
+        if (!ConvertText(Host::Text(s), Host::Encoding(s), encoding, out)) return nullptr;
+        return H().MakeString(out.data(), int(out.size()), encoding);
+    }
+
+    static uint32_t E_REALGetFontEncoding(const char *) { return kEncodingWindowsLatin1; }
+
+    static void E_REALLockString(REALstring s) {
+        if (NeedString(s, "REALLockString")) H().Lock(s);
+    }
+
+    static void E_REALUnlockString(REALstring s) {
+        if (NeedString(s, "REALUnlockString")) H().Release(s);
+    }
+
+    // ---- Objects ----
+    static Record *NeedObject(const void *o, const char *entry) {
+        Record *r = H().Find(o);
+        if ((!r || r->kind == RefKind::String) && o) {
+            H().Violation(std::string(entry) + " with something that is not a live object");
+            return nullptr;
+        }
+        return r;
+    }
+
+    static Record *NeedKind(const void *o, RefKind kind, const char *entry) {
+        Record *r = H().Find(o);
+        if (r && r->kind == kind) return r;
+        H().Violation(std::string(entry) + (o ? " with an object of another kind" : " with nil"));
+        return nullptr;
+    }
+
+    static REALobject E_PluginNewInstance(const char *className) {
+        if (H().ShouldFail("PluginNewInstance")) return nullptr;
+        std::string name;
+        if (!className || !ReadText(className, name)) return nullptr;
+        return H().NewInstance(name);
+    }
+
+    static void E_REALLockObject(REALobject o) {
+        if (NeedObject(o, "REALLockObject")) H().Lock(o);
+    }
+
+    static void E_REALUnlockObject(REALobject o) {
+        if (NeedObject(o, "REALUnlockObject")) H().Release(o);
+    }
+
+    // ---- Memory blocks ----
+    static REALmemoryBlock E_newMemoryBlock(int size) {
+        if (H().ShouldFail("newMemoryBlock") || size < 0) return nullptr;
+        return H().MakeBlock(size, nullptr);
+    }
+
+    static void *E_memoryBlockGetPtr(REALmemoryBlock b) {
+        return NeedKind(b, RefKind::MemoryBlock, "memoryBlockGetPtr") ? H().BlockData(b) : nullptr;
+    }
+
+    static int E_memoryBlockGetSize(REALmemoryBlock b) {
+        return NeedKind(b, RefKind::MemoryBlock, "memoryBlockGetSize") ? H().BlockSize(b) : 0;
+    }
+
+    static REALmemoryBlock E_PtrToMemoryBlock(const void *data) {
+        if (H().ShouldFail("PtrToMemoryBlock") || !data) return nullptr;
+        return H().MakeBlock(-1, data);
+    }
+
+    // ---- Folder items ----
+    static REALstring E_REALpathFromFolderItem(REALfolderItem item) {
+        if (H().ShouldFail("REALpathFromFolderItem")) return nullptr;
+        Record *r = NeedKind(item, RefKind::FolderItem, "REALpathFromFolderItem");
+        if (!r || !r->hasPath) return nullptr;
+        return H().MakeString(r->path.data(), int(r->path.size()), kEncodingWindowsLatin1);
+    }
+
+    static REALfolderItem E_FolderItemFromPath(const char *path) {
+        std::string text;
+        if (!path || !ReadText(path, text)) return nullptr;
+        return H().MakeFolderItem(text.c_str());
+    }
+
+    // ---- Pictures and graphics ----
+    static HDC E_REALGraphicsDC(REALgraphics g) {
+        return NeedKind(g, RefKind::Graphics, "REALGraphicsDC") ? H().DCOf(g) : nullptr;
+    }
+
+    static REALpicture E_newPicture(int width, int height, int depth) {
+        if (H().ShouldFail("newPicture")) return nullptr;
+        if (width <= 0 || height <= 0 || depth <= 0) {
+            H().Violation("newPicture with a size or depth of 0 or less");
+            return nullptr;
+        }
+        return H().MakePicture(width, height);
+    }
+
+    static REALgraphics E_pluginPictureGraphicsGetter(REALpicture picture) {
+        if (H().ShouldFail("pluginPictureGraphicsGetter")) return nullptr;
+        return NeedKind(picture, RefKind::Picture, "pluginPictureGraphicsGetter") ? H().MakeGraphics(picture) : nullptr;
+    }
+
+    // ---- Yields ----
+    static void E_REALYieldToRB() {
+        Host &h = H();
+        h.yieldCount++;
+        if (h.onYield) h.onYield();
+    }
+
+    static void E_REALenterMovies() { H().enterMoviesCount++; }
+};
+
 namespace {
-
-Host &H() { return Host::Current(); }
-
-// ---- Registration ----
-void E_RegisterPluginVersion(int version) { H().registeredVersion = version; }
-void E_PluginRegisterClass(REALclassDefinition *def) { H().Register(def, false); }
-void E_PluginRegisterClassExtension(REALclassDefinition *def) { H().Register(def, true); }
-void E_PluginRegisterMethod(const REALmethodDefinition *def) { H().RegisterGlobal(def); }
-double E_REALGetRBVersion() { return H().Version(); }
-
-// ---- Strings ----
-Host::Record *NeedString(REALstring s, const char *entry) {
-    Host::Record *r = H().FindKind(s, RefKind::String);
-    if (!r && s) H().Violation(std::string(entry) + " with something that is not a live string");
-    return r;
-}
-
-REALstring E_REALBuildString(const void *bytes, int length) {
-    if (H().ShouldFail("REALBuildString")) return nullptr;
-    if (length < 0 || (!bytes && length > 0)) {
-        H().Violation("REALBuildString with a bad length or address");
-        return nullptr;
-    }
-    return H().MakeString(bytes, length, kEncodingRaw);
-}
-
-void E_REALSetStringEncoding(REALstring s, uint32_t encoding) {
-    if (NeedString(s, "REALSetStringEncoding")) reinterpret_cast<REALstringRecord *>(s)->encoding = encoding;
-}
-
-uint32_t E_REALGetStringEncoding(REALstring s) {
-    return NeedString(s, "REALGetStringEncoding") ? reinterpret_cast<REALstringRecord *>(s)->encoding : 0;
-}
-
-REALstring E_REALConvertString(REALstring s, uint32_t encoding) {
-    if (H().ShouldFail("REALConvertString")) return nullptr;
-    if (!NeedString(s, "REALConvertString")) return nullptr;
-    std::string out;
-    if (!ConvertText(Host::Text(s), Host::Encoding(s), encoding, out)) return nullptr;
-    return H().MakeString(out.data(), int(out.size()), encoding);
-}
-
-uint32_t E_REALGetFontEncoding(const char *) { return kEncodingWindowsLatin1; }
-
-void E_REALLockString(REALstring s) {
-    if (NeedString(s, "REALLockString")) H().Lock(s);
-}
-
-void E_REALUnlockString(REALstring s) {
-    if (NeedString(s, "REALUnlockString")) H().Release(s);
-}
-
-// ---- Objects ----
-Host::Record *NeedObject(const void *o, const char *entry) {
-    Host::Record *r = H().Find(o);
-    if ((!r || r->kind == RefKind::String) && o) {
-        H().Violation(std::string(entry) + " with something that is not a live object");
-        return nullptr;
-    }
-    return r;
-}
-
-Host::Record *NeedKind(const void *o, RefKind kind, const char *entry) {
-    Host::Record *r = H().Find(o);
-    if (r && r->kind == kind) return r;
-    H().Violation(std::string(entry) + (o ? " with an object of another kind" : " with nil"));
-    return nullptr;
-}
-
-REALobject E_PluginNewInstance(const char *className) {
-    if (H().ShouldFail("PluginNewInstance")) return nullptr;
-    std::string name;
-    if (!className || !ReadText(className, name)) return nullptr;
-    return H().NewInstance(name);
-}
-
-void E_REALLockObject(REALobject o) {
-    if (NeedObject(o, "REALLockObject")) H().Lock(o);
-}
-
-void E_REALUnlockObject(REALobject o) {
-    if (NeedObject(o, "REALUnlockObject")) H().Release(o);
-}
-
-// ---- Memory blocks ----
-REALmemoryBlock E_newMemoryBlock(int size) {
-    if (H().ShouldFail("newMemoryBlock") || size < 0) return nullptr;
-    return H().MakeBlock(size, nullptr);
-}
-
-void *E_memoryBlockGetPtr(REALmemoryBlock b) {
-    return NeedKind(b, RefKind::MemoryBlock, "memoryBlockGetPtr") ? H().BlockData(b) : nullptr;
-}
-
-int E_memoryBlockGetSize(REALmemoryBlock b) {
-    return NeedKind(b, RefKind::MemoryBlock, "memoryBlockGetSize") ? H().BlockSize(b) : 0;
-}
-
-REALmemoryBlock E_PtrToMemoryBlock(const void *data) {
-    if (H().ShouldFail("PtrToMemoryBlock") || !data) return nullptr;
-    return H().MakeBlock(-1, data);
-}
-
-// ---- Folder items ----
-REALstring E_REALpathFromFolderItem(REALfolderItem item) {
-    if (H().ShouldFail("REALpathFromFolderItem")) return nullptr;
-    Host::Record *r = NeedKind(item, RefKind::FolderItem, "REALpathFromFolderItem");
-    if (!r || !r->hasPath) return nullptr;
-    return H().MakeString(r->path.data(), int(r->path.size()), kEncodingWindowsLatin1);
-}
-
-REALfolderItem E_FolderItemFromPath(const char *path) {
-    std::string text;
-    if (!path || !ReadText(path, text)) return nullptr;
-    return H().MakeFolderItem(text.c_str());
-}
-
-// ---- Pictures and graphics ----
-HDC E_REALGraphicsDC(REALgraphics g) {
-    return NeedKind(g, RefKind::Graphics, "REALGraphicsDC") ? H().DCOf(g) : nullptr;
-}
-
-REALpicture E_newPicture(int width, int height, int depth) {
-    if (H().ShouldFail("newPicture")) return nullptr;
-    if (width <= 0 || height <= 0 || depth <= 0) {
-        H().Violation("newPicture with a size or depth of 0 or less");
-        return nullptr;
-    }
-    return H().MakePicture(width, height);
-}
-
-REALgraphics E_pluginPictureGraphicsGetter(REALpicture picture) {
-    if (H().ShouldFail("pluginPictureGraphicsGetter")) return nullptr;
-    return NeedKind(picture, RefKind::Picture, "pluginPictureGraphicsGetter") ? H().MakeGraphics(picture) : nullptr;
-}
-
-// ---- Yields ----
-void E_REALYieldToRB() {
-    Host &h = H();
-    h.yieldCount++;
-    if (h.onYield) h.onYield();
-}
-
-void E_REALenterMovies() { H().enterMoviesCount++; }
 
 struct Entry {
     const char *name;
@@ -208,41 +212,40 @@ struct Entry {
 };
 
 const Entry kEntries[] = {
-    {"RegisterPluginVersion", FN(E_RegisterPluginVersion)},
-    {"PluginRegisterClass", FN(E_PluginRegisterClass)},
-    {"PluginRegisterClassExtension", FN(E_PluginRegisterClassExtension)},
-    {"PluginRegisterMethod", FN(E_PluginRegisterMethod)},
-    {"REALGetRBVersion", FN(E_REALGetRBVersion)},
-    {"REALBuildString", FN(E_REALBuildString)},
-    {"REALSetStringEncoding", FN(E_REALSetStringEncoding)},
-    {"REALGetStringEncoding", FN(E_REALGetStringEncoding)},
-    {"REALConvertString", FN(E_REALConvertString)},
-    {"REALGetFontEncoding", FN(E_REALGetFontEncoding)},
-    {"REALLockString", FN(E_REALLockString)},
-    {"REALUnlockString", FN(E_REALUnlockString)},
-    {"PluginNewInstance", FN(E_PluginNewInstance)},
-    {"REALLockObject", FN(E_REALLockObject)},
-    {"REALUnlockObject", FN(E_REALUnlockObject)},
-    {"newMemoryBlock", FN(E_newMemoryBlock)},
-    {"memoryBlockGetPtr", FN(E_memoryBlockGetPtr)},
-    {"memoryBlockGetSize", FN(E_memoryBlockGetSize)},
-    {"PtrToMemoryBlock", FN(E_PtrToMemoryBlock)},
-    {"REALpathFromFolderItem", FN(E_REALpathFromFolderItem)},
-    {"FolderItemFromPath", FN(E_FolderItemFromPath)},
-    {"REALGraphicsDC", FN(E_REALGraphicsDC)},
-    {"newPicture", FN(E_newPicture)},
-    {"pluginPictureGraphicsGetter", FN(E_pluginPictureGraphicsGetter)},
-    {"REALYieldToRB", FN(E_REALYieldToRB)},
-    {"REALenterMovies", FN(E_REALenterMovies)},
+    {"RegisterPluginVersion", FN(Entries::E_RegisterPluginVersion)},
+    {"PluginRegisterClass", FN(Entries::E_PluginRegisterClass)},
+    {"PluginRegisterClassExtension", FN(Entries::E_PluginRegisterClassExtension)},
+    {"PluginRegisterMethod", FN(Entries::E_PluginRegisterMethod)},
+    {"REALGetRBVersion", FN(Entries::E_REALGetRBVersion)},
+    {"REALBuildString", FN(Entries::E_REALBuildString)},
+    {"REALSetStringEncoding", FN(Entries::E_REALSetStringEncoding)},
+    {"REALGetStringEncoding", FN(Entries::E_REALGetStringEncoding)},
+    {"REALConvertString", FN(Entries::E_REALConvertString)},
+    {"REALGetFontEncoding", FN(Entries::E_REALGetFontEncoding)},
+    {"REALLockString", FN(Entries::E_REALLockString)},
+    {"REALUnlockString", FN(Entries::E_REALUnlockString)},
+    {"PluginNewInstance", FN(Entries::E_PluginNewInstance)},
+    {"REALLockObject", FN(Entries::E_REALLockObject)},
+    {"REALUnlockObject", FN(Entries::E_REALUnlockObject)},
+    {"newMemoryBlock", FN(Entries::E_newMemoryBlock)},
+    {"memoryBlockGetPtr", FN(Entries::E_memoryBlockGetPtr)},
+    {"memoryBlockGetSize", FN(Entries::E_memoryBlockGetSize)},
+    {"PtrToMemoryBlock", FN(Entries::E_PtrToMemoryBlock)},
+    {"REALpathFromFolderItem", FN(Entries::E_REALpathFromFolderItem)},
+    {"FolderItemFromPath", FN(Entries::E_FolderItemFromPath)},
+    {"REALGraphicsDC", FN(Entries::E_REALGraphicsDC)},
+    {"newPicture", FN(Entries::E_newPicture)},
+    {"pluginPictureGraphicsGetter", FN(Entries::E_pluginPictureGraphicsGetter)},
+    {"REALYieldToRB", FN(Entries::E_REALYieldToRB)},
+    {"REALenterMovies", FN(Entries::E_REALenterMovies)},
 };
 
 }  // namespace
 
-// The resolver handed to every plug-in: looks the entry up in the current host.
 void *ResolverEntry(const char *name) {
     std::string text;
     if (!name || !ReadText(name, text)) return nullptr;
-    return H().Resolve(text.c_str());
+    return Host::Current().Resolve(text.c_str());
 }
 
 void *Host::Resolve(const char *name) {

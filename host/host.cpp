@@ -1,8 +1,8 @@
-// The emulated host: registry, records, reference counting and leak accounting.
+// The emulated host: making, counting and freeing host records, and reading host values.
 #include "host.h"
 
 #include "encoding.h"
-#include "record.h"
+#include "records.h"
 
 #include <winsock.h>
 
@@ -15,10 +15,13 @@ namespace zrk {
 
 static Host *gCurrent = nullptr;
 
-static const char *const kHostClasses[] = {"MemoryBlock", "folderitem", "picture", "graphics",
-                                           "window", "application", "PopupMenu", "object"};
+bool IsHostClass(const std::string &name) {
+    for (const char *n : kHostClasses)
+        if (name == n) return true;
+    return false;
+}
 
-Host::Host(double version) : version_(version) {
+Host::Host(double version) : version_(version), records_(std::make_unique<RecordStore>()) {
     previous_ = gCurrent;
     gCurrent = this;
     for (const char *name : kHostClasses) {
@@ -33,22 +36,9 @@ Host::Host(double version) : version_(version) {
 }
 
 Host::~Host() {
-    // Whatever is still alive is freed without running library code.
-    for (auto &entry : live_) {
-        Record *r = entry.second.get();
-        if (r->kind == RefKind::Picture && r->dc) {
-            SelectObject(r->dc, r->oldBitmap);
-            DeleteDC(r->dc);
-            DeleteObject(r->bitmap);
-        }
-        if (r->data) FreeData(r->data);
-        std::free(r->address);
-    }
-    live_.clear();
+    records_.reset();  // before the libraries go: nothing of theirs runs
     for (auto &p : plugins_)
         if (p->module) FreeLibrary(p->module);
-    for (auto &sizes : spareGuarded_)
-        for (void *base : sizes.second) VirtualFree(base, 0, MEM_RELEASE);
     WSACleanup();
     gCurrent = previous_;
 }
@@ -67,57 +57,18 @@ bool Host::ShouldFail(const char *entry) {
 
 void Host::FailCall(const std::string &entry, int nth) { faults_[entry] = nth < 1 ? 1 : nth; }
 
+void Host::SetGuarded(bool on) { records_->heap.SetGuarded(on); }
+
 int Host::RefOffset() const {
     if (!(version_ >= 5.0)) return 0;  // also when the version is not a number
     return version_ < 5.4 ? 16 : 12;
 }
 
-// ---- Data buffers (optionally flush against a guard page) ----
-
-void *Host::AllocData(size_t size) {
-    if (!guarded_) return std::calloc(size ? size : 1, 1);
-    const size_t page = 4096;
-    size_t body = (size + page - 1) / page * page;
-    if (body == 0) body = page;
-    // Regions are kept for reuse: reserving and protecting pages is slow under Wine.
-    char *base = nullptr;
-    auto spare = spareGuarded_.find(body);
-    if (spare != spareGuarded_.end() && !spare->second.empty()) {
-        base = static_cast<char *>(spare->second.back());
-        spare->second.pop_back();
-        std::memset(base, 0, body);
-    } else {
-        base = static_cast<char *>(VirtualAlloc(nullptr, body + page, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
-        if (!base) return nullptr;
-        DWORD old;
-        VirtualProtect(base + body, page, PAGE_NOACCESS, &old);
-    }
-    char *p = base + body - size;
-    guardedBlocks_[p] = {base, body + page};
-    return p;
-}
-
-void Host::FreeData(void *p) {
-    auto it = guardedBlocks_.find(p);
-    if (it == guardedBlocks_.end()) {
-        std::free(p);
-        return;
-    }
-    spareGuarded_[it->second.second - 4096].push_back(it->second.first);
-    guardedBlocks_.erase(it);
-}
-
 // ---- Records ----
 
-Host::Record *Host::Find(const void *ref) const {
-    auto it = live_.find(ref);
-    return it == live_.end() ? nullptr : it->second.get();
-}
+Record *Host::Find(const void *ref) const { return records_->Find(ref); }
 
-Host::Record *Host::FindKind(const void *ref, RefKind kind) const {
-    Record *r = Find(ref);
-    return r && r->kind == kind ? r : nullptr;
-}
+Record *Host::FindKind(const void *ref, RefKind kind) const { return records_->FindKind(ref, kind); }
 
 bool Host::IsLive(const void *ref) const { return Find(ref) != nullptr; }
 
@@ -126,16 +77,18 @@ int32_t Host::RefCount(const void *ref) const {
     return r ? r->references : -1;
 }
 
+uint64_t Host::Mark() const { return records_->Mark(); }
+
+size_t Host::LiveCount() const { return records_->Count(); }
+
+std::string Host::LiveSince(uint64_t mark) const { return records_->LiveSince(mark); }
+
 REALstring Host::MakeString(const void *bytes, int length, uint32_t encoding) {
-    auto r = std::make_unique<Record>();
-    r->kind = RefKind::String;
-    r->serial = ++serial_;
-    r->size = sizeof(REALstringRecord);
-    r->address = static_cast<char *>(std::calloc(1, r->size));
-    unsigned char *buffer = static_cast<unsigned char *>(AllocData(size_t(length) + 2));
-    if (!r->address || !buffer) {
-        std::free(r->address);
-        if (buffer) FreeData(buffer);
+    Record *r = records_->Add(RefKind::String, sizeof(REALstringRecord));
+    if (!r) return nullptr;
+    unsigned char *buffer = static_cast<unsigned char *>(records_->heap.Alloc(size_t(length) + 2));
+    if (!buffer) {
+        records_->Free(r);
         return nullptr;
     }
     buffer[0] = static_cast<unsigned char>(length > 255 ? 255 : length);
@@ -147,9 +100,7 @@ REALstring Host::MakeString(const void *bytes, int length, uint32_t encoding) {
     s->buffer = buffer;
     s->encoding = encoding;
     s->length = length;
-    REALstring result = reinterpret_cast<REALstring>(r->address);
-    live_[r->address] = std::move(r);
-    return result;
+    return reinterpret_cast<REALstring>(r->address);
 }
 
 static RefKind KindOf(const ClassInfo *cls) {
@@ -162,23 +113,13 @@ static RefKind KindOf(const ClassInfo *cls) {
     return RefKind::Object;
 }
 
-static size_t ChainEnd(const ClassInfo *cls) {
-    size_t end = kHeaderSize;
-    for (; cls; cls = cls->super) end += cls->dataSize;
-    return end;
-}
-
 REALobject Host::MakeObject(const ClassInfo *cls) {
-    auto r = std::make_unique<Record>();
-    r->kind = KindOf(cls);
-    r->serial = ++serial_;
+    Record *r = records_->Add(KindOf(cls), ChainEnd(cls));
+    if (!r) return nullptr;
     r->cls = cls;
-    r->size = ChainEnd(cls);
-    r->address = static_cast<char *>(std::calloc(1, r->size));
-    if (!r->address) return nullptr;
     uint32_t magic = kMagic;
     std::memcpy(r->address + kMagicOffset, &magic, 4);
-    std::memcpy(r->address + 8, &cls, sizeof(cls));
+    std::memcpy(r->address + kClassOffset, &cls, sizeof(cls));
     int32_t one = 1;
     std::memcpy(r->address + RefOffset(), &one, 4);
     if (r->kind == RefKind::MemoryBlock) {
@@ -186,7 +127,6 @@ REALobject Host::MakeObject(const ClassInfo *cls) {
         std::memcpy(r->address + kBlockSizeOffset, &unknown, 4);
     }
     REALobject o = reinterpret_cast<REALobject>(r->address);
-    live_[r->address] = std::move(r);
     // Constructors run from the base class down.
     std::vector<const ClassInfo *> chain;
     for (const ClassInfo *c = cls; c; c = c->super) chain.push_back(c);
@@ -201,7 +141,7 @@ REALmemoryBlock Host::MakeBlock(int size, const void *external) {
     Record *r = Find(o);
     void *data = const_cast<void *>(external);
     if (!external) {
-        data = r->data = AllocData(size_t(size));
+        data = r->data = records_->heap.Alloc(size_t(size));
         if (!data) {
             Destroy(r);
             return nullptr;
@@ -267,17 +207,17 @@ void Host::Destroy(Record *r) {
         for (const ClassInfo *c = r->cls; c; c = c->super)
             if (c->destructor) Call<void>(c->destructor, o);
     }
-    if (r->kind == RefKind::Picture && r->dc) {
-        SelectObject(r->dc, r->oldBitmap);
-        DeleteDC(r->dc);
-        DeleteObject(r->bitmap);
-    }
     Record *picture = r->picture;
-    if (r->data) FreeData(r->data);
-    void *address = r->address;
-    live_.erase(address);  // frees r
-    std::free(address);
+    records_->Free(r);
     if (picture) Release(picture->address);
+}
+
+// The count kept in the record itself, where the libraries read it.
+void Host::StoreReferences(Record *r) {
+    if (r->kind == RefKind::String)
+        reinterpret_cast<REALstringRecord *>(r->address)->references = r->references;
+    else
+        std::memcpy(r->address + RefOffset(), &r->references, 4);
 }
 
 void Host::Lock(const void *ref) {
@@ -287,10 +227,7 @@ void Host::Lock(const void *ref) {
         return;
     }
     r->references++;
-    if (r->kind == RefKind::String)
-        reinterpret_cast<REALstringRecord *>(r->address)->references = r->references;
-    else
-        std::memcpy(r->address + RefOffset(), &r->references, 4);
+    StoreReferences(r);
 }
 
 void Host::Release(const void *ref) {
@@ -305,27 +242,8 @@ void Host::Release(const void *ref) {
         return;
     }
     r->references--;
-    if (r->kind == RefKind::String)
-        reinterpret_cast<REALstringRecord *>(r->address)->references = r->references;
-    else
-        std::memcpy(r->address + RefOffset(), &r->references, 4);
+    StoreReferences(r);
     if (r->references == 0) Destroy(r);
-}
-
-std::string Host::LiveSince(uint64_t mark) const {
-    std::ostringstream out;
-    static const char *const names[] = {"string", "object", "memory block", "folder item", "picture", "graphics"};
-    for (auto &entry : live_) {
-        const Record *r = entry.second.get();
-        if (r->serial <= mark) continue;
-        out << names[int(r->kind)] << ' ';
-        if (r->kind == RefKind::String)
-            out << '"' << Text(reinterpret_cast<REALstring>(r->address)).substr(0, 40) << '"';
-        else if (r->cls)
-            out << r->cls->name;
-        out << " with " << r->references << " reference(s)\n";
-    }
-    return out.str();
 }
 
 // ---- Values for tests ----

@@ -2,72 +2,20 @@
 // registrations, makes host objects and strings, calls registered functions and counts references.
 #pragma once
 
-#include "../frame/rb.h"
+#include "call.h"
+#include "model.h"
 
-#include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
-#include <type_traits>
 #include <vector>
 
 namespace zrk {
 
-struct ClassInfo;
-
-// A method record as the host read it (12- or 16-byte form).
-struct MethodInfo {
-    const void *function = nullptr;
-    const void *setter = nullptr;
-    std::string declaration;
-    uint32_t flags = 0;
-    const void *record = nullptr;  // where the host read it
-};
-
-struct PropertyInfo {
-    std::string group, name, type;
-    uint32_t flags = 0;
-    const void *getter = nullptr;
-    const void *setter = nullptr;
-    uint32_t offset = 0;
-    const ClassInfo *owner = nullptr;
-};
-
-struct ClassInfo {
-    std::string name, superName;
-    bool extension = false;
-    bool hostClass = false;  // "MemoryBlock", "folderitem", ...
-    REALclassDefinition *def = nullptr;
-    uint32_t dataSize = 0, dataOffset = 0, flags = 0;
-    const void *constructor = nullptr, *destructor = nullptr;
-    std::vector<PropertyInfo> properties;
-    std::vector<MethodInfo> methods;
-    const void *methodTable = nullptr;  // the table address the host was handed
-    bool shortMethods = false;          // read as 12-byte records
-    const ClassInfo *super = nullptr;
-    struct Plugin *plugin = nullptr;
-    bool retired = false;  // its plug-in was unloaded
-};
-
-struct Registration {
-    enum Kind { Class, Extension, Global } kind = Class;
-    ClassInfo *cls = nullptr;  // Class, Extension
-    MethodInfo global;         // Global
-};
-
-struct Plugin {
-    std::string path;
-    HMODULE module = nullptr;
-    std::vector<Registration> registrations;
-    std::vector<std::string> errors;  // malformed records, bad calls
-    void *SystemTable() const;        // the test DLL's "ZRKSystemTable", or nullptr
-    template <class T> T *Table() const { return static_cast<T *>(SystemTable()); }
-};
-
-// Kinds of live references the host counts.
-enum class RefKind { String, Object, MemoryBlock, FolderItem, Picture, Graphics };
+class RecordStore;
+struct Record;
 
 class Host {
 public:
@@ -79,6 +27,7 @@ public:
     static Host &Current();
 
     // ---- Resolver ----
+    void *Resolve(const char *name);  // what a plug-in asking for the entry `name` is handed
     void SetVersion(double v) { version_ = v; }
     double Version() const { return version_; }
     void RemoveEntry(const std::string &name) { removed_.insert(name); }
@@ -133,19 +82,14 @@ public:
     void Release(const void *ref);  // string or object; nil is ignored
 
     // ---- Leak accounting ----
-    uint64_t Mark() const { return serial_; }
+    uint64_t Mark() const;
     // The references made after `mark` that are still alive, one line each; "" when none.
     std::string LiveSince(uint64_t mark) const;
-    size_t LiveCount() const { return live_.size(); }
+    size_t LiveCount() const;
 
-    // ---- Calling registered functions (i386 cdecl: doubles take two words) ----
+    // ---- Calling registered functions (the words laid out by call.h) ----
     // R: void, bool (low byte), int32_t/uint32_t, double, int64_t, or any pointer type.
-    template <class R, class... A> R Call(const void *fn, A... args) {
-        uint32_t w[kMaxWords] = {};
-        [[maybe_unused]] size_t n = 0;
-        (Push(w, n, args), ...);
-        return Invoke<R>(fn, w);
-    }
+    template <class R, class... A> R Call(const void *fn, A... args) { return CallFunction<R>(fn, args...); }
     // A class method (or computed-property getter) found by `FindMethod` on the object's class.
     template <class R, class... A> R CallMethod(REALobject self, const std::string &decl, A... args) {
         return Call<R>(MethodFunction(ClassOf(self), decl), self, args...);
@@ -189,58 +133,44 @@ public:
     void ClearFaults() { faults_.clear(); }
     // Guarded mode: every string buffer and memory block data handed out afterwards ends flush
     // against a no-access page.
-    void SetGuarded(bool on) { guarded_ = on; }
+    void SetGuarded(bool on);
 
     // Violations noticed while the plug-ins called in (bad references, forbidden entries).
     std::vector<std::string> violations;
 
-    // ---- Internal: the entry points dispatch here ----
-    struct Record;
+private:
+    // The host entries a plug-in reaches through the resolver (entries.cpp).
+    friend struct Entries;
+
+    // Registration (registry.cpp)
+    void Register(REALclassDefinition *def, bool extension);
+    void RegisterGlobal(const REALmethodDefinition *def);
+    std::string ReadClass(REALclassDefinition *def, bool extension, ClassInfo &info) const;
+    std::string PlaceClass(ClassInfo &info) const;
+    bool ShortMethods() const;
+    void Keep(std::unique_ptr<ClassInfo> info);
+    void RegistrationFailed(const std::string &what);
+
+    // Making and freeing records (host.cpp)
     Record *Find(const void *ref) const;
     Record *FindKind(const void *ref, RefKind kind) const;
-    bool ShouldFail(const char *entry);
-    void *Resolve(const char *name);
     REALstring MakeString(const void *bytes, int length, uint32_t encoding);
     REALobject MakeObject(const ClassInfo *cls);
     REALmemoryBlock MakeBlock(int size, const void *external);
     REALfolderItem MakeFolderItem(const char *path);
     REALpicture MakePicture(int width, int height);
     REALgraphics MakeGraphics(REALpicture picture);
-    void Register(REALclassDefinition *def, bool extension);
-    void RegisterGlobal(const REALmethodDefinition *def);
-    void Violation(const std::string &what);
+    void Destroy(Record *r);
+    void StoreReferences(Record *r);
+    int RefOffset() const;
 
-private:
-    static constexpr size_t kMaxWords = 24;
-    template <class T> static void Push(uint32_t *w, size_t &n, T v) {
-        if constexpr (std::is_same_v<T, double> || std::is_same_v<T, float>) {
-            double d = v;
-            uint32_t p[2];
-            std::memcpy(p, &d, 8);
-            w[n++] = p[0];
-            w[n++] = p[1];
-        } else if constexpr (std::is_same_v<T, int64_t> || std::is_same_v<T, uint64_t>) {
-            w[n++] = uint32_t(uint64_t(v));
-            w[n++] = uint32_t(uint64_t(v) >> 32);
-        } else if constexpr (std::is_pointer_v<T> || std::is_null_pointer_v<T>) {
-            w[n++] = uint32_t(reinterpret_cast<uintptr_t>(v));
-        } else if constexpr (std::is_same_v<T, bool>) {
-            w[n++] = v ? 1u : 0u;
-        } else {
-            static_assert(std::is_integral_v<T> || std::is_enum_v<T>, "unsupported argument type");
-            w[n++] = uint32_t(v);
-        }
-    }
-    template <class R> static R Invoke(const void *fn, const uint32_t *w);
+    bool ShouldFail(const char *entry);
+    void Violation(const std::string &what);
     const void *MethodFunction(const ClassInfo *cls, const std::string &decl) const;
     const MethodInfo *FindMethodOrNull(const ClassInfo *cls, const std::string &decl) const;
     const void *Need(const void *fn, const std::string &what) const;
     const void *Need(const MethodInfo *m, const std::string &what) const { return Need(m ? m->function : nullptr, what); }
     const PropertyInfo &NeedProperty(REALobject o, const std::string &prop, char *&field);
-    void Destroy(Record *r);
-    void *AllocData(size_t size);
-    void FreeData(void *p);
-    int RefOffset() const;
 
     double version_;
     std::set<std::string> removed_;
@@ -249,43 +179,10 @@ private:
     std::vector<std::unique_ptr<Plugin>> plugins_, retiredPlugins_;
     std::vector<std::unique_ptr<ClassInfo>> classes_;
     std::map<std::string, int> faults_;  // entry -> calls left before it fails
-    std::map<const void *, std::unique_ptr<Record>> live_;
-    std::map<void *, std::pair<void *, size_t>> guardedBlocks_;  // data -> (region, bytes with guard)
-    std::map<size_t, std::vector<void *>> spareGuarded_;        // freed regions by body size
-    uint64_t serial_ = 0;
-    bool guarded_ = false;
+    std::unique_ptr<RecordStore> records_;
     Plugin *loading_ = nullptr;
     Host *previous_ = nullptr;
 };
-
-// Calls with a raw word array. Cdecl leaves the popping to the caller, so every function can be
-// called with the full array whatever its own parameter count.
-typedef uint64_t (*WordFunction)(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t,
-                                 uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t,
-                                 uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t,
-                                 uint32_t, uint32_t, uint32_t);
-typedef double (*DoubleWordFunction)(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t,
-                                     uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t,
-                                     uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t,
-                                     uint32_t, uint32_t, uint32_t);
-uint64_t CallWords(const void *fn, const uint32_t *w);
-double CallWordsDouble(const void *fn, const uint32_t *w);
-
-template <class R> R Host::Invoke(const void *fn, const uint32_t *w) {
-    if constexpr (std::is_same_v<R, void>) {
-        CallWords(fn, w);
-    } else if constexpr (std::is_same_v<R, double>) {
-        return CallWordsDouble(fn, w);
-    } else if constexpr (std::is_same_v<R, bool>) {
-        return (CallWords(fn, w) & 0xFF) != 0;
-    } else if constexpr (std::is_pointer_v<R>) {
-        return reinterpret_cast<R>(uintptr_t(uint32_t(CallWords(fn, w))));
-    } else if constexpr (sizeof(R) == 8) {
-        return R(CallWords(fn, w));
-    } else {
-        return R(uint32_t(CallWords(fn, w)));
-    }
-}
 
 // Directory of the running executable, with a trailing backslash.
 std::string ExeDir();

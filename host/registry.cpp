@@ -2,7 +2,8 @@
 #include "host.h"
 
 #include "fault.h"
-#include "record.h"
+#include "entries.h"
+#include "records.h"
 
 #include <algorithm>
 
@@ -54,9 +55,8 @@ void Host::Unload(Plugin *p) {
     for (auto it = plugins_.begin(); it != plugins_.end(); ++it) {
         if (it->get() != p) continue;
         // Objects of its classes must not outlive the code of their destructors.
-        for (auto &entry : live_)
-            if (entry.second->cls && entry.second->cls->plugin == p)
-                Violation("unloading " + p->path + " while a " + entry.second->cls->name + " is alive");
+        for (const Record *r : records_->ObjectsOf(p))
+            Violation("unloading " + p->path + " while a " + r->cls->name + " is alive");
         if (p->module) FreeLibrary(p->module);
         p->module = nullptr;
         p->registrations.clear();
@@ -90,95 +90,121 @@ static bool ReadMethods(const void *table, uint32_t count, bool shortForm, std::
     return true;
 }
 
-void Host::Register(REALclassDefinition *def, bool extension) {
-    Plugin *plugin = loading_;
-    auto fail = [&](const std::string &what) {
-        std::string e = std::string(extension ? "class extension" : "class") + ": " + what;
-        if (plugin) plugin->errors.push_back(e);
-        Violation(e);
-    };
-    if (!Readable(def, sizeof(*def))) return fail("record not readable");
-    auto info = std::make_unique<ClassInfo>();
-    info->extension = extension;
-    info->def = def;
-    info->plugin = plugin;
-    if (def->version != kInterfaceVersion) return fail("interface version " + std::to_string(def->version));
-    if (!ReadText(def->name, info->name)) return fail("no readable class name");
-    if (def->superName && !ReadText(def->superName, info->superName)) return fail(info->name + ": bad superclass name");
-    if (def->propertyCount > 4096 || def->methodCount > 4096) return fail(info->name + ": implausible counts");
-    info->dataSize = def->dataSize;
-    info->flags = def->flags;
-    info->constructor = def->constructor;
-    info->destructor = def->destructor;
-    if (def->dataSize > (1u << 20)) return fail(info->name + ": implausible data size");
-    if (extension) {
-        bool known = false;
-        for (const char *n : {"folderitem", "object", "window", "PopupMenu", "application", "MemoryBlock", "picture", "graphics"})
-            known = known || info->name == n;
-        if (!known) return fail(info->name + " is not a host class");
-    } else if (FindClass(info->name)) {
-        return fail(info->name + " registered twice");
-    }
-    if (!info->superName.empty()) {
-        info->super = FindClass(info->superName);
-        if (!info->super) return fail(info->name + ": unknown superclass " + info->superName);
-    }
-    if (def->propertyCount && !Readable(def->properties, def->propertyCount * sizeof(REALproperty)))
-        return fail(info->name + ": property table not readable");
-    for (uint32_t i = 0; i < def->propertyCount; i++) {
-        const REALproperty &r = def->properties[i];
+// The record's own fields: version, names, counts and sizes; "" or what is wrong.
+static std::string ReadClassRecord(const REALclassDefinition &def, ClassInfo &info) {
+    if (def.version != kInterfaceVersion) return "interface version " + std::to_string(def.version);
+    if (!ReadText(def.name, info.name)) return "no readable class name";
+    if (def.superName && !ReadText(def.superName, info.superName)) return info.name + ": bad superclass name";
+    if (def.propertyCount > 4096 || def.methodCount > 4096) return info.name + ": implausible counts";
+    info.dataSize = def.dataSize;
+    info.flags = def.flags;
+    info.constructor = def.constructor;
+    info.destructor = def.destructor;
+    if (def.dataSize > (1u << 20)) return info.name + ": implausible data size";
+    return "";
+}
+
+static std::string ReadProperty(const REALclassDefinition &def, uint32_t i, const ClassInfo &info, PropertyInfo &p) {
+    const REALproperty &r = def.properties[i];
+    if ((r.group && !ReadText(r.group, p.group)) || !ReadText(r.name, p.name) || !ReadText(r.type, p.type))
+        return info.name + ": property " + std::to_string(i) + " has unreadable names";
+    p.flags = r.flags;
+    p.getter = r.getter;
+    p.setter = r.setter;
+    p.offset = r.offset;
+    if (!p.getter) return info.name + "." + p.name + " has no getter";
+    bool standard = p.getter == kStandardAccessor || p.setter == kStandardAccessor;
+    uint32_t width = p.type == "Boolean" ? 1 : 4;
+    if (standard && (p.offset > def.dataSize || def.dataSize - p.offset < width))
+        return info.name + "." + p.name + ": field outside the data block";
+    return "";
+}
+
+static std::string ReadProperties(const REALclassDefinition &def, ClassInfo &info) {
+    if (def.propertyCount && !Readable(def.properties, def.propertyCount * sizeof(REALproperty)))
+        return info.name + ": property table not readable";
+    for (uint32_t i = 0; i < def.propertyCount; i++) {
         PropertyInfo p;
-        if ((r.group && !ReadText(r.group, p.group)) || !ReadText(r.name, p.name) || !ReadText(r.type, p.type))
-            return fail(info->name + ": property " + std::to_string(i) + " has unreadable names");
-        p.flags = r.flags;
-        p.getter = r.getter;
-        p.setter = r.setter;
-        p.offset = r.offset;
-        if (!p.getter) return fail(info->name + "." + p.name + " has no getter");
-        bool standard = p.getter == kStandardAccessor || p.setter == kStandardAccessor;
-        uint32_t width = p.type == "Boolean" ? 1 : 4;
-        if (standard && (p.offset > def->dataSize || def->dataSize - p.offset < width)) return fail(info->name + "." + p.name + ": field outside the data block");
-        info->properties.push_back(p);
+        std::string error = ReadProperty(def, i, info, p);
+        if (!error.empty()) return error;
+        info.properties.push_back(p);
     }
-    // A host without a version entry is an old one: the plug-ins hand it 12-byte records.
-    info->shortMethods = version_ < 5.9 || removed_.count("REALGetRBVersion");
-    info->methodTable = def->methods;
-    std::string error;
-    if (!ReadMethods(def->methods, def->methodCount, info->shortMethods, info->methods, error))
-        return fail(info->name + ": " + error);
-    // The position of this class's data block in every instance: after its ancestors' blocks;
-    // a subclass without data of its own shares its base's block.
-    uint32_t offset = uint32_t(kHeaderSize);
-    if (info->super && !info->super->hostClass) {
-        offset = info->super->def->dataOffset;
-        if (info->dataSize) {
-            offset = uint32_t(kHeaderSize);
-            for (const ClassInfo *c = info->super; c; c = c->super) offset += c->dataSize;
-        }
+    return "";
+}
+
+// The position of the class's data block in every instance: after its ancestors' blocks; a
+// subclass without data of its own shares its base's block.
+static uint32_t DataBlockOffset(const ClassInfo &info) {
+    if (info.super && !info.super->hostClass && !info.dataSize) return info.super->def->dataOffset;
+    return uint32_t(ChainEnd(info.super));
+}
+
+// A host without a version entry is an old one: the plug-ins hand it 12-byte records.
+bool Host::ShortMethods() const { return version_ < 5.9 || removed_.count("REALGetRBVersion"); }
+
+// Where the class goes: an extension of a host class, or a new name under a known superclass.
+std::string Host::PlaceClass(ClassInfo &info) const {
+    if (info.extension) {
+        if (!IsHostClass(info.name)) return info.name + " is not a host class";
+    } else if (FindClass(info.name)) {
+        return info.name + " registered twice";
     }
-    def->dataOffset = extension ? 0 : offset;
-    info->dataOffset = def->dataOffset;
+    if (!info.superName.empty()) {
+        info.super = FindClass(info.superName);
+        if (!info.super) return info.name + ": unknown superclass " + info.superName;
+    }
+    return "";
+}
+
+std::string Host::ReadClass(REALclassDefinition *def, bool extension, ClassInfo &info) const {
+    info.extension = extension;
+    info.def = def;
+    std::string error = ReadClassRecord(*def, info);
+    if (error.empty()) error = PlaceClass(info);
+    if (error.empty()) error = ReadProperties(*def, info);
+    if (!error.empty()) return error;
+    info.shortMethods = ShortMethods();
+    info.methodTable = def->methods;
+    if (!ReadMethods(def->methods, def->methodCount, info.shortMethods, info.methods, error))
+        return info.name + ": " + error;
+    return "";
+}
+
+void Host::RegistrationFailed(const std::string &what) {
+    if (loading_) loading_->errors.push_back(what);
+    Violation(what);
+}
+
+void Host::Keep(std::unique_ptr<ClassInfo> info) {
     ClassInfo *raw = info.get();
     for (auto &p : raw->properties) p.owner = raw;
     classes_.push_back(std::move(info));
-    if (plugin) {
+    if (loading_) {
         Registration reg;
-        reg.kind = extension ? Registration::Extension : Registration::Class;
+        reg.kind = raw->extension ? Registration::Extension : Registration::Class;
         reg.cls = raw;
-        plugin->registrations.push_back(reg);
+        loading_->registrations.push_back(reg);
     }
+}
+
+void Host::Register(REALclassDefinition *def, bool extension) {
+    std::string kind = extension ? "class extension: " : "class: ";
+    if (!Readable(def, sizeof(*def))) return RegistrationFailed(kind + "record not readable");
+    auto info = std::make_unique<ClassInfo>();
+    info->plugin = loading_;
+    std::string error = ReadClass(def, extension, *info);
+    if (!error.empty()) return RegistrationFailed(kind + error);
+    def->dataOffset = extension ? 0 : DataBlockOffset(*info);
+    info->dataOffset = def->dataOffset;
+    Keep(std::move(info));
 }
 
 void Host::RegisterGlobal(const REALmethodDefinition *def) {
     Plugin *plugin = loading_;
     std::vector<MethodInfo> one;
     std::string error;
-    if (!Readable(def, sizeof(*def)) || !ReadMethods(def, 1, false, one, error)) {
-        std::string e = "global method: " + (error.empty() ? std::string("record not readable") : error);
-        if (plugin) plugin->errors.push_back(e);
-        Violation(e);
-        return;
-    }
+    if (!Readable(def, sizeof(*def)) || !ReadMethods(def, 1, false, one, error))
+        return RegistrationFailed("global method: " + (error.empty() ? std::string("record not readable") : error));
     if (!one[0].function) Violation("global method " + one[0].declaration + " has no function");
     if (plugin) {
         Registration reg;
@@ -238,16 +264,6 @@ const PropertyInfo *Host::FindProperty(const std::string &cls, const std::string
         for (auto &p : c->properties)
             if (SameName(p.name, name)) return &p;
     return nullptr;
-}
-
-const void *Host::MethodFunction(const ClassInfo *cls, const std::string &decl) const {
-    const MethodInfo *m = FindMethodOrNull(cls, decl);
-    return Need(m ? m->function : nullptr, (cls ? cls->name : std::string("(not an object)")) + "." + decl);
-}
-
-const void *Host::Need(const void *fn, const std::string &what) const {
-    if (!fn) const_cast<Host *>(this)->Violation("no registered function for " + what);
-    return fn;
 }
 
 }  // namespace zrk

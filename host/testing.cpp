@@ -48,7 +48,7 @@ void ExpectClass(const Registration &got, const ExpectedClass &want, bool shortM
     EXPECT_EQ(want.destructor, c.destructor != nullptr);
     EXPECT_EQ(shortMethods, c.shortMethods);
     ASSERT_NE(nullptr, c.def);
-    EXPECT_EQ(9u, c.def->version);
+    EXPECT_EQ(uint32_t(kInterfaceVersion), c.def->version);
     for (uint32_t word : c.def->reserved1) EXPECT_EQ(0u, word);
     for (uint32_t word : c.def->reserved2) EXPECT_EQ(0u, word);
     ASSERT_EQ(want.properties.size(), c.properties.size());

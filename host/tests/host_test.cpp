@@ -1,7 +1,7 @@
 // The emulator itself: record layouts, reference accounting, conversions, guard pages, zrkhost.
 #include "testing.h"
 
-#include "../record.h"
+#include "../records.h"
 
 #include <cmath>
 #include <fstream>
@@ -9,6 +9,58 @@
 using zrk::Host;
 
 namespace {
+
+// Stand-ins for registered functions: the words they were handed come back as their result.
+int gWordCalls = 0;
+uint64_t FirstAndLast(uint32_t a, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t,
+                      uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t,
+                      uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t x) {
+    gWordCalls++;
+    return uint64_t(x) << 32 | a;
+}
+double Halve(double d) {
+    gWordCalls++;
+    return d / 2;
+}
+
+TEST(HostCalls, WordsOfOneCallPaddedWithZeros) {
+    std::vector<uint32_t> all(zrk::kMaxWords, 7);
+    all.front() = 5;
+    all.back() = 9;
+    struct Row {
+        const char *name;
+        std::vector<uint32_t> words;
+        uint64_t result;
+        int calls;
+    } rows[] = {
+        {"no words", {}, 0, 1},
+        {"one word", {0xDEADBEEF}, 0xDEADBEEF, 1},
+        {"every word", all, uint64_t(9) << 32 | 5, 1},
+        {"one word too many", std::vector<uint32_t>(zrk::kMaxWords + 1, 3), 0, 0},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        gWordCalls = 0;
+        EXPECT_EQ(row.result, zrk::CallWords(FN(FirstAndLast), row.words));
+        EXPECT_EQ(row.calls, gWordCalls);
+    }
+    std::vector<uint32_t> quarter = {0, 0x3FD00000};  // 0.25
+    gWordCalls = 0;
+    EXPECT_EQ(0.125, zrk::CallWordsDouble(FN(Halve), quarter));
+    EXPECT_EQ(0.0, zrk::CallWordsDouble(FN(Halve), std::vector<uint32_t>(zrk::kMaxWords + 1, 0)));
+    EXPECT_EQ(1, gWordCalls);
+    EXPECT_EQ(0u, zrk::CallWords(nullptr, quarter));
+}
+
+TEST(HostCalls, ArgumentsLaidOutAsWords) {
+    EXPECT_EQ(uint64_t(0x12345678), zrk::CallFunction<uint64_t>(FN(FirstAndLast), 0x12345678u));
+    EXPECT_EQ(0.75, zrk::CallFunction<double>(FN(Halve), 1.5));
+    EXPECT_EQ(-2.0, zrk::CallFunction<double>(FN(Halve), -4.0f));
+    EXPECT_EQ(1u, zrk::CallFunction<uint32_t>(FN(FirstAndLast), true));
+    EXPECT_EQ(0xABCDu, zrk::CallFunction<uint32_t>(FN(FirstAndLast), int64_t(0x1234ABCD0000ABCDLL)));
+    EXPECT_TRUE(zrk::CallFunction<bool>(FN(FirstAndLast), 0x100u | 1u));
+    EXPECT_FALSE(zrk::CallFunction<bool>(FN(FirstAndLast), 0x100u));
+}
 
 TEST(HostRecords, StringRecordLayout) {
     Host h;

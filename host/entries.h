@@ -1,0 +1,15 @@
+// What the host entries check before they trust a plug-in's pointer, and the resolver itself.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace zrk {
+
+// Whether n bytes at p can be read; a NUL-terminated text (at most 64 KiB) from readable memory.
+bool Readable(const void *p, size_t n);
+bool ReadText(const char *p, std::string &out);
+// The resolver handed to every plug-in: looks the entry up in the current host.
+void *ResolverEntry(const char *name);
+
+}  // namespace zrk

@@ -1,0 +1,102 @@
+// The live host records (strings, objects, memory blocks, folder items, pictures, graphics): their
+// layout, what the emulator keeps beside each, and the store that numbers and frees them.
+#pragma once
+
+#include "model.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace zrk {
+
+// Object records: an 80-byte header, then the instance data blocks of the class chain.
+constexpr size_t kHeaderSize = 80;
+constexpr size_t kMagicOffset = 4;       // 'ZRKO' marks the emulator's object records
+constexpr size_t kClassOffset = 8;       // the ClassInfo of the object (word 2)
+constexpr size_t kBlockDataOffset = 24;  // memory blocks: data address (word 6)
+constexpr size_t kBlockSizeOffset = 28;  // memory blocks: size in bytes, -1 when unknown (word 7)
+constexpr uint32_t kMagic = 0x4F4B525A;
+
+// Where the data blocks of `cls` and its ancestors end: the size of an instance record.
+size_t ChainEnd(const ClassInfo *cls);
+
+struct Record {
+    RefKind kind = RefKind::Object;
+    uint64_t serial = 0;
+    int32_t references = 1;
+    const ClassInfo *cls = nullptr;  // objects
+    char *address = nullptr;         // the record the plug-ins see
+    size_t size = 0;
+    bool destroying = false;
+    // strings: the buffer (length byte, text, zero) lives in `data`
+    // memory blocks: data the host allocated itself (never the library's word)
+    void *data = nullptr;
+    // folder items
+    bool hasPath = false;
+    std::string path;
+    // pictures
+    HBITMAP bitmap = nullptr;
+    HGDIOBJ oldBitmap = nullptr;
+    HDC dc = nullptr;
+    uint32_t *bits = nullptr;
+    int width = 0, height = 0;
+    // graphics: the picture it draws into (one reference held)
+    Record *picture = nullptr;
+};
+
+// Data buffers handed to plug-ins (string buffers, memory block data). Guarded, each ends flush
+// against a no-access page.
+class DataHeap {
+public:
+    DataHeap() = default;
+    ~DataHeap();
+    DataHeap(const DataHeap &) = delete;
+    DataHeap &operator=(const DataHeap &) = delete;
+
+    void SetGuarded(bool on) { guarded_ = on; }
+    void *Alloc(size_t size);  // zero-filled; nullptr when memory runs out
+    void Free(void *p);
+
+private:
+    void *AllocGuarded(size_t size);
+
+    bool guarded_ = false;
+    std::map<void *, std::pair<void *, size_t>> guardedBlocks_;  // data -> (region, bytes with guard)
+    std::map<size_t, std::vector<void *>> spareGuarded_;        // freed regions by body size
+};
+
+// Every live record by the address plug-ins see, numbered in the order they were made.
+class RecordStore {
+public:
+    RecordStore() = default;
+    ~RecordStore();  // whatever is still alive is freed without running library code
+    RecordStore(const RecordStore &) = delete;
+    RecordStore &operator=(const RecordStore &) = delete;
+
+    // A new record of `size` zero-filled bytes; nullptr when memory runs out.
+    Record *Add(RefKind kind, size_t size);
+    // Its bitmap, data buffer and bytes freed; `r` is gone afterwards.
+    void Free(Record *r);
+    Record *Find(const void *address) const;
+    Record *FindKind(const void *address, RefKind kind) const;  // nullptr for another kind
+
+    uint64_t Mark() const { return serial_; }
+    size_t Count() const { return live_.size(); }
+    // The records made after `mark`, one line each; "" when none.
+    std::string LiveSince(uint64_t mark) const;
+    // Objects of the classes of `plugin`.
+    std::vector<const Record *> ObjectsOf(const Plugin *plugin) const;
+
+    DataHeap heap;
+
+private:
+    void Release(Record &r);
+
+    std::map<const void *, std::unique_ptr<Record>> live_;
+    uint64_t serial_ = 0;
+};
+
+}  // namespace zrk
