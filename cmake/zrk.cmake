@@ -1,6 +1,7 @@
 # zrk_plugin(NAME SOURCES ... [LIBS ...] [TESTONLY]): the shipped DLL (dist/NAME.dll) and the test
 # DLL (bin/NAME_test.dll, which also exports ZRKSystemTable), both from the same objects.
-# TESTONLY makes only the test DLL (plug-ins that exist for the tests alone).
+# TESTONLY makes only the test DLL (plug-ins that exist for the tests alone). Every shipped
+# plug-in is recorded in the global property ZRK_SHIPPED_PLUGINS, in the order they were made.
 function(zrk_plugin name)
     cmake_parse_arguments(P "TESTONLY" "" "SOURCES;LIBS" ${ARGN})
     add_library(${name}_objects OBJECT ${P_SOURCES})
@@ -13,6 +14,7 @@ function(zrk_plugin name)
         set_target_properties(${name} PROPERTIES PREFIX "" RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/dist
             LINK_DEPENDS ${CMAKE_SOURCE_DIR}/frame/plugin.def)
         target_link_libraries(${name} PRIVATE ${P_LIBS})
+        set_property(GLOBAL APPEND PROPERTY ZRK_SHIPPED_PLUGINS ${name})
     endif()
 
     add_library(${name}_test SHARED $<TARGET_OBJECTS:${name}_objects> $<TARGET_OBJECTS:zrk_frame>
@@ -43,4 +45,26 @@ function(zrk_test name)
         set(T_TIMEOUT 600)
     endif()
     set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT})
+endfunction()
+
+# zrk_shipped_plugins(VAR): the shipped plug-ins made so far.
+function(zrk_shipped_plugins var)
+    get_property(plugins GLOBAL PROPERTY ZRK_SHIPPED_PLUGINS)
+    set(${var} ${plugins} PARENT_SCOPE)
+endfunction()
+
+# zrk_plugin_list_header(TARGET): TARGET includes "shipped_plugins.h", which defines
+# ZRK_SHIPPED_PLUGINS as the shipped plug-ins' names, comma-separated C strings, and depends on
+# their DLLs (shipped and test builds).
+function(zrk_plugin_list_header target)
+    zrk_shipped_plugins(plugins)
+    set(names "")
+    foreach(p ${plugins})
+        string(APPEND names " \\\n    \"${p}\",")
+        add_dependencies(${target} ${p} ${p}_test)
+    endforeach()
+    set(dir ${CMAKE_BINARY_DIR}/generated)
+    file(CONFIGURE OUTPUT ${dir}/shipped_plugins.h CONTENT
+        "// Made by CMake from the plug-ins zrk_plugin built.\n#pragma once\n\n#define ZRK_SHIPPED_PLUGINS${names}\n")
+    target_include_directories(${target} PRIVATE ${dir})
 endfunction()

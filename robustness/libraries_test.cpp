@@ -2,6 +2,7 @@
 // wherever a call would block by design, switch the real display or leave the machine.
 #include "sweep.h"
 
+#include "shipped_plugins.h"
 #include "testing.h"
 
 #include "../display/system.h"
@@ -10,6 +11,7 @@
 #include "../utilities/system.h"
 
 #include <cstdio>
+#include <map>
 
 namespace {
 
@@ -34,11 +36,8 @@ hostent *Answer() {
 hostent *WINAPI FakeHostByName(const char *) { return Answer(); }
 hostent *WINAPI FakeHostByAddress(const char *, int, int) { return Answer(); }
 
-struct Library {
-    const char *name;
-    // Installs the fakes; lists what is left out and why.
-    void (*prepare)(zrk::Plugin *p, zrk::Sweep &s);
-};
+// Installs the fakes of one library; lists what is left out and why.
+typedef void (*Prepare)(zrk::Plugin *p, zrk::Sweep &s);
 
 void PrepareDisplay(zrk::Plugin *p, zrk::Sweep &) {
     DisplaySystemTable *t = p->Table<DisplaySystemTable>();
@@ -63,19 +62,18 @@ void PrepareLookup(zrk::Plugin *p, zrk::Sweep &) {
     t->getHostByAddr = FakeHostByAddress;
 }
 
-void Nothing(zrk::Plugin *, zrk::Sweep &) {}
-
-const Library kLibraries[] = {
-    {"ZRKResPlugin", PrepareDisplay},       {"ZRKMainPlugin", PrepareMain},      {"ZRKLargeStreamPlugin", Nothing},
-    {"ZRKDirectorySizePlugin", Nothing},    {"ZRKRamStreamPlugin", Nothing},     {"ZRKIconPlugin", Nothing},
-    {"ZRKLookupPlugin", PrepareLookup},     {"ZRKRectPlugin", Nothing},          {"ZRKFontPlugin", Nothing},
+// The libraries that need fakes; every other one is swept as it is.
+const std::map<std::string, Prepare> kPreparations = {
+    {"ZRKResPlugin", PrepareDisplay},
+    {"ZRKMainPlugin", PrepareMain},
+    {"ZRKLookupPlugin", PrepareLookup},
     {"ZRKMenuPlugin", PrepareMenus},
 };
 
-class LibrarySweep : public ::testing::TestWithParam<Library> {};
+class LibrarySweep : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(LibrarySweep, NoCrashLeakOrViolation) {
-    const Library &lib = GetParam();
+    const std::string &name = GetParam();
     // Standard input at its end and standard output into nothing: reads return at once and
     // writes do not flood the test log.
     HANDLE readEnd, writeEnd;
@@ -86,16 +84,17 @@ TEST_P(LibrarySweep, NoCrashLeakOrViolation) {
     SetStdHandle(STD_INPUT_HANDLE, readEnd);
     SetStdHandle(STD_OUTPUT_HANDLE, nul);
 
-    std::string folder = zrk::TempFolder(std::string("sweep-") + lib.name);
+    std::string folder = zrk::TempFolder("sweep-" + name);
     {
         zrk::Host host;
-        zrk::Plugin *p = host.Load(zrk::TestPluginPath(lib.name));
+        zrk::Plugin *p = host.Load(zrk::TestPluginPath(name));
         ASSERT_NE(p, nullptr) << host.Error();
         zrk::Sweep sweep(host, p, folder);
-        lib.prepare(p, sweep);
+        auto prepare = kPreparations.find(name);
+        if (prepare != kPreparations.end()) prepare->second(p, sweep);
         sweep.Run();
         const zrk::SweepStats &st = sweep.Stats();
-        std::printf("[ sweep    ] %s: %d functions, %ld argument combinations, %ld calls\n", lib.name, st.functions,
+        std::printf("[ sweep    ] %s: %d functions, %ld argument combinations, %ld calls\n", name.c_str(), st.functions,
                     st.combinations, st.calls);
         for (const auto &e : sweep.exclusions) std::printf("[ excluded ] %s: %s\n", e.first.c_str(), e.second.c_str());
         for (const std::string &s : st.problems) ADD_FAILURE() << s;
@@ -109,7 +108,9 @@ TEST_P(LibrarySweep, NoCrashLeakOrViolation) {
     CloseHandle(nul);
 }
 
-INSTANTIATE_TEST_SUITE_P(All, LibrarySweep, ::testing::ValuesIn(kLibraries),
-                         [](const ::testing::TestParamInfo<Library> &info) { return std::string(info.param.name); });
+std::string ParamName(const ::testing::TestParamInfo<std::string> &info) { return info.param; }
+
+INSTANTIATE_TEST_SUITE_P(All, LibrarySweep, ::testing::ValuesIn(std::vector<std::string>{ZRK_SHIPPED_PLUGINS}),
+                         ParamName);
 
 }  // namespace

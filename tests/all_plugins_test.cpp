@@ -1,6 +1,7 @@
-// All ten shipped plug-ins loaded into one host process: each registers cleanly and no class or
+// All shipped plug-ins loaded into one host process: each registers cleanly and no class or
 // global method name collides with another library's.
 #include "report.h"
+#include "shipped_plugins.h"
 #include "testing.h"
 
 #include <fstream>
@@ -9,9 +10,7 @@
 
 namespace {
 
-const char *const kLibraries[] = {"ZRKResPlugin", "ZRKMainPlugin", "ZRKLargeStreamPlugin", "ZRKDirectorySizePlugin",
-                                  "ZRKRamStreamPlugin", "ZRKIconPlugin", "ZRKLookupPlugin", "ZRKRectPlugin",
-                                  "ZRKFontPlugin", "ZRKMenuPlugin"};
+const std::vector<const char *> kLibraries = {ZRK_SHIPPED_PLUGINS};
 
 // The global's name: the declaration up to its parameter list or result.
 std::string MethodName(const std::string &decl) {
@@ -22,6 +21,7 @@ std::string MethodName(const std::string &decl) {
 TEST(AllPlugins, LoadTogetherWithoutCollisions) {
     zrk::Host host;
     std::map<std::string, std::string> classes, globals;  // name -> library
+    ASSERT_FALSE(kLibraries.empty()) << "no shipped plug-in was built";
     for (const char *lib : kLibraries) {
         SCOPED_TRACE(lib);
         zrk::Plugin *p = host.Load(zrk::ShippedPluginPath(lib));
