@@ -2,6 +2,7 @@
 #include "sweep.h"
 #include "words.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstdio>
@@ -24,6 +25,85 @@ LONG CALLBACK ReportFault(EXCEPTION_POINTERS *info) {
     }
     return EXCEPTION_CONTINUE_SEARCH;
 }
+
+}  // namespace
+
+// ---- What is callable ----
+
+namespace {
+
+Callable GlobalCallable(const MethodInfo &m) {
+    Declaration d = ParseDeclaration(m.declaration);
+    Callable c;
+    c.label = m.declaration;
+    c.fn = m.function;
+    c.parameters = d.parameters;
+    c.result = d.result;
+    return c;
+}
+
+void AddMethods(const ClassInfo *cls, Callable::Receiver kind, std::vector<Callable> &out) {
+    for (const MethodInfo &m : cls->methods) {
+        Declaration d = ParseDeclaration(m.declaration);
+        Callable c;
+        c.receiver = kind;
+        c.receiverClass = cls->name;
+        c.parameters = d.parameters;
+        if (m.function) {
+            c.label = cls->name + "." + m.declaration;
+            c.fn = m.function;
+            c.result = d.result;
+            out.push_back(c);
+        }
+        if (m.setter) {  // computed property setter: the declared parameters, then the value
+            c.label = cls->name + "." + m.declaration + " (set)";
+            c.fn = m.setter;
+            c.parameters.push_back(Parameter{"value", d.result, false});
+            c.result = "";
+            out.push_back(c);
+        }
+    }
+}
+
+// Properties with accessor functions of their own (the standard accessor is the host's).
+void AddProperties(const ClassInfo *cls, Callable::Receiver kind, std::vector<Callable> &out) {
+    for (const PropertyInfo &p : cls->properties) {
+        Callable c;
+        c.receiver = kind;
+        c.receiverClass = cls->name;
+        std::string type = Lower(p.type);
+        if (p.getter && p.getter != kStandardAccessor) {
+            c.label = cls->name + "." + p.name + " (get)";
+            c.fn = p.getter;
+            c.result = type;
+            out.push_back(c);
+        }
+        if (p.setter && p.setter != kStandardAccessor) {
+            c.label = cls->name + "." + p.name + " (set)";
+            c.fn = p.setter;
+            c.propertySetter = true;
+            c.parameters = {Parameter{"value", type, false}};
+            c.result = "";
+            out.push_back(c);
+        }
+    }
+}
+
+std::vector<Callable> CallablesOf(const Plugin &plugin) {
+    std::vector<Callable> out;
+    for (const Registration &r : plugin.registrations) {
+        if (r.kind == Registration::Global) {
+            out.push_back(GlobalCallable(r.global));
+            continue;
+        }
+        Callable::Receiver kind = r.kind == Registration::Class ? Callable::Instance : Callable::Extension;
+        AddMethods(r.cls, kind, out);
+        AddProperties(r.cls, kind, out);
+    }
+    return out;
+}
+
+const void *AsReference(uint64_t result) { return reinterpret_cast<const void *>(uintptr_t(uint32_t(result))); }
 
 }  // namespace
 
@@ -64,7 +144,7 @@ void SetCurrentCall(const std::string &description) {
 }
 
 Sweep::Sweep(Host &host, Plugin *plugin, const std::string &folder)
-    : host_(host), plugin_(plugin), folder_(folder), outside_(65536, 0x5A) {
+    : host_(host), plugin_(plugin), folder_(folder), callables_(CallablesOf(*plugin)), outside_(65536, 0x5A) {
     InstallFaultReporter();
     CreateDirectoryA(folder_.c_str(), nullptr);
     CreateDirectoryA((folder_ + "\\folder").c_str(), nullptr);
@@ -91,66 +171,7 @@ Arg Sweep::Ref(const std::string &label, const void *ref) {
     return Arg{label, {uint32_t(uintptr_t(ref))}};
 }
 
-// ---- What is callable ----
-
-std::vector<Callable> Sweep::Callables() const {
-    std::vector<Callable> out;
-    for (const Registration &r : plugin_->registrations) {
-        if (r.kind == Registration::Global) {
-            Declaration d = ParseDeclaration(r.global.declaration);
-            Callable c;
-            c.label = r.global.declaration;
-            c.fn = r.global.function;
-            c.parameters = d.parameters;
-            c.result = d.result;
-            out.push_back(c);
-            continue;
-        }
-        const ClassInfo *cls = r.cls;
-        Callable::Receiver kind = r.kind == Registration::Class ? Callable::Instance : Callable::Extension;
-        for (const MethodInfo &m : cls->methods) {
-            Declaration d = ParseDeclaration(m.declaration);
-            Callable c;
-            c.receiver = kind;
-            c.receiverClass = cls->name;
-            c.parameters = d.parameters;
-            if (m.function) {
-                c.label = cls->name + "." + m.declaration;
-                c.fn = m.function;
-                c.result = d.result;
-                out.push_back(c);
-            }
-            if (m.setter) {  // computed property setter: the declared parameters, then the value
-                c.label = cls->name + "." + m.declaration + " (set)";
-                c.fn = m.setter;
-                c.parameters.push_back(Parameter{"value", d.result, false});
-                c.result = "";
-                out.push_back(c);
-            }
-        }
-        for (const PropertyInfo &p : cls->properties) {
-            Callable c;
-            c.receiver = kind;
-            c.receiverClass = cls->name;
-            std::string type = Lower(p.type);
-            if (p.getter && p.getter != kStandardAccessor) {
-                c.label = cls->name + "." + p.name + " (get)";
-                c.fn = p.getter;
-                c.result = type;
-                out.push_back(c);
-            }
-            if (p.setter && p.setter != kStandardAccessor) {
-                c.label = cls->name + "." + p.name + " (set)";
-                c.fn = p.setter;
-                c.propertySetter = true;
-                c.parameters = {Parameter{"value", type, false}};
-                c.result = "";
-                out.push_back(c);
-            }
-        }
-    }
-    return out;
-}
+// ---- Factories ----
 
 // Finds, for each class of the library, a function that hands out an instance.
 void Sweep::Discover() {
@@ -158,110 +179,151 @@ void Sweep::Discover() {
         // Passes 0 and 1: globals and extension methods, benign integers 1 then 0; passes 2 and 3
         // add class methods, on library-made receivers where there are some.
         bool zeros = pass % 2 == 1;
-        for (const Callable &c : Callables()) {
-            if (exclusions.count(c.label) || !IsReference(c.result) || c.result == "string") continue;
-            const ClassInfo *cls = host_.FindClass(c.result);
-            if (!cls || cls->hostClass || factories_.count(Lower(c.result))) continue;
-            if (c.receiver == Callable::Instance && pass < 2) continue;
-            for (const Maker &receiver : FactoryReceivers(c)) {
-                if (factories_.count(Lower(c.result))) break;
-                SetCurrentCall("discovering " + c.label);
-                uint64_t mark = host_.Mark();
-                std::vector<uint32_t> w;
-                if (receiver)
-                    for (uint32_t x : receiver().words) w.push_back(x);
-                for (const Parameter &p : c.parameters)
-                    for (uint32_t x : Benign(p.type, zeros)().words) w.push_back(x);
-                w.resize(24, 0);
-                void *o = reinterpret_cast<void *>(uintptr_t(uint32_t(CallWords(c.fn, w.data()))));
-                if (o && host_.IsLive(o) && host_.ClassOf(static_cast<REALobject>(o)) == cls)
-                    factories_[Lower(c.result)] = Factory{c, receiver, zeros};
-                host_.Release(o);
-                for (const void *ref : owned_) host_.Release(ref);
-                owned_.clear();
-                std::string left = host_.LiveSince(mark);
-                if (!left.empty()) Problem("references left by " + c.label + ": " + left);
-            }
-        }
+        for (const Callable &c : callables_)
+            if (MayMake(c, pass)) TryFactory(c, zeros);
     }
 }
 
+// Whether `c` hands out an instance of a library class that has no factory yet.
+bool Sweep::MayMake(const Callable &c, int pass) const {
+    if (exclusions.count(c.label) || !IsReference(c.result) || c.result == "string") return false;
+    const ClassInfo *cls = host_.FindClass(c.result);
+    if (!cls || cls->hostClass || factories_.count(Lower(c.result))) return false;
+    return c.receiver != Callable::Instance || pass >= 2;
+}
+
+void Sweep::TryFactory(const Callable &c, bool zeros) {
+    const ClassInfo *cls = host_.FindClass(c.result);
+    for (const Maker &receiver : FactoryReceivers(c)) {
+        if (factories_.count(Lower(c.result))) break;
+        SetCurrentCall("discovering " + c.label);
+        uint64_t mark = host_.Mark();
+        const void *o = AsReference(CallWords(c.fn, FactoryWords(c, receiver, zeros)));
+        if (o && host_.IsLive(o) && host_.ClassOf(static_cast<REALobject>(const_cast<void *>(o))) == cls)
+            factories_[Lower(c.result)] = Factory{c, receiver, zeros};
+        host_.Release(o);
+        ReleaseOwned();
+        CheckLeaks(mark, "references left by " + c.label + ": ");
+    }
+}
+
+// ---- One call: built, invoked, audited ----
+
 void Sweep::CallOnce(const Callable &c, const Maker &receiver, const std::vector<Maker> &args, const char *fault,
-                     int nth) {
-    uint64_t mark = host_.Mark();
-    size_t violations = host_.violations.size();
-    std::vector<uint32_t> w;
-    std::string description = c.label + " on ";
+                     int nth, const FieldValue *field) {
+    CallFrame f;
+    f.mark = host_.Mark();
+    f.violations = host_.violations.size();
     Arg self = receiver();
     if (c.receiver != Callable::None && !self.words[0]) {
         // A factory that did not answer this time: the host never calls a method on nil.
-        for (const void *ref : owned_) host_.Release(ref);
-        owned_.clear();
+        ReleaseOwned();
         return;
     }
-    description += self.label.empty() ? "-" : self.label;
-    w.insert(w.end(), self.words.begin(), self.words.end());
-    if (c.propertySetter) w.push_back(0);
-    std::vector<REALstring *> slots;
+    if (field) SetField(self, *field);
+    BuildCall(c, self, args, f);
+    const void *result = InvokeCall(c, f, fault, nth);
+    AuditCall(c, f, result);
+}
+
+void Sweep::BuildCall(const Callable &c, const Arg &self, const std::vector<Maker> &args, CallFrame &f) {
+    f.description = c.label + " on " + (self.label.empty() ? "-" : self.label);
+    f.words = self.words;
+    if (c.propertySetter) f.words.push_back(0);
+    f.slots.reserve(args.size());
     for (size_t i = 0; i < args.size(); i++) {
         Arg a = args[i]();
-        description += (i ? ", " : " (") + a.label;
+        f.description += (i ? ", " : " (") + a.label;
         if (c.parameters[i].byref) {
-            REALstring *slot = new REALstring(reinterpret_cast<REALstring>(uintptr_t(a.words[0])));
-            slots.push_back(slot);
-            w.push_back(uint32_t(uintptr_t(slot)));
+            f.slots.push_back(reinterpret_cast<REALstring>(uintptr_t(a.words[0])));
+            f.words.push_back(uint32_t(uintptr_t(&f.slots.back())));
         } else {
-            w.insert(w.end(), a.words.begin(), a.words.end());
+            f.words.insert(f.words.end(), a.words.begin(), a.words.end());
         }
     }
-    if (!args.empty()) description += ")";
-    if (fault) description += std::string(" with ") + fault + " failing at call " + std::to_string(nth);
-    w.resize(24, 0);
-    SetCurrentCall(description);
+    if (!args.empty()) f.description += ")";
+}
+
+const void *Sweep::Invoke(const Callable &c, const std::vector<uint32_t> &words) {
+    if (c.result == "double") {
+        CallWordsDouble(c.fn, words);
+        return nullptr;
+    }
+    return AsReference(CallWords(c.fn, words));
+}
+
+const void *Sweep::InvokeCall(const Callable &c, CallFrame &f, const char *fault, int nth) {
+    if (fault) f.description += std::string(" with ") + fault + " failing at call " + std::to_string(nth);
+    SetCurrentCall(f.description);
     if (fault) host_.FailCall(fault, nth);
-    const void *result = nullptr;
-    if (c.result == "double")
-        CallWordsDouble(c.fn, w.data());
-    else
-        result = reinterpret_cast<const void *>(uintptr_t(uint32_t(CallWords(c.fn, w.data()))));
+    const void *result = Invoke(c, f.words);
     host_.ClearFaults();
     stats_.calls++;
-    if (IsReference(c.result) && result) {
-        if (!host_.IsLive(result))
-            Problem("returned a reference that is not alive");
-        else
-            host_.Release(result);
-    }
-    for (size_t i = 0; i < slots.size(); i++) {
+    return result;
+}
+
+void Sweep::AuditCall(const Callable &c, const CallFrame &f, const void *result) {
+    CheckResult(c, result);
+    CheckSlots(f.slots);
+    ReleaseOwned();
+    CheckLeaks(f.mark, "references left alive: ");
+    CheckViolations(f.violations);
+}
+
+// A reference result is the caller's: alive, and released here.
+void Sweep::CheckResult(const Callable &c, const void *result) {
+    if (!IsReference(c.result) || !result) return;
+    if (!host_.IsLive(result))
+        Problem("returned a reference that is not alive");
+    else
+        host_.Release(result);
+}
+
+void Sweep::CheckSlots(const std::vector<REALstring> &slots) {
+    for (REALstring s : slots) {
         // A byref argument the library replaced hands the new value to the caller.
-        if (*slots[i] && !host_.IsLive(*slots[i])) Problem("byref argument left dead");
-        bool replaced = true;
-        for (const void *ref : owned_) replaced = replaced && ref != *slots[i];
-        if (replaced && *slots[i]) host_.Release(*slots[i]);
-        delete slots[i];
+        if (s && !host_.IsLive(s)) Problem("byref argument left dead");
+        bool replaced = std::find(owned_.begin(), owned_.end(), s) == owned_.end();
+        if (replaced && s) host_.Release(s);
     }
+}
+
+void Sweep::CheckLeaks(uint64_t mark, const std::string &what) {
+    std::string left = host_.LiveSince(mark);
+    if (!left.empty()) Problem(what + left);
+}
+
+void Sweep::CheckViolations(size_t before) {
+    for (size_t i = before; i < host_.violations.size(); i++) Problem("host violation: " + host_.violations[i]);
+    host_.violations.resize(before);
+}
+
+void Sweep::ReleaseOwned() {
     for (const void *ref : owned_) host_.Release(ref);
     owned_.clear();
-    std::string left = host_.LiveSince(mark);
-    if (!left.empty()) Problem("references left alive: " + left);
-    for (size_t i = violations; i < host_.violations.size(); i++) Problem("host violation: " + host_.violations[i]);
-    host_.violations.resize(violations);
+}
+
+// ---- Sweeps ----
+
+// The benign arguments, then each parameter in turn given each of its hostile values.
+std::vector<std::vector<Sweep::Maker>> Sweep::Combinations(const Callable &c) {
+    std::vector<Maker> benign;
+    for (const Parameter &p : c.parameters) benign.push_back(Benign(p.type));
+    std::vector<std::vector<Maker>> combos = {benign};
+    auto fixed = benignOnly.find(c.label);
+    for (size_t i = 0; i < c.parameters.size(); i++) {
+        if (fixed != benignOnly.end() && fixed->second.count(i)) continue;
+        for (const Maker &m : Hostile(c.parameters[i].type)) {
+            combos.push_back(benign);
+            combos.back()[i] = m;
+        }
+    }
+    return combos;
 }
 
 void Sweep::SweepCallable(const Callable &c) {
     stats_.functions++;
-    std::vector<Maker> benign;
-    for (const Parameter &p : c.parameters) benign.push_back(Benign(p.type));
-    std::vector<std::vector<Maker>> combos = {benign};
-    const std::set<size_t> &fixed = benignOnly.count(c.label) ? benignOnly.at(c.label) : std::set<size_t>();
-    for (size_t i = 0; i < c.parameters.size(); i++) {
-        if (fixed.count(i)) continue;
-        for (const Maker &m : Hostile(c.parameters[i].type)) {
-            std::vector<Maker> one = benign;
-            one[i] = m;
-            combos.push_back(one);
-        }
-    }
+    std::vector<std::vector<Maker>> combos = Combinations(c);
     for (const Maker &receiver : Receivers(c)) {
         for (const std::vector<Maker> &args : combos) {
             stats_.combinations++;
@@ -278,41 +340,43 @@ void Sweep::SweepCallable(const Callable &c) {
 // Fields a script can set (the standard setters included), then every method on that state.
 void Sweep::SweepPropertiesThenMethods(const ClassInfo *cls) {
     std::vector<Callable> methods;
-    for (const Callable &c : Callables())
+    for (const Callable &c : callables_)
         if (c.receiver == Callable::Instance && c.receiverClass == cls->name && !exclusions.count(c.label) &&
             !c.propertySetter && c.label.find(" (set)") == std::string::npos)
             methods.push_back(c);
     for (const PropertyInfo &p : cls->properties) {
         std::string type = Lower(p.type);
         if (!p.setter || (type != "integer" && type != "double" && type != "boolean")) continue;
-        if (exclusions.count(cls->name + "." + p.name + " (set)")) continue;
-        for (const Maker &value : Hostile(type)) {
-            Arg v = value();
-            for (const Maker &receiver : Receivers(Callable{"", nullptr, Callable::Instance, cls->name, {}, "", false})) {
-                for (const Callable &m : methods) {
-                    std::vector<Maker> args;
-                    for (const Parameter &prm : m.parameters) args.push_back(Benign(prm.type));
-                    std::string name = p.name;
-                    Maker withField = [=] {
-                        Arg self = receiver();
-                        REALobject o = reinterpret_cast<REALobject>(uintptr_t(self.words[0]));
-                        if (!o) return self;
-                        SetCurrentCall(cls->name + "." + name + " = " + v.label);
-                        if (type == "double")
-                            host_.SetDouble(o, name, [&] { double d; std::memcpy(&d, v.words.data(), 8); return d; }());
-                        else if (type == "boolean")
-                            host_.SetBool(o, name, v.words[0] != 0);
-                        else
-                            host_.SetInt(o, name, int32_t(v.words[0]));
-                        self.label += " with " + name + " = " + v.label;
-                        return self;
-                    };
-                    stats_.combinations++;
-                    CallOnce(m, withField, args, nullptr, 0);
-                }
+        if (!exclusions.count(cls->name + "." + p.name + " (set)")) SweepField(cls, p, methods);
+    }
+}
+
+void Sweep::SweepField(const ClassInfo *cls, const PropertyInfo &p, const std::vector<Callable> &methods) {
+    std::string type = Lower(p.type);
+    for (const Maker &value : Hostile(type)) {
+        FieldValue field{&p, type, value()};
+        for (const Maker &receiver : InstanceReceivers(cls->name)) {
+            for (const Callable &m : methods) {
+                std::vector<Maker> args;
+                for (const Parameter &prm : m.parameters) args.push_back(Benign(prm.type));
+                stats_.combinations++;
+                CallOnce(m, receiver, args, nullptr, 0, &field);
             }
         }
     }
+}
+
+void Sweep::SetField(Arg &self, const FieldValue &field) {
+    REALobject o = reinterpret_cast<REALobject>(uintptr_t(self.words[0]));
+    const std::string &name = field.property->name;
+    SetCurrentCall(field.property->owner->name + "." + name + " = " + field.value.label);
+    if (field.type == "double")
+        host_.SetDouble(o, name, DoubleOf(field.value.words));
+    else if (field.type == "boolean")
+        host_.SetBool(o, name, field.value.words[0] != 0);
+    else
+        host_.SetInt(o, name, int32_t(field.value.words[0]));
+    self.label += " with " + name + " = " + field.value.label;
 }
 
 void Sweep::Run() {
@@ -322,7 +386,7 @@ void Sweep::Run() {
     SetCurrentDirectoryA(folder_.c_str());
     host_.SetGuarded(true);
     Discover();
-    for (const Callable &c : Callables())
+    for (const Callable &c : callables_)
         if (!exclusions.count(c.label)) SweepCallable(c);
     for (const Registration &r : plugin_->registrations)
         if (r.kind == Registration::Class) SweepPropertiesThenMethods(r.cls);

@@ -20,6 +20,12 @@ inline bool IsReference(const std::string &type) {
            type != "single";
 }
 
+inline double DoubleOf(const std::vector<uint32_t> &words) {
+    double d = 0;
+    if (words.size() >= 2) std::memcpy(&d, words.data(), 8);
+    return d;
+}
+
 inline std::vector<uint32_t> DoubleWords(double d) {
     uint32_t w[2];
     std::memcpy(w, &d, 8);
