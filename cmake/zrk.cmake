@@ -1,3 +1,46 @@
+# The one version number of the whole set, kept in VERSION at the root of the tree.
+enable_language(RC)
+file(STRINGS ${CMAKE_SOURCE_DIR}/VERSION ZRK_VERSION LIMIT_COUNT 1)
+if(NOT ZRK_VERSION MATCHES "^([0-9]+)\\.([0-9]+)\\.([0-9]+)$")
+    message(FATAL_ERROR "VERSION must hold MAJOR.MINOR.PATCH, not '${ZRK_VERSION}'")
+endif()
+set(ZRK_VERSION_MAJOR ${CMAKE_MATCH_1})
+set(ZRK_VERSION_MINOR ${CMAKE_MATCH_2})
+set(ZRK_VERSION_PATCH ${CMAKE_MATCH_3})
+set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/VERSION)
+
+# Small binaries: every function and datum in its own section, unused ones dropped at link time,
+# symbols stripped. The test DLLs are linked the same way, so the tests run the code that ships.
+add_compile_options(-ffunction-sections -fdata-sections)
+set(ZRK_SIZE_LINK_OPTIONS -s -Wl,--gc-sections)
+
+# What the version resource of each shipped library says it is.
+set(ZRK_DESCRIPTION_ZRKResPlugin "display modes and gamma fades")
+set(ZRK_DESCRIPTION_ZRKMainPlugin "system utilities")
+set(ZRK_DESCRIPTION_ZRKLargeStreamPlugin "64-bit file streams")
+set(ZRK_DESCRIPTION_ZRKDirectorySizePlugin "folder-tree sizes")
+set(ZRK_DESCRIPTION_ZRKRamStreamPlugin "memory streams")
+set(ZRK_DESCRIPTION_ZRKIconPlugin "shell icons")
+set(ZRK_DESCRIPTION_ZRKLookupPlugin "host name look-ups")
+set(ZRK_DESCRIPTION_ZRKRectPlugin "rectangles and points")
+set(ZRK_DESCRIPTION_ZRKFontPlugin "font file activation")
+set(ZRK_DESCRIPTION_ZRKMenuPlugin "menus and alerts")
+
+# zrk_version_resource(TARGET FILE DESCRIPTION [EXE]): a version resource for TARGET, whose file
+# is FILE, from a .rc generated in the build folder.
+function(zrk_version_resource target file description)
+    set(ZRK_RC_NAME ${target})
+    set(ZRK_RC_FILE ${file})
+    set(ZRK_RC_DESCRIPTION ${description})
+    set(ZRK_RC_FILETYPE 0x2)
+    if(ARGN STREQUAL "EXE")
+        set(ZRK_RC_FILETYPE 0x1)
+    endif()
+    set(rc ${CMAKE_BINARY_DIR}/version/${target}.rc)
+    configure_file(${CMAKE_SOURCE_DIR}/cmake/version.rc.in ${rc} @ONLY)
+    target_sources(${target} PRIVATE ${rc})
+endfunction()
+
 # zrk_plugin(NAME SOURCES ... [LIBS ...] [TESTONLY]): the shipped DLL (dist/NAME.dll) and the test
 # DLL (bin/NAME_test.dll, which also exports ZRKSystemTable), both from the same objects.
 # TESTONLY makes only the test DLL (plug-ins that exist for the tests alone). Every shipped
@@ -15,6 +58,12 @@ function(zrk_plugin name)
             LINK_DEPENDS ${CMAKE_SOURCE_DIR}/frame/plugin.def)
         target_link_libraries(${name} PRIVATE ${P_LIBS})
         set_property(GLOBAL APPEND PROPERTY ZRK_SHIPPED_PLUGINS ${name})
+        target_link_options(${name} PRIVATE ${ZRK_SIZE_LINK_OPTIONS})
+        set(description "${ZRK_DESCRIPTION_${name}}")
+        if(NOT description)
+            set(description "plug-in library")
+        endif()
+        zrk_version_resource(${name} ${name}.dll "${name}: ${description}")
     endif()
 
     add_library(${name}_test SHARED $<TARGET_OBJECTS:${name}_objects> $<TARGET_OBJECTS:zrk_frame>
@@ -23,6 +72,8 @@ function(zrk_plugin name)
     target_link_options(${name}_test PRIVATE -static ${CMAKE_SOURCE_DIR}/frame/plugin_test.def)
     set_target_properties(${name}_test PROPERTIES PREFIX "" LINK_DEPENDS ${CMAKE_SOURCE_DIR}/frame/plugin_test.def)
     target_link_libraries(${name}_test PRIVATE ${P_LIBS})
+    target_link_options(${name}_test PRIVATE ${ZRK_SIZE_LINK_OPTIONS})
+    zrk_version_resource(${name}_test ${name}_test.dll "${name}: test build")
 endfunction()
 
 # zrk_test(NAME SOURCES ... [PLUGINS ...] [LIBS ...] [TIMEOUT s]): one test program, one CTest test,
