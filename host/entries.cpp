@@ -3,6 +3,7 @@
 
 #include "encoding.h"
 #include "entries.h"
+#include "fault.h"
 #include "records.h"
 
 #include <cmath>
@@ -63,9 +64,23 @@ struct Entries {
 
     // ---- Registration ----
     static void E_RegisterPluginVersion(int version) { H().registeredVersion = version; }
-    static void E_PluginRegisterClass(REALclassDefinition *def) { H().Register(def, false); }
-    static void E_PluginRegisterClassExtension(REALclassDefinition *def) { H().Register(def, true); }
-    static void E_PluginRegisterMethod(const REALmethodDefinition *def) { H().RegisterGlobal(def); }
+    // A fault while the host reads a record names the registration call and what made it.
+    static std::string InCall(const char *call) {
+        const std::string &outer = CurrentFaultPhase();
+        return outer.empty() ? std::string(call) : std::string(call) + ", within " + outer;
+    }
+    static void E_PluginRegisterClass(REALclassDefinition *def) {
+        FaultPhase phase(InCall("PluginRegisterClass"));
+        H().Register(def, false);
+    }
+    static void E_PluginRegisterClassExtension(REALclassDefinition *def) {
+        FaultPhase phase(InCall("PluginRegisterClassExtension"));
+        H().Register(def, true);
+    }
+    static void E_PluginRegisterMethod(const REALmethodDefinition *def) {
+        FaultPhase phase(InCall("PluginRegisterMethod"));
+        H().RegisterGlobal(def);
+    }
     static double E_REALGetRBVersion() { return H().Version(); }
 
     // ---- Strings ----

@@ -28,6 +28,7 @@ std::string DescribeCodeAddress(const void *address) {
 
 FaultPhase::FaultPhase(const std::string &what) : previous_(gPhase) { gPhase = what; }
 FaultPhase::~FaultPhase() { gPhase = previous_; }
+const std::string &CurrentFaultPhase() { return gPhase; }
 
 void SetFaultExitCode(UINT code) { gExitCode = code; }
 

@@ -23,6 +23,9 @@ private:
     std::string previous_;
 };
 
+// The phase now set ("" outside any).
+const std::string &CurrentFaultPhase();
+
 // A fault ends the process at once with this exit code (default: the exception code), after one
 // line on standard error naming the exception, the module and offset, and the phase.
 void SetFaultExitCode(UINT code);

@@ -3,6 +3,7 @@
 
 #include "fault.h"
 #include "entries.h"
+#include "loaderror.h"
 #include "records.h"
 
 #include <algorithm>
@@ -23,9 +24,10 @@ void *Plugin::SystemTable() const {
 
 Plugin *Host::Load(const std::string &dllPath) {
     error_.clear();
+    SetLastError(0);
     HMODULE module = LoadLibraryA(dllPath.c_str());
     if (!module) {
-        error_ = "cannot load " + dllPath + " (error " + std::to_string(GetLastError()) + ")";
+        error_ = DescribeLoadFailure(dllPath, GetLastError());
         return nullptr;
     }
     typedef void (*MainFn)(HostResolver);

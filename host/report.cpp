@@ -1,6 +1,9 @@
 // Printing what a plug-in registered: plain text, JSON, a one-line summary.
 #include "report.h"
 
+#include "declaration.h"
+#include "json.h"
+
 #include <cstdio>
 #include <sstream>
 
@@ -13,21 +16,20 @@ std::string Accessor(const void *fn) {
     return "function";
 }
 
-std::string Json(const std::string &s) {
-    std::string out = "\"";
-    for (unsigned char c : s) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += char(c);
-        } else if (c < 0x20) {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "\\u%04x", c);
-            out += buf;
-        } else {
-            out += char(c);
-        }
+}  // namespace
+
+namespace {
+
+void TextMethods(std::ostringstream &out, const ClassInfo &c) {
+    for (const MethodInfo &m : c.methods) {
+        out << "  " << (m.setter ? "computed" : "method") << " \"" << m.declaration << "\""
+            << (m.function ? "" : " write-only");
+        // A 12-byte record has no flags word: there is nothing to print for it.
+        if (c.shortMethods)
+            out << " (short record)\n";
+        else
+            out << " flags " << m.flags << "\n";
     }
-    return out + "\"";
 }
 
 }  // namespace
@@ -51,46 +53,87 @@ std::string TextReport(const Plugin &p) {
             out << "  property " << (prop.group.empty() ? "" : prop.group + ".") << prop.name << " as " << prop.type
                 << " get " << Accessor(prop.getter) << " set " << Accessor(prop.setter) << " offset " << prop.offset
                 << " flags " << prop.flags << "\n";
-        for (const MethodInfo &m : c.methods)
-            out << "  " << (m.setter ? "computed" : "method") << " \"" << m.declaration << "\""
-                << (m.function ? "" : " write-only") << " flags " << m.flags << "\n";
+        TextMethods(out, c);
     }
     return out.str();
 }
 
-std::string JsonReport(const Plugin &p) {
+namespace {
+
+const char *Bool(bool b) { return b ? "true" : "false"; }
+
+const char *RecordForm(bool shortForm) { return shortForm ? "ShortMethodDefinition" : "MethodDefinition"; }
+
+// The declaration as registered, then as read: name, parameters, result.
+void JsonDeclaration(std::ostringstream &out, const std::string &text) {
+    Declaration d = ParseDeclaration(text);
+    out << "\"declaration\": " << JsonString(text) << ", \"valid\": " << Bool(d.valid);
+    if (!d.valid) {
+        out << ", \"name\": null, \"parameters\": null, \"result\": null";
+        return;
+    }
+    out << ", \"name\": " << JsonString(d.name) << ", \"parameters\": [";
+    for (size_t i = 0; i < d.parameters.size(); i++) {
+        const Parameter &a = d.parameters[i];
+        out << (i ? ", " : "") << "{\"name\": " << JsonString(a.name) << ", \"type\": " << JsonString(a.type)
+            << ", \"byref\": " << Bool(a.byref) << "}";
+    }
+    out << "], \"result\": " << (d.result.empty() ? "null" : JsonString(d.result));
+}
+
+void JsonMethod(std::ostringstream &out, const MethodInfo &m, bool shortForm) {
+    out << "{";
+    JsonDeclaration(out, m.declaration);
+    out << ", \"function\": " << Bool(m.function) << ", \"setter\": " << Bool(m.setter)
+        << ", \"flags\": " << (shortForm ? std::string("null") : std::to_string(m.flags)) << "}";
+}
+
+void JsonProperty(std::ostringstream &out, const PropertyInfo &prop) {
+    out << "{\"group\": " << (prop.group.empty() ? "null" : JsonString(prop.group))
+        << ", \"name\": " << JsonString(prop.name) << ", \"type\": " << JsonString(prop.type) << ", \"getter\": \""
+        << Accessor(prop.getter) << "\", \"setter\": \"" << Accessor(prop.setter) << "\", \"offset\": " << prop.offset
+        << ", \"flags\": " << prop.flags << "}";
+}
+
+void JsonClass(std::ostringstream &out, const Registration &r) {
+    const ClassInfo &c = *r.cls;
+    out << "{\"kind\": \"" << (r.kind == Registration::Class ? "class" : "extension") << "\", \"name\": "
+        << JsonString(c.name) << ", \"superclass\": " << (c.superName.empty() ? "null" : JsonString(c.superName))
+        << ", \"dataSize\": " << c.dataSize << ", \"flags\": " << c.flags << ", \"constructor\": " << Bool(c.constructor)
+        << ", \"destructor\": " << Bool(c.destructor) << ", \"methodRecord\": \"" << RecordForm(c.shortMethods)
+        << "\", \"properties\": [";
+    for (size_t i = 0; i < c.properties.size(); i++) {
+        out << (i ? ", " : "");
+        JsonProperty(out, c.properties[i]);
+    }
+    out << "], \"methods\": [";
+    for (size_t i = 0; i < c.methods.size(); i++) {
+        out << (i ? ", " : "");
+        JsonMethod(out, c.methods[i], c.shortMethods);
+    }
+    out << "]}";
+}
+
+}  // namespace
+
+std::string ToolVersion() { return ZRK_VERSION; }
+
+std::string JsonReport(const Plugin &p, double hostVersion) {
     std::ostringstream out;
-    out << "{\"registrations\": [";
+    out << "{\"tool\": " << JsonString("zrkhost " + ToolVersion()) << ",\n \"plugin\": " << JsonString(AnsiToUtf8(p.path))
+        << ",\n \"hostVersion\": " << JsonNumber(hostVersion) << ",\n \"methodRecord\": \""
+        << RecordForm(!(hostVersion >= 5.9)) << "\",\n \"registrations\": [";
     bool first = true;
     for (const Registration &r : p.registrations) {
         out << (first ? "\n  " : ",\n  ");
         first = false;
-        if (r.kind == Registration::Global) {
-            out << "{\"kind\": \"global\", \"declaration\": " << Json(r.global.declaration)
-                << ", \"flags\": " << r.global.flags << "}";
+        if (r.kind != Registration::Global) {
+            JsonClass(out, r);
             continue;
         }
-        const ClassInfo &c = *r.cls;
-        out << "{\"kind\": \"" << (r.kind == Registration::Class ? "class" : "extension") << "\", \"name\": "
-            << Json(c.name) << ", \"superclass\": " << (c.superName.empty() ? "null" : Json(c.superName))
-            << ", \"dataSize\": " << c.dataSize << ", \"flags\": " << c.flags
-            << ", \"constructor\": " << (c.constructor ? "true" : "false")
-            << ", \"destructor\": " << (c.destructor ? "true" : "false") << ", \"properties\": [";
-        for (size_t i = 0; i < c.properties.size(); i++) {
-            const PropertyInfo &prop = c.properties[i];
-            out << (i ? ", " : "") << "{\"group\": " << (prop.group.empty() ? "null" : Json(prop.group))
-                << ", \"name\": " << Json(prop.name) << ", \"type\": " << Json(prop.type) << ", \"getter\": \""
-                << Accessor(prop.getter) << "\", \"setter\": \"" << Accessor(prop.setter)
-                << "\", \"offset\": " << prop.offset << ", \"flags\": " << prop.flags << "}";
-        }
-        out << "], \"methods\": [";
-        for (size_t i = 0; i < c.methods.size(); i++) {
-            const MethodInfo &m = c.methods[i];
-            out << (i ? ", " : "") << "{\"declaration\": " << Json(m.declaration)
-                << ", \"function\": " << (m.function ? "true" : "false")
-                << ", \"setter\": " << (m.setter ? "true" : "false") << ", \"flags\": " << m.flags << "}";
-        }
-        out << "]}";
+        out << "{\"kind\": \"global\", ";
+        JsonDeclaration(out, r.global.declaration);
+        out << ", \"function\": " << Bool(r.global.function) << ", \"flags\": " << r.global.flags << "}";
     }
     out << "\n]}\n";
     return out.str();

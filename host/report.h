@@ -7,7 +7,11 @@
 
 namespace zrk {
 std::string TextReport(const Plugin &p);
-std::string JsonReport(const Plugin &p);
+// JSON: the tool, the plug-in file, the host version and its method record form, then every
+// registration with its declarations read into name, parameters and result.
+std::string JsonReport(const Plugin &p, double hostVersion);
+// The version of this set of plug-ins and of zrkhost ("1.0.0").
+std::string ToolVersion();
 std::string SummaryLine(const Plugin &p);
 // A script reference in Markdown: classes, extensions and globals as they were registered.
 std::string MarkdownReport(const Plugin &p, const std::string &library);

@@ -1,5 +1,8 @@
-// zrkhost: loads a plug-in DLL into the emulated host and prints what it registered.
+// zrkhost: loads a plug-in DLL into the emulated host and prints what it registered, checks its
+// declarations, or compares two builds.
+#include "fault.h"
 #include "host.h"
+#include "inspect.h"
 #include "report.h"
 
 #include <fcntl.h>
@@ -7,56 +10,169 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
+#include <string>
+#include <vector>
 
-static int Usage() {
-    std::fprintf(stderr, "usage: zrkhost [--json | --summary | --markdown] [--version V] PLUGIN.dll\n");
-    return 2;
+namespace {
+
+// Exit codes: 0 done, 1 a finding about the plug-in, 2 a usage error, 3 loading did not finish in
+// time, 4 the plug-in crashed while loading.
+enum { kFinding = 1, kUsage = 2, kTimedOut = 3, kCrashed = 4 };
+
+const char kUsageText[] =
+    "usage: zrkhost [--json | --summary | --markdown | --check] [--host-version V] [--timeout S] PLUGIN.dll\n"
+    "       zrkhost --diff [--host-version V] [--timeout S] OLD.dll NEW.dll\n"
+    "       zrkhost --version [PLUGIN.dll]\n"
+    "       zrkhost --help\n";
+
+const char kHelpText[] =
+    "\n"
+    "Loads PLUGIN.dll into a stand-in host, lets it register, and prints what it registered:\n"
+    "  (no option)       classes, properties, methods, extensions and globals as text\n"
+    "  --json            the same as JSON, with each declaration read into name, parameters and result;\n"
+    "                    the output is ASCII: characters beyond it are \\u escapes, and a byte that is not\n"
+    "                    part of valid UTF-8 appears in the string as the four characters \\xNN\n"
+    "  --summary         one line: how many classes, extensions and global methods\n"
+    "  --markdown        the script reference as Markdown\n"
+    "  --check           every declaration read with the shared reader; names registered twice (same\n"
+    "                    name and parameter types); whatever the host refused. Exit 1 on a finding\n"
+    "  --diff OLD NEW    declarations added (+), removed (-) and changed (~). Exit 1 when one was\n"
+    "                    removed or changed\n"
+    "  --host-version V  the host version the plug-in is told, 1 to 9999 (default 2006); below 5.9\n"
+    "                    it is handed the short method records\n"
+    "  --timeout S       seconds loading and registration may take (default 30)\n"
+    "  --version         the tool's version, and with a DLL its version resource\n"
+    "Exit codes: 0 done, 1 the plug-in cannot be loaded or has a finding, 2 a wrong command line,\n"
+    "3 loading did not finish in time, 4 the plug-in crashed while loading.\n";
+
+struct Options {
+    std::string mode = "text";  // text, json, summary, markdown, check, diff, version, help
+    double hostVersion = zrk::Host::kDefaultVersion;
+    double timeout = 30;
+    std::vector<std::string> files;
+    std::string error;  // a usage error
+};
+
+int Usage(const std::string &why) {
+    std::fprintf(stderr, "zrkhost: %s\n%s", why.c_str(), kUsageText);
+    return kUsage;
 }
 
-int main(int argc, char **argv) {
-    const char *format = "text";
-    double version = zrk::Host::kDefaultVersion;
-    const char *path = nullptr;
-    for (int i = 1; i < argc; i++) {
-        if (!std::strcmp(argv[i], "--json")) {
-            format = "json";
-        } else if (!std::strcmp(argv[i], "--markdown")) {
-            format = "markdown";
-        } else if (!std::strcmp(argv[i], "--summary")) {
-            format = "summary";
-        } else if (!std::strcmp(argv[i], "--version") && i + 1 < argc) {
-            char *end = nullptr;
-            version = std::strtod(argv[++i], &end);
-            if (!end || *end) return Usage();
-        } else if (argv[i][0] == '-' || path) {
-            return Usage();
+// Digits with at most one decimal point between them, from `least` to `most`.
+bool Number(const std::string &text, double least, double most, double &out) {
+    size_t dot = text.find('.');
+    bool digits = !text.empty() && text.find_first_not_of("0123456789.") == std::string::npos &&
+                  text.front() != '.' && text.back() != '.' && (dot == std::string::npos || text.find('.', dot + 1) == std::string::npos);
+    if (!digits) return false;
+    double v = std::strtod(text.c_str(), nullptr);
+    if (!(v >= least && v <= most)) return false;
+    out = v;
+    return true;
+}
+
+void SetMode(Options &o, const std::string &mode) {
+    if (o.mode != "text" && o.mode != mode) o.error = "--" + o.mode + " and --" + mode + " cannot be combined";
+    o.mode = mode;
+}
+
+// An option with a value; false when `arg` is not one.
+bool ValueOption(Options &o, const std::string &arg, const char *value) {
+    if (arg != "--host-version" && arg != "--timeout") return false;
+    if (!value) {
+        o.error = arg + " needs a value";
+    } else if (arg == "--host-version" && !Number(value, 1, 9999, o.hostVersion)) {
+        o.error = "--host-version takes a number from 1 to 9999, not \"" + std::string(value) + "\"";
+    } else if (arg == "--timeout" && (!Number(value, 0, 86400, o.timeout) || o.timeout == 0)) {
+        o.error = "--timeout takes a number of seconds above 0 and up to 86400, not \"" + std::string(value) + "\"";
+    }
+    return true;
+}
+
+void CheckFileCount(Options &o) {
+    size_t n = o.files.size();
+    if (o.mode == "diff" && n != 2) o.error = "--diff compares two plug-ins";
+    else if (o.mode == "version" && n > 1) o.error = "--version takes at most one plug-in (the host version is --host-version V)";
+    else if (o.mode == "help" && n) o.error = "--help takes no plug-in";
+    else if (o.mode != "diff" && o.mode != "version" && o.mode != "help" && n != 1) o.error = n ? "one plug-in at a time" : "no plug-in given";
+}
+
+Options Parse(int argc, char **argv) {
+    static const char *const kModes[] = {"json", "summary", "markdown", "check", "diff", "version", "help"};
+    Options o;
+    for (int i = 1; i < argc && o.error.empty(); i++) {
+        std::string arg = argv[i];
+        bool mode = false;
+        for (const char *m : kModes)
+            if (arg == std::string("--") + m) {
+                SetMode(o, m);
+                mode = true;
+            }
+        if (mode) continue;
+        if (ValueOption(o, arg, i + 1 < argc ? argv[i + 1] : nullptr)) {
+            i++;
+        } else if (arg.size() > 1 && arg[0] == '-') {
+            o.error = "unknown option " + arg;
         } else {
-            path = argv[i];
+            o.files.push_back(arg);
         }
     }
-    if (!path) return Usage();
-    // A DLL that fails to load must not raise a system error box.
-    SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
-    zrk::Host host(version);
-    zrk::Plugin *p = host.Load(path);
-    if (!p) {
-        std::fprintf(stderr, "zrkhost: %s\n", host.Error().c_str());
-        return 1;
-    }
-    if (!p->errors.empty()) {
-        std::fprintf(stderr, "zrkhost: %s: malformed registration: %s\n", path, p->errors.front().c_str());
-        return 1;
-    }
-    std::string name = path;
-    name = name.substr(name.find_last_of("\\/") + 1);
-    name = name.substr(0, name.rfind('.'));
-    std::string out = !std::strcmp(format, "json")       ? zrk::JsonReport(*p)
-                      : !std::strcmp(format, "markdown") ? zrk::MarkdownReport(*p, name)
-                      : !std::strcmp(format, "summary") ? zrk::SummaryLine(*p) + "\n"
-                                                          : zrk::TextReport(*p);
+    if (o.error.empty()) CheckFileCount(o);
+    return o;
+}
+
+std::string LibraryName(const std::string &path) {
+    std::string name = path.substr(path.find_last_of("\\/:") + 1);
+    return name.substr(0, name.rfind('.'));
+}
+
+std::string Report(const Options &o, const zrk::Plugin &p) {
+    if (o.mode == "json") return zrk::JsonReport(p, o.hostVersion);
+    if (o.mode == "markdown") return zrk::MarkdownReport(p, LibraryName(p.path));
+    if (o.mode == "summary") return zrk::SummaryLine(p) + "\n";
+    return zrk::TextReport(p);
+}
+
+int Print(const std::string &text, int status) {
     // The same bytes on every system: no CR added before each LF.
     _setmode(_fileno(stdout), _O_BINARY);
-    std::fputs(out.c_str(), stdout);
-    return 0;
+    std::fputs(text.c_str(), stdout);
+    return status;
+}
+
+int Show(const Options &o) {
+    zrk::Host host(o.hostVersion);
+    zrk::Plugin *p = zrk::LoadWithin(host, o.files[0], o.timeout);
+    if (!p) return kFinding;
+    if (o.mode == "check") {
+        std::string findings = zrk::CheckReport(host, *p);
+        return Print(findings.empty() ? LibraryName(p->path) + ": no findings\n" : findings, findings.empty() ? 0 : kFinding);
+    }
+    if (!p->errors.empty()) {
+        std::fprintf(stderr, "zrkhost: %s: malformed registration: %s\n", p->path.c_str(), p->errors.front().c_str());
+        return kFinding;
+    }
+    return Print(Report(o, *p), 0);
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    Options o = Parse(argc, argv);
+    if (!o.error.empty()) return Usage(o.error);
+    if (o.mode == "help") return Print(std::string(kUsageText) + kHelpText, 0);
+    if (o.mode == "version") {
+        std::string text;
+        int status = zrk::VersionReport(o.files.empty() ? "" : o.files[0], text);
+        return Print(text, status);
+    }
+    // A DLL that fails to load must not raise a system error box; a crash ends with its own code.
+    SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
+    zrk::SetFaultExitCode(kCrashed);
+    zrk::SetLoadTimeoutExitCode(kTimedOut);
+    if (o.mode == "diff") {
+        std::string changes;
+        int status = zrk::Diff(o.files[0], o.files[1], o.hostVersion, o.timeout, changes);
+        return Print(changes, status);
+    }
+    return Show(o);
 }

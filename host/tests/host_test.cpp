@@ -1,4 +1,4 @@
-// The emulator itself: record layouts, reference accounting, conversions, guard pages, zrkhost.
+// The emulator itself: record layouts, reference accounting, conversions, guard pages.
 #include "testing.h"
 
 #include "../records.h"
@@ -252,64 +252,6 @@ TEST(HostRegistration, MalformedRecordsAreRefused) {
     EXPECT_EQ(h.FindClass("BadZRK"), nullptr);
     h.Resolve("PluginRegisterModule");
     EXPECT_EQ(h.violations.size(), 4u);
-}
-
-// Runs zrkhost.exe and returns its exit code and standard output.
-int RunTool(const std::string &args, std::string &out) {
-    SECURITY_ATTRIBUTES sa = {sizeof sa, nullptr, TRUE};
-    HANDLE readEnd, writeEnd;
-    CreatePipe(&readEnd, &writeEnd, &sa, 0);
-    SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
-    STARTUPINFOA si = {};
-    si.cb = sizeof si;
-    si.dwFlags = STARTF_USESTDHANDLES;
-    si.hStdOutput = writeEnd;
-    si.hStdError = writeEnd;
-    PROCESS_INFORMATION pi;
-    std::string cmd = "\"" + zrk::ExeDir() + "zrkhost.exe\" " + args;
-    if (!CreateProcessA(nullptr, &cmd[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi)) return -1;
-    CloseHandle(writeEnd);
-    char buf[4096];
-    DWORD n;
-    out.clear();
-    while (ReadFile(readEnd, buf, sizeof buf, &n, nullptr) && n) out.append(buf, n);
-    WaitForSingleObject(pi.hProcess, 30000);
-    DWORD code = 0;
-    GetExitCodeProcess(pi.hProcess, &code);
-    CloseHandle(pi.hProcess);
-    CloseHandle(pi.hThread);
-    CloseHandle(readEnd);
-    return int(code);
-}
-
-TEST(ZrkHostTool, PrintsRegistrationsAndRefusesBadInput) {
-    std::string dll = zrk::TestPluginPath("ZRKSamplePlugin"), out;
-    EXPECT_EQ(RunTool("--json \"" + dll + "\"", out), 0);
-    EXPECT_NE(out.find("\"name\": \"SampleZRK\""), std::string::npos) << out;
-    EXPECT_NE(out.find("\"declaration\": \"Sink as Integer\", \"function\": false, \"setter\": true"), std::string::npos) << out;
-    EXPECT_EQ(RunTool("\"" + dll + "\"", out), 0);
-    EXPECT_NE(out.find("class SubSampleZRK super SampleZRK data 0 flags 4"), std::string::npos) << out;
-    EXPECT_EQ(RunTool("--summary \"" + dll + "\"", out), 0);
-    EXPECT_EQ(out.substr(0, out.find_first_of("\r\n")), "2 classes, 1 extensions, 6 global methods");
-    EXPECT_EQ(RunTool("--version 5.8 --summary \"" + dll + "\"", out), 0);
-
-    char dir[MAX_PATH];
-    GetTempPathA(MAX_PATH, dir);
-    std::string notDll = std::string(dir) + "zrkhost-not-a-dll-" + std::to_string(GetCurrentProcessId()) + ".dll";
-    std::ofstream(notDll) << "not a library";
-    struct Row {
-        std::string args;
-    } rows[] = {{"\"" + notDll + "\""}, {"\"" + std::string(dir) + "missing-zrk.dll\""}, {""}, {"--version x \"" + dll + "\""},
-                {"\"" + zrk::ExeDir() + "..\\lib\\nothing.dll\""}};
-    for (const Row &row : rows) {
-        SCOPED_TRACE(row.args);
-        EXPECT_NE(RunTool(row.args, out), 0);
-        EXPECT_NE(out.find("zrkhost"), std::string::npos) << out;
-    }
-    // A DLL without the export: a system DLL.
-    EXPECT_EQ(RunTool("version.dll", out), 1);
-    EXPECT_NE(out.find("no export REALPluginMain"), std::string::npos) << out;
-    DeleteFileA(notDll.c_str());
 }
 
 }  // namespace

@@ -1,0 +1,165 @@
+// Checking a plug-in's declarations and comparing the declarations of two builds.
+#include "declaration.h"
+#include "inspect.h"
+
+#include <cctype>
+#include <map>
+#include <vector>
+
+namespace zrk {
+namespace {
+
+// One registered thing as the checks and the comparison see it.
+struct Member {
+    std::string scope;  // "global", "class RamStreamZRK", "extension folderitem", "classes"
+    std::string kind;   // "class", "property", "method"
+    std::string name;   // lower case: scripts do not tell names apart by case
+    std::string shape;  // lower-case parameter types: overloads differ in them
+    std::string text;   // as registered
+    std::string problem;  // why the declaration is not sound; "" when it is
+};
+
+std::string Lower(std::string s) {
+    for (char &c : s) c = char(std::tolower((unsigned char)c));
+    return s;
+}
+
+// A name of the script language: an ASCII letter, then letters, digits and underscores.
+bool IsName(const std::string &s) {
+    if (s.empty() || !std::isalpha((unsigned char)s[0]) || (unsigned char)s[0] >= 0x80) return false;
+    for (unsigned char c : s)
+        if (c >= 0x80 || !(std::isalnum(c) || c == '_')) return false;
+    return true;
+}
+
+bool IsType(const std::string &s) {
+    return IsName(s.size() > 2 && s.compare(s.size() - 2, 2, "()") == 0 ? s.substr(0, s.size() - 2) : s);
+}
+
+std::string DeclarationProblem(const Declaration &d) {
+    if (!d.valid) return "not a declaration the reader can read";
+    if (!IsName(d.name)) return "\"" + d.name + "\" is not a name";
+    for (const Parameter &a : d.parameters) {
+        if (!IsName(a.name)) return "parameter \"" + a.name + "\" is not a name";
+        if (!IsType(a.type)) return "parameter " + a.name + " has no type name (\"" + a.type + "\")";
+    }
+    if (!d.result.empty() && !IsType(d.result)) return "\"" + d.result + "\" is not a type name";
+    return "";
+}
+
+Member Method(const std::string &scope, const MethodInfo &m) {
+    Declaration d = ParseDeclaration(m.declaration);
+    Member out{scope, "method", Lower(d.valid ? d.name : m.declaration), "", m.declaration, DeclarationProblem(d)};
+    for (const Parameter &a : d.parameters) out.shape += (out.shape.empty() ? "" : ",") + a.type;
+    if (m.setter) out.text += m.function ? " (computed)" : " (computed, write-only)";
+    return out;
+}
+
+Member Property(const std::string &scope, const PropertyInfo &p) {
+    Member out{scope, "property", Lower(p.name), "", "property " + (p.group.empty() ? "" : p.group + ".") + p.name + " as " + p.type, ""};
+    if (!p.setter) out.text += " (read-only)";
+    if (!IsName(p.name)) out.problem = "\"" + p.name + "\" is not a name";
+    else if (!IsType(p.type)) out.problem = "\"" + p.type + "\" is not a type name";
+    return out;
+}
+
+void ClassMembers(const Registration &r, std::vector<Member> &out) {
+    const ClassInfo &c = *r.cls;
+    bool extension = r.kind == Registration::Extension;
+    std::string scope = (extension ? "extension " : "class ") + c.name;
+    if (!extension) {
+        std::string text = "class " + c.name + (c.superName.empty() ? "" : " super " + c.superName);
+        out.push_back({"classes", "class", Lower(c.name), "", text, IsName(c.name) ? "" : "\"" + c.name + "\" is not a name"});
+    }
+    for (const PropertyInfo &p : c.properties) out.push_back(Property(extension ? Lower(scope) : scope, p));
+    for (const MethodInfo &m : c.methods) out.push_back(Method(extension ? Lower(scope) : scope, m));
+}
+
+std::vector<Member> Members(const Plugin &p) {
+    std::vector<Member> out;
+    for (const Registration &r : p.registrations) {
+        if (r.kind == Registration::Global)
+            out.push_back(Method("global", r.global));
+        else
+            ClassMembers(r, out);
+    }
+    return out;
+}
+
+std::string Library(const Plugin &p) {
+    std::string name = p.path.substr(p.path.find_last_of("\\/:") + 1);
+    return name.substr(0, name.rfind('.'));
+}
+
+bool SameKey(const Member &a, const Member &b) { return a.scope == b.scope && a.kind == b.kind && a.name == b.name; }
+
+// Pairs first what is identical, then what kept its scope and name (changed); the rest was
+// removed or added.
+std::string Compare(const std::vector<Member> &before, const std::vector<Member> &after, bool &lost) {
+    std::vector<bool> matchedBefore(before.size()), matchedAfter(after.size());
+    for (size_t i = 0; i < before.size(); i++)
+        for (size_t j = 0; j < after.size() && !matchedBefore[i]; j++)
+            if (!matchedAfter[j] && SameKey(before[i], after[j]) && before[i].text == after[j].text)
+                matchedBefore[i] = matchedAfter[j] = true;
+    std::string out;
+    for (size_t i = 0; i < before.size(); i++) {
+        if (matchedBefore[i]) continue;
+        lost = true;
+        size_t j = 0;
+        while (j < after.size() && (matchedAfter[j] || !SameKey(before[i], after[j]))) j++;
+        if (j == after.size()) {
+            out += "- " + before[i].scope + ": " + before[i].text + "\n";
+            continue;
+        }
+        matchedAfter[j] = true;
+        out += "~ " + before[i].scope + ": " + before[i].text + " -> " + after[j].text + "\n";
+    }
+    for (size_t j = 0; j < after.size(); j++)
+        if (!matchedAfter[j]) out += "+ " + after[j].scope + ": " + after[j].text + "\n";
+    return out;
+}
+
+// The same file twice is one module: its entry must not run a second time.
+bool SameFile(const std::string &a, const std::string &b) {
+    BY_HANDLE_FILE_INFORMATION info[2] = {};
+    const std::string *paths[2] = {&a, &b};
+    for (int i = 0; i < 2; i++) {
+        HANDLE f = CreateFileA(paths[i]->c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+        if (f == INVALID_HANDLE_VALUE) return false;
+        bool ok = GetFileInformationByHandle(f, &info[i]);
+        CloseHandle(f);
+        if (!ok) return false;
+    }
+    return info[0].dwVolumeSerialNumber == info[1].dwVolumeSerialNumber &&
+           info[0].nFileIndexHigh == info[1].nFileIndexHigh && info[0].nFileIndexLow == info[1].nFileIndexLow;
+}
+
+}  // namespace
+
+int Diff(const std::string &oldPath, const std::string &newPath, double hostVersion, double seconds, std::string &out) {
+    Host before(hostVersion);
+    Plugin *a = LoadWithin(before, oldPath, seconds);
+    if (!a) return 1;
+    Host after(hostVersion);
+    Plugin *b = SameFile(oldPath, newPath) ? a : LoadWithin(after, newPath, seconds);
+    if (!b) return 1;
+    bool lost = false;
+    out = Compare(Members(*a), Members(*b), lost);
+    return lost ? 1 : 0;
+}
+
+std::string CheckReport(const Host &host, const Plugin &p) {
+    std::string out, library = Library(p);
+    for (const std::string &v : host.violations) out += library + ": refused by the host: " + v + "\n";
+    std::map<std::string, const Member *> seen;  // scope, name and parameter types
+    for (const Member &m : Members(p)) {
+        if (!m.problem.empty()) out += library + ": " + m.scope + ": " + m.problem + ": " + m.text + "\n";
+        std::string key = Lower(m.scope) + "\n" + m.name + "\n" + (m.kind == "class" ? "" : m.shape);
+        auto first = seen.emplace(key, &m);
+        if (!first.second)
+            out += library + ": " + m.scope + ": \"" + m.name + "\" registered twice: " + first.first->second->text + "; " + m.text + "\n";
+    }
+    return out;
+}
+
+}  // namespace zrk

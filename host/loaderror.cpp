@@ -1,0 +1,92 @@
+// Why a DLL could not be loaded: the file's own headers say more than the loader's error number.
+#include "loaderror.h"
+
+#include <cstring>
+#include <vector>
+
+namespace zrk {
+namespace {
+
+const char kNotDll[] = "not a 32-bit Windows DLL";
+
+template <class T> bool Field(const std::vector<char> &head, size_t at, T &out) {
+    if (at > head.size() || head.size() - at < sizeof(T)) return false;
+    std::memcpy(&out, head.data() + at, sizeof(T));
+    return true;
+}
+
+// The end of the last section's raw data: a file shorter than that was cut off.
+bool SectionsEnd(const std::vector<char> &head, size_t pe, uint32_t &end) {
+    uint16_t sections = 0, optional = 0;
+    if (!Field(head, pe + 6, sections) || !Field(head, pe + 20, optional)) return false;
+    end = 0;
+    size_t table = pe + 24 + optional;
+    for (uint16_t i = 0; i < sections; i++) {
+        uint32_t size = 0, offset = 0;
+        if (!Field(head, table + i * 40 + 16, size) || !Field(head, table + i * 40 + 20, offset)) return false;
+        if (offset + uint64_t(size) > end) end = offset + size;
+    }
+    return true;
+}
+
+// What the headers say against loading the file as a 32-bit DLL; "" when they look right.
+std::string HeaderProblem(const std::vector<char> &head, uint64_t fileSize) {
+    uint32_t pe = 0, signature = 0, end = 0;
+    uint16_t machine = 0, flags = 0;
+    if (fileSize == 0) return std::string(kNotDll) + " (an empty file)";
+    if (head.size() < 2 || head[0] != 'M' || head[1] != 'Z') return std::string(kNotDll) + " (no executable header)";
+    if (!Field(head, 0x3c, pe) || !Field(head, pe, signature) || signature != 0x4550)
+        return std::string(kNotDll) + " (no PE header: truncated or an old format)";
+    if (!Field(head, pe + 4, machine) || !Field(head, pe + 22, flags))
+        return std::string(kNotDll) + " (truncated headers)";
+    if (machine != 0x14c) return std::string(kNotDll) + (machine == 0x8664 ? " (a 64-bit file)" : " (built for another processor)");
+    if (!(flags & 0x2000)) return "a program, not a DLL";
+    if (!SectionsEnd(head, pe, end)) return std::string(kNotDll) + " (truncated section table)";
+    if (end > fileSize)
+        return std::string(kNotDll) + " (truncated: " + std::to_string(fileSize) + " bytes of " + std::to_string(end) + ")";
+    return "";
+}
+
+// What is wrong with the file itself; "" when it is there and looks like a 32-bit DLL.
+std::string FileProblem(const std::string &path) {
+    DWORD attributes = GetFileAttributesA(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return "";  // a bare name is searched for: let the system say
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY) return "a folder, not a DLL";
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return "";
+    LARGE_INTEGER size = {};
+    GetFileSizeEx(file, &size);
+    std::vector<char> head(64 * 1024);
+    DWORD got = 0;
+    if (!ReadFile(file, head.data(), DWORD(head.size()), &got, nullptr)) got = 0;
+    CloseHandle(file);
+    head.resize(got);
+    return HeaderProblem(head, uint64_t(size.QuadPart));
+}
+
+}  // namespace
+
+std::string SystemMessage(DWORD error) {
+    char *text = nullptr;
+    DWORD n = FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                             nullptr, error, MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), reinterpret_cast<char *>(&text), 0, nullptr);
+    std::string out = n && text ? std::string(text, n) : std::string();
+    if (text) LocalFree(text);
+    while (!out.empty() && (out.back() == '\n' || out.back() == '\r' || out.back() == ' ' || out.back() == '.')) out.pop_back();
+    return out;
+}
+
+std::string DescribeLoadFailure(const std::string &path, DWORD error) {
+    std::string problem = FileProblem(path);
+    bool exists = GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+    if (!exists)
+        problem = path.find_first_of("\\/:") != std::string::npos ? "no such file" : "no such file here or on the DLL search path";
+    else if (problem.empty() && error == ERROR_MOD_NOT_FOUND)
+        problem = "a DLL it imports is missing";
+    std::string system = SystemMessage(error);
+    for (size_t at; (at = system.find("%1")) != std::string::npos;) system.replace(at, 2, "the file");
+    std::string out = "cannot load " + path + ": " + (problem.empty() ? "" : problem + "; ");
+    return out + "the system says: " + (system.empty() ? "(no message)" : system) + " (error " + std::to_string(error) + ")";
+}
+
+}  // namespace zrk

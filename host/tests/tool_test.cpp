@@ -1,0 +1,313 @@
+// zrkhost as a maintainer uses it: reports, load failures in words, option errors, time limits,
+// crashes, the declaration check and the comparison of two builds.
+#include "testing.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+struct ToolRun {
+    int code = -1;
+    std::string out, err;
+};
+
+std::string ReadAll(HANDLE h) {
+    std::string s;
+    char buf[4096];
+    DWORD n;
+    while (ReadFile(h, buf, sizeof buf, &n, nullptr) && n) s.append(buf, n);
+    return s;
+}
+
+// Runs zrkhost.exe with `args`: its exit code, standard output and standard error.
+ToolRun RunTool(const std::string &args) {
+    ToolRun run;
+    SECURITY_ATTRIBUTES sa = {sizeof sa, nullptr, TRUE};
+    HANDLE outRead, outWrite, errRead, errWrite;
+    CreatePipe(&outRead, &outWrite, &sa, 0);
+    CreatePipe(&errRead, &errWrite, &sa, 1 << 16);  // read after standard output: room to wait
+    SetHandleInformation(outRead, HANDLE_FLAG_INHERIT, 0);
+    SetHandleInformation(errRead, HANDLE_FLAG_INHERIT, 0);
+    STARTUPINFOA si = {};
+    si.cb = sizeof si;
+    si.dwFlags = STARTF_USESTDHANDLES;
+    si.hStdOutput = outWrite;
+    si.hStdError = errWrite;
+    PROCESS_INFORMATION pi;
+    std::string cmd = "\"" + zrk::ExeDir() + "zrkhost.exe\" " + args;
+    bool started = CreateProcessA(nullptr, &cmd[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi);
+    CloseHandle(outWrite);
+    CloseHandle(errWrite);
+    if (started) {
+        run.out = ReadAll(outRead);
+        run.err = ReadAll(errRead);
+        WaitForSingleObject(pi.hProcess, 60000);
+        DWORD code = 0;
+        GetExitCodeProcess(pi.hProcess, &code);
+        run.code = int(code);
+        CloseHandle(pi.hProcess);
+        CloseHandle(pi.hThread);
+    }
+    CloseHandle(outRead);
+    CloseHandle(errRead);
+    return run;
+}
+
+std::string Quoted(const std::string &path) { return "\"" + path + "\""; }
+
+std::string FirstLine(const std::string &s) { return s.substr(0, s.find_first_of("\r\n")); }
+
+// A folder of its own for each test, emptied of what the test made.
+class ToolFiles : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char tmp[MAX_PATH];
+        GetTempPathA(MAX_PATH, tmp);
+        dir_ = std::string(tmp) + "zrkhost-tool-" + std::to_string(GetCurrentProcessId()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name() + "\\";
+        CreateDirectoryA(dir_.c_str(), nullptr);
+    }
+    void TearDown() override {
+        for (const std::string &f : files_) DeleteFileA(f.c_str());
+        for (const std::string &d : folders_) RemoveDirectoryA(d.c_str());
+        RemoveDirectoryA(dir_.c_str());
+    }
+    std::string File(const std::string &name, const std::string &bytes) {
+        std::string path = dir_ + name;
+        std::ofstream(path, std::ios::binary) << bytes;
+        files_.push_back(path);
+        return path;
+    }
+    std::string Folder(const std::string &name) {
+        std::string path = dir_ + name;
+        CreateDirectoryA(path.c_str(), nullptr);
+        folders_.push_back(path);
+        return path;
+    }
+    std::string dir_;
+    std::vector<std::string> files_, folders_;
+};
+
+std::string Bytes(const std::string &path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+TEST(ZrkHostTool, PrintsRegistrations) {
+    std::string dll = Quoted(zrk::TestPluginPath("ZRKSamplePlugin"));
+    ToolRun json = RunTool("--json " + dll);
+    EXPECT_EQ(json.code, 0) << json.err;
+    EXPECT_NE(json.out.find("\"name\": \"SampleZRK\""), std::string::npos) << json.out;
+    EXPECT_NE(json.out.find("\"declaration\": \"Sink as Integer\", \"valid\": true"), std::string::npos) << json.out;
+    EXPECT_NE(json.out.find("\"function\": false, \"setter\": true, \"flags\": 0"), std::string::npos) << json.out;
+    ToolRun text = RunTool(dll);
+    EXPECT_EQ(text.code, 0) << text.err;
+    EXPECT_NE(text.out.find("class SubSampleZRK super SampleZRK data 0 flags 4"), std::string::npos) << text.out;
+    ToolRun summary = RunTool("--summary " + dll);
+    EXPECT_EQ(summary.code, 0) << summary.err;
+    EXPECT_EQ(FirstLine(summary.out), "2 classes, 1 extensions, 6 global methods");
+    ToolRun old = RunTool("--host-version 5.8 --summary " + dll);
+    EXPECT_EQ(old.code, 0) << old.err;
+    EXPECT_EQ(FirstLine(old.out), "2 classes, 1 extensions, 6 global methods");
+}
+
+// Hosts before 5.9 read 12-byte method records, which have no flags word: none is printed.
+TEST(ZrkHostTool, ShortRecordsShownAsShort) {
+    std::string dll = Quoted(zrk::TestPluginPath("ZRKSamplePlugin"));
+    struct Row {
+        const char *version;
+        const char *textLine, *jsonForm, *jsonMethod;
+    } rows[] = {
+        {"5.8", "  method \"Add(a as Integer, b as Double) as Double\" (short record)\n", "\"methodRecord\": \"ShortMethodDefinition\"",
+         "\"function\": true, \"setter\": false, \"flags\": null}"},
+        {"5.9", "  method \"Add(a as Integer, b as Double) as Double\" flags 0\n", "\"methodRecord\": \"MethodDefinition\"",
+         "\"function\": true, \"setter\": false, \"flags\": 4}"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.version);
+        ToolRun text = RunTool(std::string("--host-version ") + row.version + " " + dll);
+        EXPECT_EQ(text.code, 0) << text.err;
+        EXPECT_NE(text.out.find(row.textLine), std::string::npos) << text.out;
+        ToolRun json = RunTool(std::string("--json --host-version ") + row.version + " " + dll);
+        EXPECT_NE(json.out.find(std::string("\"hostVersion\": ") + row.version), std::string::npos) << json.out;
+        EXPECT_NE(json.out.find(row.jsonForm), std::string::npos) << json.out;
+        // Echo's record carries flags 4 in the 16-byte form.
+        EXPECT_NE(json.out.find(std::string("\"declaration\": \"Echo(s as String) as String\"")), std::string::npos);
+        EXPECT_NE(json.out.find(row.jsonMethod), std::string::npos) << json.out;
+    }
+}
+
+// Every refusal says why, on standard error, with an exit code of its kind: 1 the plug-in cannot
+// be read, 2 the command line is wrong, 3 loading did not finish in time, 4 the plug-in crashed.
+TEST_F(ToolFiles, BadInputsAreExplained) {
+    std::string sample = zrk::TestPluginPath("ZRKSamplePlugin"), dll = Quoted(sample);
+    std::string image = Bytes(sample);
+    ASSERT_GT(image.size(), 4096u);
+    std::string missing = Quoted(dir_ + "missing.dll"), folder = Quoted(Folder("folder.dll"));
+    std::string empty = Quoted(File("empty.dll", "")), text = Quoted(File("text.dll", "not a library\r\n"));
+    std::string cut = Quoted(File("cut.dll", image.substr(0, image.size() / 2)));
+    std::string headless = Quoted(File("headless.dll", image.substr(0, 200)));
+    std::string stuck = Quoted(zrk::TestPluginPath("ZRKStuckPlugin"));
+    std::string crash = Quoted(zrk::TestPluginPath("ZRKCrashPlugin"));
+    const std::string badVersion = "--host-version takes a number from 1 to 9999";
+    struct Row {
+        std::string name, args;
+        int code;
+        std::vector<std::string> says;
+    } rows[] = {
+        {"missing file", missing, 1, {"missing.dll: no such file", "the system says: ", "(error 126)"}},
+        {"folder", folder, 1, {"a folder, not a DLL", "(error 5)"}},
+        {"empty file", empty, 1, {"not a 32-bit Windows DLL (an empty file)", "(error "}},
+        {"text file", text, 1, {"not a 32-bit Windows DLL (no executable header)", "(error 193)"}},
+        {"truncated DLL", cut, 1, {"not a 32-bit Windows DLL (truncated: " + std::to_string(image.size() / 2) + " bytes of "}},
+        {"only the first headers", headless, 1, {"not a 32-bit Windows DLL (", "(error "}},
+        {"no entry", "version.dll", 1, {"no export REALPluginMain"}},
+        {"entry never returns", "--timeout 1 " + stuck, 3,
+         {"ZRKStuckPlugin_test.dll: loading did not finish within 1 s", "still running REALPluginMain of "}},
+        {"crash while registering", crash, 4,
+         {"unhandled exception 0xc0000005 at ZRKCrashPlugin_test.dll+0x", " during REALPluginMain of ", "ZRKCrashPlugin_test.dll"}},
+        {"two formats", "--json --markdown " + dll, 2, {"--json and --markdown cannot be combined", "usage: zrkhost"}},
+        {"format and check", "--summary --check " + dll, 2, {"--summary and --check cannot be combined"}},
+        {"empty host version", "--host-version \"\" " + dll, 2, {badVersion, "not \"\""}},
+        {"host version nan", "--host-version nan " + dll, 2, {badVersion, "not \"nan\""}},
+        {"negative host version", "--host-version -3 " + dll, 2, {badVersion}},
+        {"host version 0", "--host-version 0 " + dll, 2, {badVersion}},
+        {"host version 10000", "--host-version 10000 " + dll, 2, {badVersion}},
+        {"host version in exponent form", "--host-version 5e1 " + dll, 2, {badVersion}},
+        {"host version with a trailing dot", "--host-version 5. " + dll, 2, {badVersion}},
+        {"host version without a value", "--host-version", 2, {"--host-version needs a value"}},
+        {"old --version V form", "--version 5.5 " + dll, 2, {"--host-version V"}},
+        {"zero timeout", "--timeout 0 " + dll, 2, {"--timeout takes a number of seconds"}},
+        {"unknown option", "--jsno " + dll, 2, {"unknown option --jsno"}},
+        {"no plug-in", "--json", 2, {"no plug-in given", "usage: zrkhost"}},
+        {"two plug-ins", dll + " " + dll, 2, {"one plug-in at a time"}},
+        {"diff of one", "--diff " + dll, 2, {"--diff compares two plug-ins"}},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name + ": zrkhost " + row.args);
+        ToolRun run = RunTool(row.args);
+        EXPECT_EQ(run.code, row.code) << run.err;
+        for (const std::string &part : row.says) {
+            EXPECT_NE(run.err.find(part), std::string::npos) << part << "\n" << run.err;
+        }
+        EXPECT_EQ(run.out, "");
+    }
+}
+
+TEST(ZrkHostTool, HostVersionsAccepted) {
+    std::string dll = Quoted(zrk::TestPluginPath("ZRKSamplePlugin"));
+    struct Row {
+        const char *given, *shown;
+    } rows[] = {{"1", "1"}, {"5.0", "5"}, {"5.4", "5.4"}, {"5.85", "5.85"}, {"9999", "9999"}, {"2006", "2006"}};
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.given);
+        ToolRun run = RunTool(std::string("--json --host-version ") + row.given + " " + dll);
+        EXPECT_EQ(run.code, 0) << run.err;
+        EXPECT_NE(run.out.find(std::string("\"hostVersion\": ") + row.shown + ","), std::string::npos) << run.out;
+    }
+}
+
+TEST(ZrkHostTool, VersionOfTheToolAndOfAFile) {
+    ToolRun tool = RunTool("--version");
+    EXPECT_EQ(tool.code, 0);
+    EXPECT_EQ(tool.out, "zrkhost " ZRK_VERSION "\n");
+    ToolRun file = RunTool("--version " + Quoted(zrk::TestPluginPath("ZRKSamplePlugin")));
+    EXPECT_EQ(file.code, 0);
+    for (const char *line : {"ProductName: ZRK plug-ins\n", "ProductVersion: " ZRK_VERSION "\n", "FileDescription: ZRKSamplePlugin: test build\n",
+                             "OriginalFilename: ZRKSamplePlugin_test.dll\n"})
+        EXPECT_NE(file.out.find(line), std::string::npos) << line << file.out;
+    ToolRun missing = RunTool("--version nowhere-zrk.dll");
+    EXPECT_EQ(missing.code, 1);
+    EXPECT_NE(missing.out.find("nowhere-zrk.dll: no such file"), std::string::npos) << missing.out;
+}
+
+// Strings in the JSON are ASCII: other characters as \u escapes, bytes that are not UTF-8 as \xNN.
+TEST(ZrkHostTool, JsonOfUnusualDeclarations) {
+    ToolRun run = RunTool("--json " + Quoted(zrk::TestPluginPath("ZRKUnusualPlugin")));
+    EXPECT_EQ(run.code, 0) << run.err;
+    for (unsigned char c : run.out) ASSERT_LT(c, 0x80) << run.out;
+    const char *rows[] = {
+        R"("declaration": "Caf\u00e9ZRK(na\u00efve as String) as String", "valid": true, "name": "Caf\u00e9ZRK", )"
+        R"("parameters": [{"name": "na\u00efve", "type": "string", "byref": false}], "result": "string")",
+        R"("declaration": "Caf\\xE9LatinZRK as Integer")",
+        R"("declaration": "Smile\ud83d\ude00ZRK as Integer")",
+        R"("declaration": "Odd\"Quote\\Back\u0009Tab\u007fZRK as Integer")",
+        R"("declaration": "Cut\\xC3ZRK as Integer")",
+        R"("declaration": "Gr\u00f6\u00dfe as Integer", "valid": true, "name": "Gr\u00f6\u00dfe", "parameters": [], "result": "integer")",
+        R"("declaration": "BrokenZRK(x as", "valid": false, "name": null, "parameters": null, "result": null)",
+        R"("plugin": ")",
+        R"("tool": "zrkhost )" ZRK_VERSION R"(")",
+    };
+    for (const char *row : rows) {
+        SCOPED_TRACE(row);
+        EXPECT_NE(run.out.find(row), std::string::npos) << run.out;
+    }
+}
+
+TEST(ZrkHostTool, CheckNamesEveryFinding) {
+    ToolRun run = RunTool("--check " + Quoted(zrk::TestPluginPath("ZRKUnusualPlugin")));
+    EXPECT_EQ(run.code, 1) << run.err;
+    struct Row {
+        const char *line;
+        bool present;
+    } rows[] = {
+        {"ZRKUnusualPlugin_test: class UnusualZRK: \"size\" registered twice: property Size as Integer; property Size as Integer (read-only)\n", true},
+        {"ZRKUnusualPlugin_test: global: \"twicezrk\" registered twice: TwiceZRK(a as Integer); twicezrk(b as integer)\n", true},
+        {"ZRKUnusualPlugin_test: global: not a declaration the reader can read: BrokenZRK(x as\n", true},
+        {"ZRKUnusualPlugin_test: global: \"Caf\xC3\xA9ZRK\" is not a name: ", true},
+        {"ZRKUnusualPlugin_test: class UnusualZRK: \"Gr\xC3\xB6\xC3\x9F" "e\" is not a name: ", true},
+        {"ZRKUnusualPlugin_test: global: \"Cut\xC3ZRK\" is not a name: ", true},
+        // An overload (other parameter types) is no finding, nor is a sound declaration.
+        {"TwiceZRK(a as String)", false},
+        {"StableZRK", false},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.line);
+        EXPECT_EQ(run.out.find(row.line) != std::string::npos, row.present) << run.out;
+    }
+    ToolRun clean = RunTool("--check " + Quoted(zrk::TestPluginPath("ZRKSamplePlugin")));
+    EXPECT_EQ(clean.code, 0) << clean.out;
+    EXPECT_EQ(clean.out, "ZRKSamplePlugin_test: no findings\n");
+}
+
+// What was removed or changed fails the comparison; what was only added does not.
+TEST_F(ToolFiles, DiffListsAddedRemovedAndChanged) {
+    std::string unusual = Quoted(zrk::TestPluginPath("ZRKUnusualPlugin"));
+    std::string changed = Quoted(zrk::TestPluginPath("ZRKChangedPlugin"));
+    std::string extended = Quoted(zrk::TestPluginPath("ZRKExtendedPlugin"));
+    std::string sample = zrk::TestPluginPath("ZRKSamplePlugin");
+    // Another file with the same bytes is another module: loaded and read a second time.
+    std::string copy = Quoted(File("ZRKSamplePlugin_test.dll", Bytes(sample)));
+    struct Row {
+        std::string name, args;
+        int code;
+        std::string out;
+    } rows[] = {
+        {"itself", unusual + " " + unusual, 0, ""},
+        {"itself, old host", "--host-version 5.5 " + Quoted(sample) + " " + Quoted(sample), 0, ""},
+        {"a copy, old host", "--host-version 5.5 " + Quoted(sample) + " " + copy, 0, ""},
+        {"one declaration changed", unusual + " " + changed, 1,
+         "~ global: StableZRK(a as Integer) as Integer -> StableZRK(a as Integer, b as Integer) as Integer\n"},
+        {"changed back", changed + " " + unusual, 1,
+         "~ global: StableZRK(a as Integer, b as Integer) as Integer -> StableZRK(a as Integer) as Integer\n"},
+        {"one added", unusual + " " + extended, 0, "+ global: AddedZRK as Boolean\n"},
+        {"one removed", extended + " " + unusual, 1, "- global: AddedZRK as Boolean\n"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        ToolRun run = RunTool("--diff " + row.args);
+        EXPECT_EQ(run.code, row.code) << run.err;
+        EXPECT_EQ(run.out, row.out);
+        EXPECT_EQ(run.err, "");
+    }
+    ToolRun other = RunTool("--diff " + unusual + " " + Quoted(sample));
+    EXPECT_EQ(other.code, 1);
+    for (const char *line : {"- global: BrokenZRK(x as\n", "+ classes: class SampleZRK\n", "- class UnusualZRK: property Size as Integer\n",
+                             "+ class SampleZRK: Sink as Integer (computed, write-only)\n", "+ extension folderitem: SamplePathZRK as String\n"})
+        EXPECT_NE(other.out.find(line), std::string::npos) << line << other.out;
+}
+
+}  // namespace
