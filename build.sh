@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds every plug-in DLL and zrkhost into dist/, then prints what each DLL registers.
+# Builds every plug-in DLL and zrkhost into dist/, writes the reference and the release zip, then
+# prints what each DLL registers.
 set -eu
 here="$(cd "$(dirname "$0")" && pwd)"
 build="${ZRK_BUILD_DIR:-$here/build}"
@@ -15,4 +16,9 @@ for dll in "$here"/dist/*.dll; do
     "$here/scripts/wine-run" "$build" "$here/dist/zrkhost.exe" --markdown "$dll" > "$here/docs/reference/$name.md"
 done
 cp "$here"/docs/reference/*.md "$here/dist/reference/"
+# The release package, with the reference just written.
+cmake --build "$build" --target zrk_package
+version=$(head -n 1 "$here/VERSION")
+rm -f "$here"/dist/zrk-plugins-*.zip
+cp "$build/zrk-plugins-$version.zip" "$here/dist/"
 "$here/scripts/summary" "$build" "$here/dist"

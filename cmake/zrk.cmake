@@ -119,3 +119,22 @@ function(zrk_plugin_list_header target)
         "// Made by CMake from the plug-ins zrk_plugin built.\n#pragma once\n\n#define ZRK_SHIPPED_PLUGINS${names}\n")
     target_include_directories(${target} PRIVATE ${dir})
 endfunction()
+
+# zrk_package(TARGETS...): build/zrk-plugins-VERSION.zip from the shipped DLLs of TARGETS,
+# zrkhost.exe and the documents of the tree (cmake/package.cmake gives the layout).
+function(zrk_package)
+    set(name zrk-plugins-${ZRK_VERSION})
+    set(zip ${CMAKE_BINARY_DIR}/${name}.zip)
+    file(GLOB reference CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/docs/reference/*.md)
+    set(dlls "")
+    foreach(t ${ARGN})
+        list(APPEND dlls $<TARGET_FILE:${t}>)
+    endforeach()
+    add_custom_command(OUTPUT ${zip}
+        COMMAND ${CMAKE_COMMAND} -DNAME=${name} -DSTAGE=${CMAKE_BINARY_DIR}/package -DZIP=${zip} "-DDLLS=${dlls}"
+                -DTOOL=$<TARGET_FILE:zrkhost> -DSOURCE=${CMAKE_SOURCE_DIR} -P ${CMAKE_SOURCE_DIR}/cmake/package.cmake
+        DEPENDS ${ARGN} zrkhost ${reference} ${CMAKE_SOURCE_DIR}/docs/guide.md ${CMAKE_SOURCE_DIR}/LICENSE
+                ${CMAKE_SOURCE_DIR}/CHANGELOG.md ${CMAKE_SOURCE_DIR}/cmake/package.cmake
+        COMMENT "Packaging ${name}.zip" VERBATIM)
+    add_custom_target(zrk_package ALL DEPENDS ${zip})
+endfunction()

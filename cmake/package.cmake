@@ -1,0 +1,18 @@
+# Stages the release package and zips it, laid out as a user installs it: the DLLs in Plugins/
+# (to be copied into the host's Plugins folder), zrkhost.exe, the licence, the change log and the
+# documentation beside it.
+# cmake -DNAME=zrk-plugins-V -DSTAGE=dir -DZIP=file -DDLLS=a.dll;b.dll -DTOOL=zrkhost.exe -DSOURCE=tree -P package.cmake
+file(REMOVE_RECURSE ${STAGE})
+set(root ${STAGE}/${NAME})
+file(MAKE_DIRECTORY ${root}/Plugins ${root}/docs/reference)
+file(COPY ${DLLS} DESTINATION ${root}/Plugins)
+file(COPY ${TOOL} ${SOURCE}/LICENSE ${SOURCE}/CHANGELOG.md DESTINATION ${root})
+file(COPY ${SOURCE}/docs/guide.md DESTINATION ${root}/docs)
+file(GLOB reference ${SOURCE}/docs/reference/*.md)
+file(COPY ${reference} DESTINATION ${root}/docs/reference)
+file(REMOVE ${ZIP})
+execute_process(COMMAND ${CMAKE_COMMAND} -E tar cf ${ZIP} --format=zip ${NAME}
+    WORKING_DIRECTORY ${STAGE} RESULT_VARIABLE status)
+if(status)
+    message(FATAL_ERROR "could not write ${ZIP}: ${status}")
+endif()

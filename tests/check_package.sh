@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# The release zip holds the shipped DLLs in Plugins/ (the very files the tests load), zrkhost.exe,
+# the licence, the change log, the guide and the reference, and nothing else; every program in it
+# carries the version resource of this version.
+# check_package.sh ZIP BUILD_DIR SOURCE_DIR
+set -u
+zip="$1"; build="$2"; source="$3"
+version=$(head -n 1 "$source/VERSION")
+name="zrk-plugins-$version"
+status=0
+fail() { echo "FAIL $*"; status=1; }
+[ "$(basename "$zip")" = "$name.zip" ] || fail "package is named $(basename "$zip"), not $name.zip"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+(cd "$work" && cmake -E tar xf "$zip") || { echo "FAIL cannot unpack $zip"; exit 1; }
+
+expected=$( { for d in "$build"/dist/*.dll; do echo "$name/Plugins/$(basename "$d")"; done
+              for r in "$source"/docs/reference/*.md; do echo "$name/docs/reference/$(basename "$r")"; done
+              printf '%s\n' "$name/zrkhost.exe" "$name/LICENSE" "$name/CHANGELOG.md" "$name/docs/guide.md"; } | sort)
+actual=$(cd "$work" && find . -type f | sed 's|^\./||' | sort)
+[ "$expected" = "$actual" ] || fail "contents differ from what ships:"$'\n'"$(diff <(echo "$expected") <(echo "$actual"))"
+
+root="$work/$name"
+same() { cmp -s "$1" "$2" || fail "$(basename "$2") in the package is not $1"; }
+for d in "$build"/dist/*.dll; do same "$d" "$root/Plugins/$(basename "$d")"; done
+same "$build/bin/zrkhost.exe" "$root/zrkhost.exe"
+for f in LICENSE CHANGELOG.md docs/guide.md; do same "$source/$f" "$root/$f"; done
+for r in "$source"/docs/reference/*.md; do same "$r" "$root/docs/reference/$(basename "$r")"; done
+
+# The version resource as Windows reads it, through the packaged zrkhost.
+for f in "$root"/Plugins/*.dll "$root/zrkhost.exe"; do
+    file=$(basename "$f"); base="${file%.*}"
+    shown=$("$source/scripts/wine-run" "$build" "$root/zrkhost.exe" --version "$f" | tr -d '\r')
+    for line in "ProductName: ZRK plug-ins" "ProductVersion: $version" "FileVersion: $version" \
+                "OriginalFilename: $file"; do
+        grep -qxF "$line" <<<"$shown" || fail "$file: no \"$line\" in its version resource:"$'\n'"$shown"
+    done
+    grep -qE "^FileDescription: $base: .+" <<<"$shown" || fail "$file: its description does not name it:"$'\n'"$shown"
+done
+[ $status -eq 0 ] && echo "ok $name.zip"
+exit $status
