@@ -150,8 +150,16 @@ TEST_F(ToolFiles, BadInputsAreExplained) {
     std::string empty = Quoted(File("empty.dll", "")), text = Quoted(File("text.dll", "not a library\r\n"));
     std::string cut = Quoted(File("cut.dll", image.substr(0, image.size() / 2)));
     std::string headless = Quoted(File("headless.dll", image.substr(0, 200)));
+    std::string wide = image;  // the same file marked as built for x64
+    uint32_t pe = 0;
+    std::memcpy(&pe, &wide[0x3c], 4);
+    ASSERT_LT(pe + 6, wide.size());
+    wide[pe + 4] = '\x64';
+    wide[pe + 5] = '\x86';
+    std::string x64 = Quoted(File("x64.dll", wide));
     std::string stuck = Quoted(zrk::TestPluginPath("ZRKStuckPlugin"));
     std::string crash = Quoted(zrk::TestPluginPath("ZRKCrashPlugin"));
+    std::string locked = Quoted(zrk::TestPluginPath("ZRKLockedPlugin"));
     const std::string badVersion = "--host-version takes a number from 1 to 9999";
     struct Row {
         std::string name, args;
@@ -164,11 +172,15 @@ TEST_F(ToolFiles, BadInputsAreExplained) {
         {"text file", text, 1, {"not a 32-bit Windows DLL (no executable header)", "(error 193)"}},
         {"truncated DLL", cut, 1, {"not a 32-bit Windows DLL (truncated: " + std::to_string(image.size() / 2) + " bytes of "}},
         {"only the first headers", headless, 1, {"not a 32-bit Windows DLL (", "(error "}},
+        {"64-bit DLL", x64, 1, {"not a 32-bit Windows DLL (a 64-bit file)", "(error "}},
         {"no entry", "version.dll", 1, {"no export REALPluginMain"}},
         {"entry never returns", "--timeout 1 " + stuck, 3,
          {"ZRKStuckPlugin_test.dll: loading did not finish within 1 s", "still running REALPluginMain of "}},
         {"crash while registering", crash, 4,
          {"unhandled exception 0xc0000005 at ZRKCrashPlugin_test.dll+0x", " during REALPluginMain of ", "ZRKCrashPlugin_test.dll"}},
+        {"crash inside a registration call", locked, 4,
+         {"unhandled exception 0xc0000005 at zrkhost.exe+0x", " during PluginRegisterMethod, within REALPluginMain of ",
+          "ZRKLockedPlugin_test.dll"}},
         {"two formats", "--json --markdown " + dll, 2, {"--json and --markdown cannot be combined", "usage: zrkhost"}},
         {"format and check", "--summary --check " + dll, 2, {"--summary and --check cannot be combined"}},
         {"empty host version", "--host-version \"\" " + dll, 2, {badVersion, "not \"\""}},
