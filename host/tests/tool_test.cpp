@@ -140,47 +140,66 @@ TEST(ZrkHostTool, ShortRecordsShownAsShort) {
     }
 }
 
-// Every refusal says why, on standard error, with an exit code of its kind: 1 the plug-in cannot
-// be read, 2 the command line is wrong, 3 loading did not finish in time, 4 the plug-in crashed.
-TEST_F(ToolFiles, BadInputsAreExplained) {
-    std::string sample = zrk::TestPluginPath("ZRKSamplePlugin"), dll = Quoted(sample);
-    std::string image = Bytes(sample);
-    ASSERT_GT(image.size(), 4096u);
-    std::string missing = Quoted(dir_ + "missing.dll"), folder = Quoted(Folder("folder.dll"));
-    std::string empty = Quoted(File("empty.dll", "")), text = Quoted(File("text.dll", "not a library\r\n"));
-    std::string cut = Quoted(File("cut.dll", image.substr(0, image.size() / 2)));
-    std::string headless = Quoted(File("headless.dll", image.substr(0, 200)));
-    std::string wide = image;  // the same file marked as built for x64
+// A refusal: the exit code of its kind and what standard error must say.
+struct Refusal {
+    std::string name, args;
+    int code;
+    std::vector<std::string> says;
+};
+
+void ExpectRefusals(const std::vector<Refusal> &rows) {
+    for (const Refusal &row : rows) {
+        SCOPED_TRACE(row.name + ": zrkhost " + row.args);
+        ToolRun run = RunTool(row.args);
+        EXPECT_EQ(run.code, row.code) << run.err;
+        for (const std::string &part : row.says) {
+            EXPECT_NE(run.err.find(part), std::string::npos) << part << "\n" << run.err;
+        }
+        EXPECT_EQ(run.out, "");
+    }
+}
+
+// The sample DLL marked as built for x64.
+std::string AsX64(std::string image) {
     uint32_t pe = 0;
-    std::memcpy(&pe, &wide[0x3c], 4);
-    ASSERT_LT(pe + 6, wide.size());
-    wide[pe + 4] = '\x64';
-    wide[pe + 5] = '\x86';
-    std::string x64 = Quoted(File("x64.dll", wide));
-    std::string stuck = Quoted(zrk::TestPluginPath("ZRKStuckPlugin"));
-    std::string crash = Quoted(zrk::TestPluginPath("ZRKCrashPlugin"));
-    std::string locked = Quoted(zrk::TestPluginPath("ZRKLockedPlugin"));
-    const std::string badVersion = "--host-version takes a number from 1 to 9999";
-    struct Row {
-        std::string name, args;
-        int code;
-        std::vector<std::string> says;
-    } rows[] = {
-        {"missing file", missing, 1, {"missing.dll: no such file", "the system says: ", "(error 126)"}},
-        {"folder", folder, 1, {"a folder, not a DLL", "(error 5)"}},
-        {"empty file", empty, 1, {"not a 32-bit Windows DLL (an empty file)", "(error "}},
-        {"text file", text, 1, {"not a 32-bit Windows DLL (no executable header)", "(error 193)"}},
-        {"truncated DLL", cut, 1, {"not a 32-bit Windows DLL (truncated: " + std::to_string(image.size() / 2) + " bytes of "}},
-        {"only the first headers", headless, 1, {"not a 32-bit Windows DLL (", "(error "}},
-        {"64-bit DLL", x64, 1, {"not a 32-bit Windows DLL (a 64-bit file)", "(error "}},
+    std::memcpy(&pe, &image[0x3c], 4);
+    if (pe + 6 > image.size()) return "";
+    image[pe + 4] = '\x64';
+    image[pe + 5] = '\x86';
+    return image;
+}
+
+// A plug-in that cannot be read says why (exit 1), one that never returns from its entry is
+// stopped (exit 3), one that crashes while registering is named with the phase (exit 4).
+TEST_F(ToolFiles, BadPlugInsAreExplained) {
+    std::string image = Bytes(zrk::TestPluginPath("ZRKSamplePlugin"));
+    ASSERT_GT(image.size(), 4096u);
+    std::string half = std::to_string(image.size() / 2);
+    ExpectRefusals({
+        {"missing file", Quoted(dir_ + "missing.dll"), 1, {"missing.dll: no such file", "the system says: ", "(error 126)"}},
+        {"folder", Quoted(Folder("folder.dll")), 1, {"a folder, not a DLL", "(error 5)"}},
+        {"empty file", Quoted(File("empty.dll", "")), 1, {"not a 32-bit Windows DLL (an empty file)", "(error "}},
+        {"text file", Quoted(File("text.dll", "not a library\r\n")), 1, {"not a 32-bit Windows DLL (no executable header)", "(error 193)"}},
+        {"truncated DLL", Quoted(File("cut.dll", image.substr(0, image.size() / 2))), 1,
+         {"not a 32-bit Windows DLL (truncated: " + half + " bytes of "}},
+        {"only the first headers", Quoted(File("headless.dll", image.substr(0, 200))), 1, {"not a 32-bit Windows DLL (", "(error "}},
+        {"64-bit DLL", Quoted(File("x64.dll", AsX64(image))), 1, {"not a 32-bit Windows DLL (a 64-bit file)", "(error "}},
         {"no entry", "version.dll", 1, {"no export REALPluginMain"}},
-        {"entry never returns", "--timeout 1 " + stuck, 3,
+        {"entry never returns", "--timeout 1 " + Quoted(zrk::TestPluginPath("ZRKStuckPlugin")), 3,
          {"ZRKStuckPlugin_test.dll: loading did not finish within 1 s", "still running REALPluginMain of "}},
-        {"crash while registering", crash, 4,
+        {"crash while registering", Quoted(zrk::TestPluginPath("ZRKCrashPlugin")), 4,
          {"unhandled exception 0xc0000005 at ZRKCrashPlugin_test.dll+0x", " during REALPluginMain of ", "ZRKCrashPlugin_test.dll"}},
-        {"crash inside a registration call", locked, 4,
+        {"crash inside a registration call", Quoted(zrk::TestPluginPath("ZRKLockedPlugin")), 4,
          {"unhandled exception 0xc0000005 at zrkhost.exe+0x", " during PluginRegisterMethod, within REALPluginMain of ",
           "ZRKLockedPlugin_test.dll"}},
+    });
+}
+
+// A wrong command line is a usage error (exit 2) that says what is wrong.
+TEST(ZrkHostTool, BadCommandLinesAreRefused) {
+    std::string dll = Quoted(zrk::TestPluginPath("ZRKSamplePlugin"));
+    const std::string badVersion = "--host-version takes a number from 1 to 9999";
+    ExpectRefusals({
         {"two formats", "--json --markdown " + dll, 2, {"--json and --markdown cannot be combined", "usage: zrkhost"}},
         {"format and check", "--summary --check " + dll, 2, {"--summary and --check cannot be combined"}},
         {"empty host version", "--host-version \"\" " + dll, 2, {badVersion, "not \"\""}},
@@ -197,16 +216,7 @@ TEST_F(ToolFiles, BadInputsAreExplained) {
         {"no plug-in", "--json", 2, {"no plug-in given", "usage: zrkhost"}},
         {"two plug-ins", dll + " " + dll, 2, {"one plug-in at a time"}},
         {"diff of one", "--diff " + dll, 2, {"--diff compares two plug-ins"}},
-    };
-    for (const Row &row : rows) {
-        SCOPED_TRACE(row.name + ": zrkhost " + row.args);
-        ToolRun run = RunTool(row.args);
-        EXPECT_EQ(run.code, row.code) << run.err;
-        for (const std::string &part : row.says) {
-            EXPECT_NE(run.err.find(part), std::string::npos) << part << "\n" << run.err;
-        }
-        EXPECT_EQ(run.out, "");
-    }
+    });
 }
 
 TEST(ZrkHostTool, HostVersionsAccepted) {
