@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""zrkhost over every shipped DLL and the test plug-in with unusual declarations: the JSON parses
+"""zrkhost over every shipped DLL and the test plug-in with unusual declarations: the JSON (for
+the default host and for one that reads short method records) parses
 with a strict parser (no NaN or Infinity, no duplicate keys, no control characters, strings that
 are valid Unicode), --check finds nothing in a shipped DLL, and --diff of a DLL against itself is
 empty.  check_zrkhost.py SOURCE_DIR BUILD_DIR DLL..."""
@@ -15,7 +16,7 @@ failures = []
 
 def run(*args):
     p = subprocess.run([source + "/scripts/wine-run", build, tool, *args], capture_output=True)
-    return p.returncode, p.stdout.decode("ascii", errors="replace"), p.stderr.decode("utf-8", errors="replace")
+    return p.returncode, p.stdout, p.stderr.decode("utf-8", errors="replace")
 
 
 def no_duplicates(pairs):
@@ -41,12 +42,12 @@ def strings(value):
             yield from strings(v)
 
 
-def check_json(dll):
-    code, out, err = run("--json", dll)
+def check_json(dll, *options):
+    code, out, err = run("--json", *options, dll)
     if code != 0:
         return "exit %d: %s" % (code, err)
     try:
-        doc = json.loads(out, strict=True, object_pairs_hook=no_duplicates, parse_constant=refuse_constant)
+        doc = json.loads(out.decode("utf-8"), strict=True, object_pairs_hook=no_duplicates, parse_constant=refuse_constant)
         for s in strings(doc):
             s.encode("utf-8")  # a lone surrogate is not text
     except ValueError as e:
@@ -63,16 +64,17 @@ def check_json(dll):
 
 def check(dll):
     found = []
-    problem = check_json(dll)
-    if problem:
-        found.append("%s: --json: %s" % (dll, problem))
+    for options in ((), ("--host-version", "5.5")):
+        problem = check_json(dll, *options)
+        if problem:
+            found.append("%s: --json %s: %s" % (dll, " ".join(options), problem))
     if "/dist/" in dll:
         code, out, err = run("--check", dll)
         if code != 0:
-            found.append("%s: --check (exit %d):\n%s%s" % (dll, code, out, err))
+            found.append("%s: --check (exit %d):\n%r%s" % (dll, code, out, err))
     code, out, err = run("--diff", dll, dll)
     if code != 0 or out:
-        found.append("%s: --diff against itself (exit %d): %s%s" % (dll, code, out, err))
+        found.append("%s: --diff against itself (exit %d): %r%s" % (dll, code, out, err))
     return found
 
 
