@@ -1,9 +1,13 @@
-// Checking a plug-in's declarations and comparing the declarations of two builds.
+// Checking a plug-in's declarations; comparing two builds, or a build with its reference page.
 #include "declaration.h"
 #include "inspect.h"
+#include "report.h"
 
 #include <cctype>
+#include <cstdio>
+#include <fstream>
 #include <map>
+#include <sstream>
 #include <vector>
 
 namespace zrk {
@@ -136,15 +140,86 @@ bool SameFile(const std::string &a, const std::string &b) {
 
 }  // namespace
 
+namespace {
+
+bool IsPage(const std::string &path) {
+    return path.size() > 3 && Lower(path.substr(path.size() - 3)) == ".md";
+}
+
+bool IsSeparatorRow(const std::string &line) {
+    return line.size() > 1 && line[0] == '|' && line.find_first_not_of("|-: ") == std::string::npos;
+}
+
+// The name an item of a reference page is known by: its first code span, else its first cell.
+std::string ItemName(const std::string &line) {
+    size_t open = line.find('`'), close = open == std::string::npos ? open : line.find('`', open + 1);
+    if (close != std::string::npos) {
+        std::string code = line.substr(open + 1, close - open - 1);
+        Declaration d = ParseDeclaration(code);
+        return Lower(d.valid ? d.name : code);
+    }
+    size_t start = line.find_first_not_of("|- ");
+    size_t end = start == std::string::npos ? start : line.find('|', start);
+    std::string cell = start == std::string::npos ? "" : line.substr(start, end == std::string::npos ? end : end - start);
+    return Lower(cell.substr(0, cell.find_last_not_of(' ') + 1));
+}
+
+// Every list item and table row of a reference page (table headings aside), under its heading.
+std::vector<Member> PageItems(const std::string &text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line.substr(0, line.find_last_not_of("\r ") + 1));
+    std::vector<Member> out;
+    std::string scope = "page";
+    for (size_t i = 0; i < lines.size(); i++) {
+        const std::string &line = lines[i];
+        bool heading = i + 1 < lines.size() && IsSeparatorRow(lines[i + 1]);
+        if (line.rfind("#", 0) == 0)
+            scope = line.substr(line.find_first_not_of("# "));
+        else if ((line.rfind("- ", 0) == 0 || line.rfind("|", 0) == 0) && !heading && !IsSeparatorRow(line))
+            out.push_back({scope, "item", ItemName(line), "", line, ""});
+    }
+    return out;
+}
+
+// A reference page as read from a file, or as the DLL's registrations make it now.
+bool PageOf(const std::string &path, const Plugin *p, std::vector<Member> &out) {
+    std::string text;
+    if (p) {
+        text = MarkdownReport(*p, Library(*p));
+    } else {
+        std::ifstream in(path, std::ios::binary);
+        if (!in) {
+            std::fprintf(stderr, "zrkhost: cannot read %s\n", path.c_str());
+            return false;
+        }
+        std::ostringstream all;
+        all << in.rdbuf();
+        text = all.str();
+    }
+    out = PageItems(text);
+    return true;
+}
+
+}  // namespace
+
 int Diff(const std::string &oldPath, const std::string &newPath, double hostVersion, double seconds, std::string &out) {
+    bool pages = IsPage(oldPath) || IsPage(newPath);
     Host before(hostVersion);
-    Plugin *a = LoadWithin(before, oldPath, seconds);
-    if (!a) return 1;
+    Plugin *a = IsPage(oldPath) ? nullptr : LoadWithin(before, oldPath, seconds);
+    if (!a && !IsPage(oldPath)) return 1;
     Host after(hostVersion);
-    Plugin *b = SameFile(oldPath, newPath) ? a : LoadWithin(after, newPath, seconds);
-    if (!b) return 1;
+    Plugin *b = IsPage(newPath) ? nullptr : SameFile(oldPath, newPath) ? a : LoadWithin(after, newPath, seconds);
+    if (!b && !IsPage(newPath)) return 1;
+    std::vector<Member> was, is;
+    if (!pages) {
+        was = Members(*a);
+        is = Members(*b);
+    } else if (!PageOf(oldPath, a, was) || !PageOf(newPath, b, is)) {
+        return 1;
+    }
     bool lost = false;
-    out = Compare(Members(*a), Members(*b), lost);
+    out = Compare(was, is, lost);
     return lost ? 1 : 0;
 }
 

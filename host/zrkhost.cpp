@@ -21,7 +21,7 @@ enum { kFinding = 1, kUsage = 2, kTimedOut = 3, kCrashed = 4 };
 
 const char kUsageText[] =
     "usage: zrkhost [--json | --summary | --markdown | --check] [--host-version V] [--timeout S] PLUGIN.dll\n"
-    "       zrkhost --diff [--host-version V] [--timeout S] OLD.dll NEW.dll\n"
+    "       zrkhost --diff [--host-version V] [--timeout S] OLD.dll|OLD.md NEW.dll|NEW.md\n"
     "       zrkhost --version [PLUGIN.dll]\n"
     "       zrkhost --help\n";
 
@@ -37,7 +37,8 @@ const char kHelpText[] =
     "  --check           every declaration read with the shared reader; names registered twice (same\n"
     "                    name and parameter types); whatever the host refused. Exit 1 on a finding\n"
     "  --diff OLD NEW    declarations added (+), removed (-) and changed (~). Exit 1 when one was\n"
-    "                    removed or changed\n"
+    "                    removed or changed. A side that is a .md reference page (as --markdown\n"
+    "                    writes it) is compared line by line with the page the other side makes\n"
     "  --host-version V  the host version the plug-in is told, 1 to 9999 (default 2006); below 5.9\n"
     "                    it is handed the short method records\n"
     "  --timeout S       seconds loading and registration may take (default 30)\n"

@@ -2,8 +2,8 @@
 """zrkhost over every shipped DLL and the test plug-in with unusual declarations: the JSON (for
 the default host and for one that reads short method records) parses
 with a strict parser (no NaN or Infinity, no duplicate keys, no control characters, strings that
-are valid Unicode), --check finds nothing in a shipped DLL, and --diff of a DLL against itself is
-empty.  check_zrkhost.py SOURCE_DIR BUILD_DIR DLL..."""
+are valid Unicode), --check finds nothing in a shipped DLL, and --diff of a DLL against itself and
+against its committed reference is empty.  check_zrkhost.py SOURCE_DIR BUILD_DIR DLL..."""
 import concurrent.futures
 import json
 import subprocess
@@ -75,6 +75,11 @@ def check(dll):
     code, out, err = run("--diff", dll, dll)
     if code != 0 or out:
         found.append("%s: --diff against itself (exit %d): %r%s" % (dll, code, out, err))
+    if "/dist/" in dll:
+        page = "%s/docs/reference/%s.md" % (source, dll.rsplit("/", 1)[1][:-4])
+        code, out, err = run("--diff", page, dll)
+        if code != 0 or out:
+            found.append("%s: --diff against its committed reference (exit %d): %r%s" % (dll, code, out, err))
     return found
 
 

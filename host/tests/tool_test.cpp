@@ -332,4 +332,25 @@ TEST_F(ToolFiles, DiffListsAddedRemovedAndChanged) {
         EXPECT_NE(other.out.find(line), std::string::npos) << line << other.out;
 }
 
+// A build against a reference page: the page it makes itself, and the changed build's page.
+TEST_F(ToolFiles, DiffAgainstAReferencePage) {
+    std::string unusual = Quoted(zrk::TestPluginPath("ZRKUnusualPlugin"));
+    std::string changed = Quoted(zrk::TestPluginPath("ZRKChangedPlugin"));
+    std::string own = Quoted(File("own.md", RunTool("--markdown " + unusual).out));
+    std::string changedPage = Quoted(File("changed.md", RunTool("--markdown " + changed).out));
+    ToolRun same = RunTool("--diff " + own + " " + unusual);
+    EXPECT_EQ(same.code, 0) << same.err;
+    EXPECT_EQ(same.out, "");
+    ToolRun page = RunTool("--diff " + changedPage + " " + unusual);
+    EXPECT_EQ(page.code, 1) << page.err;
+    EXPECT_EQ(page.out.rfind("~ ", 0), 0u) << page.out;
+    EXPECT_EQ(page.out.find('\n'), page.out.size() - 1) << page.out;
+    size_t arrow = page.out.find(" -> ");
+    EXPECT_LT(page.out.find("StableZRK(a as Integer, b as Integer) as Integer"), arrow) << page.out;
+    EXPECT_NE(page.out.find("StableZRK(a as Integer) as Integer", arrow), std::string::npos) << page.out;
+    ToolRun unreadable = RunTool("--diff " + Quoted(dir_ + "none.md") + " " + unusual);
+    EXPECT_EQ(unreadable.code, 1);
+    EXPECT_NE(unreadable.err.find("cannot read"), std::string::npos) << unreadable.err;
+}
+
 }  // namespace
