@@ -23,7 +23,8 @@ struct MainSystemTable {
     SHORT(WINAPI *getAsyncKeyState)(int key);
     DWORD(WINAPI *getTimeZoneInformation)(LPTIME_ZONE_INFORMATION info);
 
-    // QuickTime's client library, loaded by this name at the first call of one of its routines.
+    // QuickTime's client library, bound at the first call of one of its routines: the module of
+    // this name the process has loaded, else the file of this name in the system folder.
     const char *quickTimeLibrary;
     // By default these bind the routine of that library by name and answer as QuickTime does
     // when it is missing (nothing done, or a non-zero error code).

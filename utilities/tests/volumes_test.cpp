@@ -3,6 +3,7 @@
 #include "main_test.h"
 
 #include <atomic>
+#include <functional>
 
 namespace {
 
@@ -142,6 +143,44 @@ TEST_F(VolumesTest, WithoutQuickTimeTheSpecificationsAreNil) {
     REALfolderItem item = Item(MakeFile("movie.mov"));
     EXPECT_EQ(nullptr, Ext<REALmemoryBlock>(item, kFSSpec));
     EXPECT_EQ(nullptr, Global<REALfolderItem>(kFromFSSpec, Block(std::string(262, '\0'))));
+}
+
+// Every routine of the media library is bound on first use; a copy under its name in the current
+// folder (a download folder, a share) must not be what gets loaded.
+TEST_F(VolumesTest, MediaLibraryPlantedInTheCurrentFolderIsNeverLoaded) {
+    const std::string planted = folder + "\\QTMLClient.dll", marker = planted + ".loaded";
+    ASSERT_TRUE(CopyFileA((zrk::ExeDir() + "PlantedLibrary.dll").c_str(), planted.c_str(), FALSE));
+    files.push_back(marker);
+    files.push_back(planted);
+    char saved[MAX_PATH];
+    ASSERT_NE(0u, GetCurrentDirectoryA(sizeof saved, saved));
+    ASSERT_TRUE(SetCurrentDirectoryA(folder.c_str()));
+    REALfolderItem item = Item(MakeFile("movie.mov"));
+    const struct {
+        const char *name;
+        std::function<const void *()> call;  // what the call answered: nil without the library
+    } rows[] = {
+        {"DelayZRK", [&]() -> const void * {
+             Global<void>("DelayZRK(time as double, mode as integer)", 0.02, int32_t(0x42));
+             return nullptr;
+         }},
+        {"FSSpecZRK", [&]() -> const void * { return Keep(Ext<REALmemoryBlock>(item, kFSSpec)); }},
+        {"NewFolderItemFSSpecZRK", [&]() -> const void * {
+             return Keep(Global<REALfolderItem>(kFromFSSpec, Block(std::string(262, '\0'))));
+         }},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(nullptr, row.call());
+        EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(marker.c_str())) << "the planted library ran";
+        // Unloaded again here, so that the folder can be removed and later rows start clean.
+        if (HMODULE loaded = GetModuleHandleA("QTMLClient.dll")) {
+            ADD_FAILURE() << "the planted library is loaded";
+            FreeLibrary(loaded);
+        }
+        DeleteFileA(marker.c_str());
+    }
+    SetCurrentDirectoryA(saved);
 }
 
 TEST_F(VolumesTest, SpecificationRoundTripsThroughQuickTime) {
