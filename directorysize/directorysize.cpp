@@ -45,9 +45,10 @@ bool StartDirectoryScan(Fields *f, REALfolderItem folder, bool recursive, int32_
     ReleaseDirectory(f);
     f->Directory = folder;
 
-    StringRef path(SystemPathFromFolderItem(folder));
+    if (!folder) return false;
+    StringRef path(REALpathFromFolderItem(folder));
     if (!path) return false;
-    if (ScanTree(f, recursive, path.text(), size_t(path.length())) != 0) return false;
+    if (ScanTree(f, recursive, path.get()) != 0) return false;
     // Physical sizes are the logical ones, published only for a scan that was not cut short.
     f->VisiblePhysicalDataForkSize = f->VisibleLogicalDataForkSize;
     f->HiddenPhysicalDataForkSize = f->HiddenLogicalDataForkSize;

@@ -31,7 +31,7 @@ static_assert(offsetof(DirectorySizeFields, VisibleFolderCount) == 96, "fields a
 // 16 ms ticks of the system millisecond counter.
 uint32_t CurrentTick();
 
-// Walks the tree under `path` (its bytes, without a terminator) depth first, adding to the
-// counters and logical sizes of `fields`. 0: done or cancelled; -1: no memory for a path; any
-// other value: the Windows error of the first folder that could not be listed.
-int32_t ScanTree(DirectorySizeFields *fields, bool recursive, const char *path, size_t length);
+// Walks the tree under the folder `path` names depth first, adding to the counters and logical
+// sizes of `fields`. 0: done or cancelled; -1: no memory for a path; any other value: the Windows
+// error of the first folder that could not be listed.
+int32_t ScanTree(DirectorySizeFields *fields, bool recursive, REALstring path);

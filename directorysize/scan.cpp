@@ -3,8 +3,9 @@
 #include "system.h"
 
 #include <cstring>
+#include <cwchar>
 
-static DirectorySizeSystem gDirectorySizeSystem = {GetTickCount, FindFirstFileA, FindNextFileA, GlobalAlloc};
+static DirectorySizeSystem gDirectorySizeSystem = {GetTickCount, FindFirstFileW, FindNextFileW, GlobalAlloc};
 
 void *LibrarySystemTable() { return &gDirectorySizeSystem; }
 
@@ -18,14 +19,16 @@ constexpr uint32_t kTickMask = 0x0FFFFFFFu;
 // A zero-filled buffer of the global heap, freed on every path out.
 class GlobalBuffer {
 public:
-    explicit GlobalBuffer(size_t bytes)
-        : p_(static_cast<char *>(gDirectorySizeSystem.globalAlloc(GMEM_ZEROINIT, bytes))) {}
+    explicit GlobalBuffer(size_t chars)
+        : p_(chars > SIZE_MAX / sizeof(WCHAR)
+                 ? nullptr
+                 : static_cast<WCHAR *>(gDirectorySizeSystem.globalAlloc(GMEM_ZEROINIT, chars * sizeof(WCHAR)))) {}
     ~GlobalBuffer() { if (p_) GlobalFree(p_); }
     GlobalBuffer(const GlobalBuffer &) = delete;
     GlobalBuffer &operator=(const GlobalBuffer &) = delete;
-    char *get() const { return p_; }
+    WCHAR *get() const { return p_; }
 private:
-    char *p_;
+    WCHAR *p_;
 };
 
 // A search handle, closed on every path out.
@@ -41,12 +44,41 @@ private:
     HANDLE h_;
 };
 
+// The root folder's path in UTF-16, freed on every path out.
+class WideRoot {
+public:
+    explicit WideRoot(REALstring path) : p_(WidePathFromString(path)) {
+        if (!p_) p_ = FromAnsi(path);
+    }
+    ~WideRoot() { if (p_) GlobalFree(p_); }
+    WideRoot(const WideRoot &) = delete;
+    WideRoot &operator=(const WideRoot &) = delete;
+    const WCHAR *get() const { return p_; }
+private:
+    // Where the host cannot convert the path, its bytes are read in the ANSI code page, as the
+    // system's 8-bit functions would read them.
+    static WCHAR *FromAnsi(REALstring path) {
+        int32_t length = StringLength(path);
+        const char *text = reinterpret_cast<const char *>(StringText(path));
+        if (length <= 0 || !text) return static_cast<WCHAR *>(GlobalAlloc(GMEM_ZEROINIT, sizeof(WCHAR)));
+        int chars = MultiByteToWideChar(CP_ACP, 0, text, length, nullptr, 0);
+        if (chars <= 0) return nullptr;
+        WCHAR *wide = static_cast<WCHAR *>(GlobalAlloc(GMEM_ZEROINIT, (size_t(chars) + 1) * sizeof(WCHAR)));
+        if (wide && MultiByteToWideChar(CP_ACP, 0, text, length, wide, chars) != chars) {
+            GlobalFree(wide);
+            return nullptr;
+        }
+        return wide;
+    }
+    WCHAR *p_;
+};
+
 struct Walk {
     DirectorySizeFields *fields;
     bool recursive;
 };
 
-int32_t ScanFolder(const Walk &walk, const char *parent, size_t parentLength, const char *name,
+int32_t ScanFolder(const Walk &walk, const WCHAR *parent, size_t parentLength, const WCHAR *name,
                    size_t nameLength);
 
 void YieldIfDue(DirectorySizeFields *f) {
@@ -61,17 +93,17 @@ void YieldIfDue(DirectorySizeFields *f) {
 
 void Increment(int32_t &count) { count = int32_t(uint32_t(count) + 1u); }
 
-bool IsDotEntry(const char *name) {
-    return name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0));
+bool IsDotEntry(const WCHAR *name) {
+    return name[0] == L'.' && (name[1] == 0 || (name[1] == L'.' && name[2] == 0));
 }
 
 // Find data names are fixed arrays; a name filling its array has no terminator.
-size_t NameLength(const char *name, size_t capacity) {
-    const void *end = std::memchr(name, 0, capacity);
-    return end ? size_t(static_cast<const char *>(end) - name) : capacity;
+size_t NameLength(const WCHAR *name, size_t capacity) {
+    const WCHAR *end = std::wmemchr(name, 0, capacity);
+    return end ? size_t(end - name) : capacity;
 }
 
-int32_t CountEntry(const Walk &walk, const WIN32_FIND_DATAA &entry, const char *folder, size_t folderLength) {
+int32_t CountEntry(const Walk &walk, const WIN32_FIND_DATAW &entry, const WCHAR *folder, size_t folderLength) {
     DirectorySizeFields *f = walk.fields;
     bool hidden = (entry.dwFileAttributes & FILE_ATTRIBUTE_HIDDEN) != 0;
     if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
@@ -91,12 +123,13 @@ int32_t CountEntry(const Walk &walk, const WIN32_FIND_DATAA &entry, const char *
     // Descending by the 8.3 name keeps the paths of deep trees short.
     if (entry.cAlternateFileName[0])
         return ScanFolder(walk, folder, folderLength, entry.cAlternateFileName,
-                          NameLength(entry.cAlternateFileName, sizeof(entry.cAlternateFileName)));
-    return ScanFolder(walk, folder, folderLength, entry.cFileName, NameLength(entry.cFileName, sizeof(entry.cFileName)));
+                          NameLength(entry.cAlternateFileName, sizeof(entry.cAlternateFileName) / sizeof(WCHAR)));
+    return ScanFolder(walk, folder, folderLength, entry.cFileName,
+                      NameLength(entry.cFileName, sizeof(entry.cFileName) / sizeof(WCHAR)));
 }
 
-int32_t ListFolder(const Walk &walk, const char *pattern, const char *folder, size_t folderLength) {
-    WIN32_FIND_DATAA entry;
+int32_t ListFolder(const Walk &walk, const WCHAR *pattern, const WCHAR *folder, size_t folderLength) {
+    WIN32_FIND_DATAW entry;
     SetLastError(0);
     FindHandle find(gDirectorySizeSystem.findFirstFile(pattern, &entry));
     if (!find.valid()) {
@@ -115,35 +148,39 @@ int32_t ListFolder(const Walk &walk, const char *pattern, const char *folder, si
 
 // Folder path = parent, a backslash unless the parent ends in one, then the name and a backslash
 // when there is a name; the search pattern adds "*.*". Both buffers are sized for the whole path.
-int32_t ScanFolder(const Walk &walk, const char *parent, size_t parentLength, const char *name,
+int32_t ScanFolder(const Walk &walk, const WCHAR *parent, size_t parentLength, const WCHAR *name,
                    size_t nameLength) {
-    size_t separator = parentLength == 0 || parent[parentLength - 1] != '\\' ? 1 : 0;
+    size_t separator = parentLength == 0 || parent[parentLength - 1] != L'\\' ? 1 : 0;
     size_t tail = separator + (nameLength ? nameLength + 1 : 0);
     // Room for the tail, "*.*" and the terminator without the sum wrapping.
-    if (nameLength > SIZE_MAX / 2 || parentLength > SIZE_MAX - tail - 4) return -1;
+    if (nameLength > SIZE_MAX / 4 || parentLength > SIZE_MAX / 4 - tail - 4) return -1;
     size_t folderLength = parentLength + tail;
     GlobalBuffer folder(folderLength + 1);
     if (!folder.get()) return -1;
     GlobalBuffer pattern(folderLength + 4);
     if (!pattern.get()) return -1;
 
-    char *path = folder.get();
-    std::memcpy(path, parent, parentLength);
+    WCHAR *path = folder.get();
+    std::wmemcpy(path, parent, parentLength);
     size_t n = parentLength;
-    if (separator) path[n++] = '\\';
+    if (separator) path[n++] = L'\\';
     if (nameLength) {
-        std::memcpy(path + n, name, nameLength);
+        std::wmemcpy(path + n, name, nameLength);
         n += nameLength;
-        path[n++] = '\\';
+        path[n++] = L'\\';
     }
-    std::memcpy(pattern.get(), path, n);
-    std::memcpy(pattern.get() + n, "*.*", 3);  // the zero fill terminates both strings
+    std::wmemcpy(pattern.get(), path, n);
+    std::wmemcpy(pattern.get() + n, L"*.*", 3);  // the zero fill terminates both strings
     return ListFolder(walk, pattern.get(), path, n);
 }
 
 }  // namespace
 
-int32_t ScanTree(DirectorySizeFields *fields, bool recursive, const char *path, size_t length) {
+// The tree is walked with the wide functions: names with no ANSI form, on volumes without 8.3
+// names, are reached by their own names rather than by a lossy 8-bit form.
+int32_t ScanTree(DirectorySizeFields *fields, bool recursive, REALstring path) {
+    WideRoot root(path);
+    if (!root.get()) return -1;
     Walk walk = {fields, recursive};
-    return ScanFolder(walk, path, length, "", 0);
+    return ScanFolder(walk, root.get(), std::wcslen(root.get()), L"", 0);
 }

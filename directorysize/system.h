@@ -6,7 +6,7 @@
 
 struct DirectorySizeSystem {
     DWORD(WINAPI *tickCount)();
-    HANDLE(WINAPI *findFirstFile)(LPCSTR pattern, LPWIN32_FIND_DATAA entry);
-    BOOL(WINAPI *findNextFile)(HANDLE find, LPWIN32_FIND_DATAA entry);
+    HANDLE(WINAPI *findFirstFile)(LPCWSTR pattern, LPWIN32_FIND_DATAW entry);
+    BOOL(WINAPI *findNextFile)(HANDLE find, LPWIN32_FIND_DATAW entry);
     HGLOBAL(WINAPI *globalAlloc)(UINT flags, SIZE_T bytes);
 };

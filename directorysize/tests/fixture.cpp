@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <cwchar>
 
 const char kUpdate[] = "Update(folder as folderitem, recursive as boolean, ticks as integer) as boolean";
 const char kCalculate[] = "CalculateDirectorySizeZRK(recursive as boolean, ticks as integer) as DirectorySizeZRK";
@@ -13,34 +14,56 @@ namespace {
 
 DWORD WINAPI FakeTickCount() { return gFake.clockMs; }
 
-bool ByName(const WIN32_FIND_DATAA &a, const WIN32_FIND_DATAA &b) { return std::strcmp(a.cFileName, b.cFileName) < 0; }
+bool ByName(const WIN32_FIND_DATAW &a, const WIN32_FIND_DATAW &b) { return std::wcscmp(a.cFileName, b.cFileName) < 0; }
 
-HANDLE WINAPI FakeFindFirst(LPCSTR pattern, LPWIN32_FIND_DATAA entry) {
-    gFake.patterns.push_back(pattern);
+std::string Ansi(LPCWSTR text) {
+    int n = WideCharToMultiByte(CP_ACP, 0, text, -1, nullptr, 0, nullptr, nullptr);
+    if (n <= 0) return std::string();
+    std::string out(size_t(n), '\0');
+    WideCharToMultiByte(CP_ACP, 0, text, -1, &out[0], n, nullptr, nullptr);
+    out.resize(size_t(n - 1));
+    return out;
+}
+
+void Handed(WIN32_FIND_DATAW &entry) {
+    if (gFake.noShortNames) entry.cAlternateFileName[0] = 0;
+}
+
+HANDLE WINAPI FakeFindFirst(LPCWSTR pattern, LPWIN32_FIND_DATAW entry) {
+    gFake.patterns.push_back(Ansi(pattern));
     gFake.clockMs += gFake.advancePerFolderMs;
-    if (!gFake.failOn.empty() && std::strstr(pattern, gFake.failOn.c_str())) {
+    if (!gFake.failOn.empty() && std::strstr(gFake.patterns.back().c_str(), gFake.failOn.c_str())) {
         SetLastError(gFake.failError);
         return gFake.failHandle;
     }
-    HANDLE h = FindFirstFileA(pattern, entry);
-    if (h == INVALID_HANDLE_VALUE || !gFake.sorted) return h;
-    std::vector<WIN32_FIND_DATAA> all(1, *entry);
-    WIN32_FIND_DATAA next;
-    while (FindNextFileA(h, &next)) all.push_back(next);
+    HANDLE h = FindFirstFileW(pattern, entry);
+    if (h == INVALID_HANDLE_VALUE) return h;
+    Handed(*entry);
+    if (!gFake.sorted) return h;
+    std::vector<WIN32_FIND_DATAW> all(1, *entry);
+    WIN32_FIND_DATAW next;
+    while (FindNextFileW(h, &next)) {
+        Handed(next);
+        all.push_back(next);
+    }
     std::sort(all.begin(), all.end(), ByName);
     *entry = all.front();
-    gFake.pending[h] = std::deque<WIN32_FIND_DATAA>(all.begin() + 1, all.end());
+    gFake.pending[h] = std::deque<WIN32_FIND_DATAW>(all.begin() + 1, all.end());
     return h;
 }
 
-BOOL WINAPI FakeFindNext(HANDLE h, LPWIN32_FIND_DATAA entry) {
+BOOL WINAPI FakeFindNext(HANDLE h, LPWIN32_FIND_DATAW entry) {
     gFake.clockMs += gFake.advancePerEntryMs;
     if (++gFake.nextCalls == gFake.failNextAt) {
         SetLastError(gFake.failNextError);
         return FALSE;
     }
     auto it = gFake.pending.find(h);
-    if (it == gFake.pending.end()) return FindNextFileA(h, entry);
+    if (it == gFake.pending.end()) {
+        if (!FindNextFileW(h, entry)) return FALSE;
+        Handed(*entry);
+        return TRUE;
+    }
     if (it->second.empty()) {
         SetLastError(ERROR_NO_MORE_FILES);
         return FALSE;
@@ -173,6 +196,22 @@ void DirectorySizeTest::MakeFile(const std::string &relative, uint64_t size, DWO
     if (attributes) {
         ASSERT_TRUE(SetFileAttributesA(p.c_str(), attributes)) << p;
     }
+}
+
+void DirectorySizeTest::MakeFolder(const std::wstring &relative) {
+    std::wstring w = LongPath(root_) + L"\\" + relative;
+    ASSERT_TRUE(CreateDirectoryW(w.c_str(), nullptr)) << "error " << GetLastError();
+}
+
+void DirectorySizeTest::MakeFile(const std::wstring &relative, uint64_t size) {
+    std::wstring w = LongPath(root_) + L"\\" + relative;
+    HANDLE h = CreateFileW(w.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE) << "error " << GetLastError();
+    std::string bytes(size_t(size), 'z');
+    DWORD written = 0;
+    BOOL ok = WriteFile(h, bytes.data(), DWORD(size), &written, nullptr);
+    CloseHandle(h);
+    ASSERT_TRUE(ok && written == size) << "error " << GetLastError();
 }
 
 void DirectorySizeTest::MakeTree(const std::string &base, const std::vector<TreeEntry> &entries) {

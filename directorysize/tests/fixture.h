@@ -18,18 +18,19 @@ extern const char kCalculate[];
 struct FakeState {
     uint32_t clockMs = 0;
     uint32_t advancePerFolderMs = 0;  // added whenever a listing is opened
-    uint32_t advancePerEntryMs = 0;   // added at every FindNextFileA
+    uint32_t advancePerEntryMs = 0;   // added at every FindNextFileW
     bool sorted = false;              // hand out entries in name order
+    bool noShortNames = false;        // a volume without 8.3 names: every short name empty
     std::string failOn;               // fail a listing whose pattern contains this ("" = none)
     HANDLE failHandle = INVALID_HANDLE_VALUE;
     DWORD failError = ERROR_ACCESS_DENIED;
-    int failNextAt = 0;               // the nth FindNextFileA fails (0 = none)
+    int failNextAt = 0;               // the nth FindNextFileW fails (0 = none)
     DWORD failNextError = ERROR_ACCESS_DENIED;
     int failAllocAt = 0;              // the nth GlobalAlloc fails (0 = none)
     int allocCalls = 0;
     int nextCalls = 0;
-    std::vector<std::string> patterns;  // every listing opened, in order
-    std::map<HANDLE, std::deque<WIN32_FIND_DATAA>> pending;
+    std::vector<std::string> patterns;  // every listing opened, in order, in the ANSI code page
+    std::map<HANDLE, std::deque<WIN32_FIND_DATAW>> pending;
 };
 extern FakeState gFake;
 
@@ -64,6 +65,9 @@ protected:
     void MakeFolder(const std::string &relative, DWORD attributes = 0);
     void MakeFile(const std::string &relative, uint64_t size, DWORD attributes = 0);
     void MakeTree(const std::string &base, const std::vector<TreeEntry> &entries);
+    // Items whose names need not have an ANSI form.
+    void MakeFolder(const std::wstring &relative);
+    void MakeFile(const std::wstring &relative, uint64_t size);
 
     void UseFakes();  // routes the library's system calls through the fakes above
 

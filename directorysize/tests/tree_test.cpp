@@ -135,4 +135,50 @@ TEST_F(DirectorySizeTest, FolderWithLongNamesIsDescendedByShortName) {
     host().Release(scanner);
 }
 
+TEST_F(DirectorySizeTest, NamesWithoutAnAnsiFormAreDescendedByTheirOwnName) {
+    const struct {
+        const char *name;
+        const wchar_t *folder;
+    } rows[] = {
+        {"no ANSI form at all", L"\x0416\x0436\x0437"},
+        {"full-width letters, whose closest ANSI form names the sibling", L"\xFF44\xFF41\xFF54\xFF41"},
+        {"ANSI and other letters mixed", L"caf\x00E9 \x03A9"},
+    };
+    // On a volume without 8.3 names the long name is the only way in.
+    UseFakes();
+    gFake.noShortNames = true;
+    int n = 0;
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        std::string base = "row" + std::to_string(++n);
+        std::wstring folder = std::wstring(base.begin(), base.end()) + L"\\" + row.folder;
+        MakeFolder(base);
+        MakeFolder(base + "\\data");
+        MakeFile(base + "\\data\\sibling.bin", 100);
+        MakeFolder(folder);
+        MakeFile(folder + L"\\inner.bin", 7);
+        MakeFolder(folder + L"\\" + row.folder);
+        MakeFile(folder + L"\\" + row.folder + L"\\deepest.bin", 3);
+        ASSERT_FALSE(HasFatalFailure());
+        REALobject scanner = NewScanner();
+        EXPECT_TRUE(Update(scanner, Path(base), true));
+        EXPECT_EQ(Read(scanner), Visible(3, 3, 110));
+        host().Release(scanner);
+    }
+}
+
+TEST_F(DirectorySizeTest, RootIsReadInTheAnsiCodePageWhenTheHostCannotConvertIt) {
+    // "caf\xE9" is Windows Latin-1, the encoding of the host's paths.
+    MakeTree("caf\xE9", {{"a.bin", 10, 0}, {"sub", kFolder, 0}, {"sub\\b.bin", 5, 0}});
+    ASSERT_FALSE(HasFatalFailure());
+    for (bool converts : {true, false}) {
+        SCOPED_TRACE(converts ? "host converts the path" : "host cannot convert the path");
+        if (!converts) host().FailCall("REALConvertString");
+        REALobject scanner = NewScanner();
+        EXPECT_TRUE(Update(scanner, Path("caf\xE9"), true));
+        EXPECT_EQ(Read(scanner), Visible(2, 1, 15));
+        host().Release(scanner);
+    }
+}
+
 }  // namespace
