@@ -120,6 +120,9 @@ int32_t CountEntry(const Walk &walk, const WIN32_FIND_DATAW &entry, const WCHAR 
     if (IsDotEntry(entry.cFileName)) return 0;
     Increment(hidden ? f->HiddenFolderCount : f->VisibleFolderCount);
     if (!walk.recursive || (hidden && f->IgnoreHiddenFolderContent)) return 0;
+    // A junction, symbolic link or mount point is counted but not entered: it may lead back to
+    // an ancestor (a loop) or out of the tree.
+    if (entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) return 0;
     // Descending by the 8.3 name keeps the paths of deep trees short.
     if (entry.cAlternateFileName[0])
         return ScanFolder(walk, folder, folderLength, entry.cAlternateFileName,

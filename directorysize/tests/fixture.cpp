@@ -90,6 +90,40 @@ std::wstring LongPath(const std::string &path) {
     return L"\\\\?\\" + wide;
 }
 
+// Wine's own name of a Windows path on the Unix side, or "" outside Wine.
+std::string UnixName(const std::wstring &path) {
+    typedef char *(CDECL * UnixNameFn)(LPCWSTR);
+    auto fn = reinterpret_cast<UnixNameFn>(
+        reinterpret_cast<void *>(GetProcAddress(GetModuleHandleA("kernel32"), "wine_get_unix_file_name")));
+    char *name = fn ? fn(path.c_str()) : nullptr;
+    if (!name) return std::string();
+    std::string out = name;
+    HeapFree(GetProcessHeap(), 0, name);
+    return out;
+}
+
+// Under Wine a Windows program may start a Unix one: links are made and removed by the tools
+// of the system that holds them. Its process handle may signal before it has run, so the
+// callers wait for what it does to show.
+void RunUnix(std::string command) {
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process;
+    if (!CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
+        return;
+    WaitForSingleObject(process.hProcess, 10000);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+}
+
+void RemoveLink(const std::wstring &path) {
+    if (RemoveDirectoryW(path.c_str()) || DeleteFileW(path.c_str())) return;
+    std::string name = UnixName(path);
+    if (name.empty()) return;
+    RunUnix("/bin/rm -f \"" + name + "\"");
+    for (int i = 0; i < 500 && GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; i++) Sleep(10);
+}
+
 void RemoveTree(const std::wstring &path) {
     WIN32_FIND_DATAW e;
     HANDLE h = FindFirstFileW((path + L"\\*").c_str(), &e);
@@ -99,8 +133,14 @@ void RemoveTree(const std::wstring &path) {
             if (name == L"." || name == L"..") continue;
             std::wstring child = path + L"\\" + name;
             SetFileAttributesW(child.c_str(), FILE_ATTRIBUTE_NORMAL);
-            if (e.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) RemoveTree(child);
-            else DeleteFileW(child.c_str());
+            // A link goes, not what it points at (perhaps the tree itself).
+            if (e.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+                RemoveLink(child);
+            } else if (e.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+                RemoveTree(child);
+            } else {
+                DeleteFileW(child.c_str());
+            }
         } while (FindNextFileW(h, &e));
         FindClose(h);
     }
@@ -158,6 +198,12 @@ void DirectorySizeTest::SetUp() {
 void DirectorySizeTest::TearDown() {
     if (sys) *sys = saved_;
     if (!root_.empty()) RemoveTree(LongPath(root_));
+    // A link whose target went first may no longer be listed at all; the Unix side still sees it.
+    std::string unixRoot = root_.empty() ? std::string() : UnixName(LongPath(root_));
+    if (!unixRoot.empty() && GetFileAttributesA(root_.c_str()) != INVALID_FILE_ATTRIBUTES) {
+        RunUnix("/bin/rm -rf \"" + unixRoot + "\"");
+        for (int i = 0; i < 500 && GetFileAttributesA(root_.c_str()) != INVALID_FILE_ATTRIBUTES; i++) Sleep(10);
+    }
     EXPECT_EQ(GetFileAttributesA(root_.c_str()), INVALID_FILE_ATTRIBUTES) << "left behind: " << root_;
     PluginTest::TearDown();
 }
@@ -196,6 +242,26 @@ void DirectorySizeTest::MakeFile(const std::string &relative, uint64_t size, DWO
     if (attributes) {
         ASSERT_TRUE(SetFileAttributesA(p.c_str(), attributes)) << p;
     }
+}
+
+bool DirectorySizeTest::MakeFolderLink(const std::string &relative, const std::string &target) {
+    std::string link = Path(relative);
+    // Under Wine a Unix symbolic link is listed as a reparse point.
+    std::wstring wideLink = LongPath(link);
+    std::string parent = UnixName(wideLink.substr(0, wideLink.rfind(L'\\')));
+    if (!parent.empty()) {
+        std::string to = UnixName(LongPath(target));
+        if (to.empty()) return false;
+        RunUnix("/bin/ln -s \"" + to + "\" \"" + parent + "/" + relative.substr(relative.rfind('\\') + 1) + "\"");
+    } else {
+        CreateSymbolicLinkA(link.c_str(), target.c_str(), SYMBOLIC_LINK_FLAG_DIRECTORY);
+    }
+    DWORD attributes = GetFileAttributesA(link.c_str());
+    for (int i = 0; i < 500 && attributes == INVALID_FILE_ATTRIBUTES; i++) {
+        Sleep(10);
+        attributes = GetFileAttributesA(link.c_str());
+    }
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
 }
 
 void DirectorySizeTest::MakeFolder(const std::wstring &relative) {

@@ -167,6 +167,33 @@ TEST_F(DirectorySizeTest, NamesWithoutAnAnsiFormAreDescendedByTheirOwnName) {
     }
 }
 
+TEST_F(DirectorySizeTest, LinkedFoldersAreCountedButNotEntered) {
+    MakeTree("outside", {{"far.bin", 1000, 0}, {"deeper", kFolder, 0}, {"deeper\\g.bin", 2000, 0}});
+    const struct {
+        const char *name;
+        const char *link;
+        std::string target;
+        Totals expected;
+    } rows[] = {
+        {"link to its own ancestor", "sub\\loop", "", Visible(2, 2, 15)},
+        {"link to a folder out of the tree", "elsewhere", Path("outside"), Visible(2, 2, 15)},
+        {"link to its own folder", "sub\\self", "sub", Visible(2, 2, 15)},
+    };
+    int n = 0;
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        std::string base = "row" + std::to_string(++n);
+        MakeTree(base, {{"a.bin", 10, 0}, {"sub", kFolder, 0}, {"sub\\b.bin", 5, 0}});
+        ASSERT_FALSE(HasFatalFailure());
+        std::string target = row.target.empty() ? Path(base) : row.target == "sub" ? Path(base + "\\sub") : row.target;
+        if (!MakeFolderLink(base + "\\" + row.link, target)) GTEST_SKIP() << "no symbolic links here";
+        REALobject scanner = NewScanner();
+        EXPECT_TRUE(Update(scanner, Path(base), true));
+        EXPECT_EQ(Read(scanner), row.expected);
+        host().Release(scanner);
+    }
+}
+
 TEST_F(DirectorySizeTest, RootIsReadInTheAnsiCodePageWhenTheHostCannotConvertIt) {
     // "caf\xE9" is Windows Latin-1, the encoding of the host's paths.
     MakeTree("caf\xE9", {{"a.bin", 10, 0}, {"sub", kFolder, 0}, {"sub\\b.bin", 5, 0}});
