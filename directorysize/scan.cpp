@@ -16,6 +16,10 @@ namespace {
 // The millisecond counter wraps at 2^32, so the tick count wraps at 2^28.
 constexpr uint32_t kTickMask = 0x0FFFFFFFu;
 
+// Each level takes at least two characters of a path the listing functions limit to MAX_PATH,
+// so no tree they can list is this deep; the bound keeps the recursion's stack use in reach.
+constexpr int kMaxDepth = 256;
+
 // A zero-filled buffer of the global heap, freed on every path out.
 class GlobalBuffer {
 public:
@@ -78,7 +82,7 @@ struct Walk {
     bool recursive;
 };
 
-int32_t ScanFolder(const Walk &walk, const WCHAR *parent, size_t parentLength, const WCHAR *name,
+int32_t ScanFolder(const Walk &walk, int depth, const WCHAR *parent, size_t parentLength, const WCHAR *name,
                    size_t nameLength);
 
 void YieldIfDue(DirectorySizeFields *f) {
@@ -103,7 +107,8 @@ size_t NameLength(const WCHAR *name, size_t capacity) {
     return end ? size_t(end - name) : capacity;
 }
 
-int32_t CountEntry(const Walk &walk, const WIN32_FIND_DATAW &entry, const WCHAR *folder, size_t folderLength) {
+int32_t CountEntry(const Walk &walk, int depth, const WIN32_FIND_DATAW &entry, const WCHAR *folder,
+                   size_t folderLength) {
     DirectorySizeFields *f = walk.fields;
     bool hidden = (entry.dwFileAttributes & FILE_ATTRIBUTE_HIDDEN) != 0;
     if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
@@ -124,14 +129,15 @@ int32_t CountEntry(const Walk &walk, const WIN32_FIND_DATAW &entry, const WCHAR 
     // an ancestor (a loop) or out of the tree.
     if (entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) return 0;
     // Descending by the 8.3 name keeps the paths of deep trees short.
+    if (depth >= kMaxDepth) return ERROR_FILENAME_EXCED_RANGE;
     if (entry.cAlternateFileName[0])
-        return ScanFolder(walk, folder, folderLength, entry.cAlternateFileName,
+        return ScanFolder(walk, depth + 1, folder, folderLength, entry.cAlternateFileName,
                           NameLength(entry.cAlternateFileName, sizeof(entry.cAlternateFileName) / sizeof(WCHAR)));
-    return ScanFolder(walk, folder, folderLength, entry.cFileName,
+    return ScanFolder(walk, depth + 1, folder, folderLength, entry.cFileName,
                       NameLength(entry.cFileName, sizeof(entry.cFileName) / sizeof(WCHAR)));
 }
 
-int32_t ListFolder(const Walk &walk, const WCHAR *pattern, const WCHAR *folder, size_t folderLength) {
+int32_t ListFolder(const Walk &walk, int depth, const WCHAR *pattern, const WCHAR *folder, size_t folderLength) {
     WIN32_FIND_DATAW entry;
     SetLastError(0);
     FindHandle find(gDirectorySizeSystem.findFirstFile(pattern, &entry));
@@ -144,14 +150,14 @@ int32_t ListFolder(const Walk &walk, const WCHAR *pattern, const WCHAR *folder, 
     do {
         // Read before every entry: script code run during a yield may have set it.
         if (walk.fields->Cancel) break;
-        if (int32_t status = CountEntry(walk, entry, folder, folderLength)) return status;
+        if (int32_t status = CountEntry(walk, depth, entry, folder, folderLength)) return status;
     } while (gDirectorySizeSystem.findNextFile(find.get(), &entry));
     return 0;
 }
 
 // Folder path = parent, a backslash unless the parent ends in one, then the name and a backslash
 // when there is a name; the search pattern adds "*.*". Both buffers are sized for the whole path.
-int32_t ScanFolder(const Walk &walk, const WCHAR *parent, size_t parentLength, const WCHAR *name,
+int32_t ScanFolder(const Walk &walk, int depth, const WCHAR *parent, size_t parentLength, const WCHAR *name,
                    size_t nameLength) {
     size_t separator = parentLength == 0 || parent[parentLength - 1] != L'\\' ? 1 : 0;
     size_t tail = separator + (nameLength ? nameLength + 1 : 0);
@@ -174,7 +180,7 @@ int32_t ScanFolder(const Walk &walk, const WCHAR *parent, size_t parentLength, c
     }
     std::wmemcpy(pattern.get(), path, n);
     std::wmemcpy(pattern.get() + n, L"*.*", 3);  // the zero fill terminates both strings
-    return ListFolder(walk, pattern.get(), path, n);
+    return ListFolder(walk, depth, pattern.get(), path, n);
 }
 
 }  // namespace
@@ -182,8 +188,11 @@ int32_t ScanFolder(const Walk &walk, const WCHAR *parent, size_t parentLength, c
 // The tree is walked with the wide functions: names with no ANSI form, on volumes without 8.3
 // names, are reached by their own names rather than by a lossy 8-bit form.
 int32_t ScanTree(DirectorySizeFields *fields, bool recursive, REALstring path) {
+    // The system would read the path only up to a NUL, and list a folder other than the one
+    // named (perhaps, through the entry for that folder itself, again and again).
+    if (std::memchr(StringText(path), 0, size_t(StringLength(path)))) return ERROR_INVALID_NAME;
     WideRoot root(path);
     if (!root.get()) return -1;
     Walk walk = {fields, recursive};
-    return ScanFolder(walk, root.get(), std::wcslen(root.get()), L"", 0);
+    return ScanFolder(walk, 0, root.get(), std::wcslen(root.get()), L"", 0);
 }

@@ -266,7 +266,12 @@ REALmemoryBlock Host::NewMemoryBlock(const std::string &bytes) {
 }
 
 REALmemoryBlock Host::BlockOver(const void *data) { return MakeBlock(-1, data); }
-REALfolderItem Host::NewFolderItem(const std::string &path) { return MakeFolderItem(path.c_str()); }
+REALfolderItem Host::NewFolderItem(const std::string &path) {
+    REALfolderItem item = MakeFolderItem(path.c_str());
+    // Byte for byte: a host's path may hold a NUL, which the libraries must not read past.
+    if (item) Find(item)->path = path;
+    return item;
+}
 REALfolderItem Host::NewFolderItemWithoutPath() { return MakeFolderItem(nullptr); }
 REALpicture Host::NewPicture(int width, int height) { return MakePicture(width, height); }
 REALgraphics Host::GraphicsOf(REALpicture picture) { return MakeGraphics(picture); }

@@ -59,7 +59,7 @@ public:
     REALmemoryBlock NewMemoryBlock(int size);              // zero-filled
     REALmemoryBlock NewMemoryBlock(const std::string &bytes);
     REALmemoryBlock BlockOver(const void *data);           // size -1, data not owned
-    REALfolderItem NewFolderItem(const std::string &path);  // Windows path
+    REALfolderItem NewFolderItem(const std::string &path);  // Windows path, byte for byte
     REALfolderItem NewFolderItemWithoutPath();              // REALpathFromFolderItem gives nil
     REALpicture NewPicture(int width, int height);          // 32-bit DIB section, zero-filled
     REALgraphics GraphicsOf(REALpicture picture);           // new reference

@@ -36,6 +36,18 @@ HANDLE WINAPI FakeFindFirst(LPCWSTR pattern, LPWIN32_FIND_DATAW entry) {
         SetLastError(gFake.failError);
         return gFake.failHandle;
     }
+    if (gFake.endless) {
+        // A real search handle (of the system folder) that hands out one made-up subfolder.
+        wchar_t system[MAX_PATH];
+        GetSystemDirectoryW(system, MAX_PATH);
+        HANDLE h = FindFirstFileW(system, entry);
+        if (h == INVALID_HANDLE_VALUE) return h;
+        std::memset(entry, 0, sizeof *entry);
+        entry->dwFileAttributes = FILE_ATTRIBUTE_DIRECTORY;
+        entry->cFileName[0] = L'd';
+        gFake.pending[h];
+        return h;
+    }
     HANDLE h = FindFirstFileW(pattern, entry);
     if (h == INVALID_HANDLE_VALUE) return h;
     Handed(*entry);

@@ -21,6 +21,7 @@ struct FakeState {
     uint32_t advancePerEntryMs = 0;   // added at every FindNextFileW
     bool sorted = false;              // hand out entries in name order
     bool noShortNames = false;        // a volume without 8.3 names: every short name empty
+    bool endless = false;             // every folder holds one subfolder, "d", without end
     std::string failOn;               // fail a listing whose pattern contains this ("" = none)
     HANDLE failHandle = INVALID_HANDLE_VALUE;
     DWORD failError = ERROR_ACCESS_DENIED;

@@ -29,6 +29,46 @@ TEST_F(DirectorySizeTest, SearchPatternGetsOneBackslashAndTheWholePath) {
     }
 }
 
+TEST_F(DirectorySizeTest, PathHoldingANulIsRefused) {
+    // The system reads a path only up to a NUL: "t<NUL>x" would list "t" itself, find "t" and
+    // descend into the same path again, without end.
+    MakeTree("t", {{"f.bin", 3, 0}, {"t", kFolder, 0}});
+    ASSERT_FALSE(HasFatalFailure());
+    const struct {
+        const char *name;
+        std::string path;
+    } rows[] = {
+        {"NUL inside the last name", Path("t") + std::string("\0x", 2)},
+        {"NUL at the end", Path("t") + std::string("\0", 1)},
+        {"NUL after a backslash", Path("t") + std::string("\\\0t", 3)},
+        {"NUL first", std::string("\0", 1) + Path("t")},
+    };
+    UseFakes();
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        gFake.patterns.clear();
+        REALobject scanner = NewScanner();
+        EXPECT_FALSE(Update(scanner, row.path, true));
+        EXPECT_EQ(Read(scanner), Totals());
+        EXPECT_EQ(gFake.patterns, std::vector<std::string>()) << "a listing was opened";
+        host().Release(scanner);
+    }
+}
+
+TEST_F(DirectorySizeTest, TreeWithoutABottomEndsTheScanAsAFailure) {
+    UseFakes();
+    gFake.endless = true;
+    for (bool recursive : {true, false}) {
+        SCOPED_TRACE(recursive ? "recursive" : "not recursive");
+        gFake.patterns.clear();
+        REALobject scanner = NewScanner();
+        EXPECT_EQ(Update(scanner, Path(""), recursive), !recursive);
+        EXPECT_EQ(host().GetInt(scanner, "FilesCount"), 0);
+        EXPECT_LT(gFake.patterns.size(), size_t(1000)) << "no bound on the depth";
+        host().Release(scanner);
+    }
+}
+
 TEST_F(DirectorySizeTest, ShortNamesReachBelowTheLongPathLimit) {
     // Long names add up to a path the 8-bit listing functions refuse; short names do not.
     const std::string name(30, 'n');
