@@ -147,12 +147,18 @@ int32_t ListFolder(const Walk &walk, int depth, const WCHAR *pattern, const WCHA
         return error ? int32_t(error) : int32_t(ERROR_GEN_FAILURE);
     }
     YieldIfDue(walk.fields);
-    do {
+    for (;;) {
         // Read before every entry: script code run during a yield may have set it.
-        if (walk.fields->Cancel) break;
+        if (walk.fields->Cancel) return 0;
         if (int32_t status = CountEntry(walk, depth, entry, folder, folderLength)) return status;
-    } while (gDirectorySizeSystem.findNextFile(find.get(), &entry));
-    return 0;
+        SetLastError(0);
+        if (gDirectorySizeSystem.findNextFile(find.get(), &entry)) continue;
+        // Only the end of the listing ends it well: any other error leaves entries uncounted,
+        // and the partial totals must not pass for the folder's.
+        DWORD error = GetLastError();
+        if (error == ERROR_NO_MORE_FILES) return 0;
+        return error ? int32_t(error) : int32_t(ERROR_GEN_FAILURE);
+    }
 }
 
 // Folder path = parent, a backslash unless the parent ends in one, then the name and a backslash

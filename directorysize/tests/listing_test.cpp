@@ -178,21 +178,41 @@ TEST_F(DirectorySizeTest, FailedListingNeverReadsAsSuccess) {
     }
 }
 
-TEST_F(DirectorySizeTest, ErrorInTheMiddleOfAListingEndsThatListingOnly) {
-    // Sorted: ".", "..", "a.bin", "b.bin", "c.bin", "sub"; the fourth FindNextFileA fails.
+TEST_F(DirectorySizeTest, ErrorInTheMiddleOfAListingFailsTheScan) {
+    // Sorted: ".", "..", "a.bin", "b.bin", "c.bin", "sub"; the fourth FindNextFileW fails.
     MakeTree("t", {{"a.bin", 1, 0}, {"b.bin", 2, 0}, {"c.bin", 4, 0}, {"sub", kFolder, 0}, {"sub\\d.bin", 8, 0}});
     UseFakes();
     gFake.sorted = true;
     gFake.failNextAt = 4;
-    const DWORD errors[] = {ERROR_ACCESS_DENIED, ERROR_NO_MORE_FILES, ERROR_INVALID_HANDLE};
-    for (DWORD error : errors) {
-        SCOPED_TRACE("FindNextFileA error " + std::to_string(error));
-        gFake.failNextError = error;
+    Totals partial;  // a failed scan keeps its counts but never publishes physical sizes
+    partial.visibleFiles = 2;
+    partial.visibleLogical = 3;
+    const struct {
+        DWORD error;
+        bool result;
+        Totals totals;
+    } rows[] = {
+        {ERROR_NO_MORE_FILES, true, Visible(2, 0, 3)},  // the listing's end, as far as it went
+        {ERROR_ACCESS_DENIED, false, partial},
+        {ERROR_INVALID_HANDLE, false, partial},
+        {ERROR_NETNAME_DELETED, false, partial},
+        {0, false, partial},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE("FindNextFileW error " + std::to_string(row.error));
+        gFake.failNextError = row.error;
         gFake.nextCalls = 0;
         REALobject scanner = NewScanner();
-        EXPECT_TRUE(Update(scanner, Path("t"), true));
-        EXPECT_EQ(Read(scanner), Visible(2, 0, 3));
+        EXPECT_EQ(Update(scanner, Path("t"), true), row.result);
+        EXPECT_EQ(Read(scanner), row.totals);
         host().Release(scanner);
+
+        gFake.nextCalls = 0;
+        REALfolderItem item = host().NewFolderItem(Path("t"));
+        REALobject made = host().CallExtension<REALobject>("folderitem", item, kCalculate, true, int32_t(0));
+        EXPECT_EQ(made != nullptr, row.result);
+        host().Release(made);
+        host().Release(item);
     }
 }
 
