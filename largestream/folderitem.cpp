@@ -58,14 +58,13 @@ REALobject CreateLargeBinaryStream(REALfolderItem item, REALstring, REALstring) 
     return OpenStream(item, m);
 }
 
-// Data fork, logical and physical sizes alike: the size the directory entry gives.
+// Data fork, logical and physical sizes alike: the size the directory entry gives. Asked of the
+// path itself, not of a search: a name with wildcards in it names no file and answers 0.
 double FileLength(REALfolderItem item) {
     StringRef path(SystemPathFromFolderItem(item));
     if (!path) return 0.0;
-    WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA(path.text(), &found);
-    if (search == INVALID_HANDLE_VALUE) return 0.0;
-    FindClose(search);
+    WIN32_FILE_ATTRIBUTE_DATA found;
+    if (!GetFileAttributesExA(path.text(), GetFileExInfoStandard, &found)) return 0.0;
     return double(Int64From(found.nFileSizeHigh, found.nFileSizeLow));
 }
 

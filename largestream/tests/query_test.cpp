@@ -71,6 +71,20 @@ TEST_F(QueryTest, SizesOfWhatIsNoFileAreZero) {
     EXPECT_EQ(0.0, host().CallExtension<double>("folderitem", noPath.obj(), "CompressedFileLengthZRK as double"));
 }
 
+TEST_F(QueryTest, PatternInASizeQueryAnswersLikeAMissingFile) {
+    PutFile("a.txt", std::string(17, 'a'));
+    PutFile("bb.txt", std::string(29, 'b'));
+    const char *const names[] = {"?.txt", "*.txt", "a.tx?", "*", "b?.txt", "<.txt", "a.txt\\*"};
+    for (const char *name : names) {
+        SCOPED_TRACE(name);
+        for (const char *method : kSizeMethods) {
+            SCOPED_TRACE(method);
+            EXPECT_EQ(0.0, OnItem<double>(name, method));
+        }
+    }
+    EXPECT_EQ(17.0, OnItem<double>("a.txt", kSizeMethods[0])) << "the file itself still answers";
+}
+
 // Without a conversion to the "System" encoding the path is used as it came.
 TEST_F(QueryTest, UnconvertedPathStillServes) {
     PutFile("data.bin", "12345");
