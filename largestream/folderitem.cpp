@@ -7,7 +7,11 @@
 
 namespace {
 
-LargeStreamSystem gSystem = {GetFileAttributesA, GetCompressedFileSizeA};
+LargeStreamSystem gSystem = {GetFileAttributesA, GetCompressedFileSizeA, CreateFileW, CreateFileWide, CreateFileA};
+
+// Every open names the file or pipe it gets by the identification level only: the server of a
+// named pipe given as a path may learn who the host's user is, but cannot act as that user.
+constexpr DWORD kOpenSecurity = SECURITY_SQOS_PRESENT | SECURITY_IDENTIFICATION;
 
 struct OpenMode {
     DWORD access, share, disposition, attributes;
@@ -22,25 +26,29 @@ REALobject StreamOver(HANDLE file, bool canWrite) {
     return stream;
 }
 
-REALobject StreamFromWidePath(REALstring path, const OpenMode &m) {
+// The wide open, or nullptr when it cannot be tried: no wide path, or no wide open function.
+// Any other failure is the file's answer and gives INVALID_HANDLE_VALUE.
+HANDLE OpenWide(REALstring path, const OpenMode &m) {
     GlobalMemory wide(WidePathFromString(path));
     if (!wide) return nullptr;
     const WCHAR *name = wide.as<WCHAR>();
-    HANDLE file = m.throughHelper
-        ? CreateFileWide(name, m.access, m.share, nullptr, m.disposition, m.attributes, nullptr)
-        : CreateFileW(name, m.access, m.share, nullptr, m.disposition, m.attributes, nullptr);
-    return StreamOver(file, m.canWrite);
+    DWORD flags = m.attributes | kOpenSecurity;
+    return m.throughHelper ? gSystem.createFileWide(name, m.access, m.share, nullptr, m.disposition, flags, nullptr)
+                           : gSystem.createFileW(name, m.access, m.share, nullptr, m.disposition, flags, nullptr);
 }
 
-// The wide open first; the path's own 8-bit text when that gives no stream.
+// The wide open first. The path's own 8-bit text is tried only when the wide open could not be
+// tried at all: after a refusal it could name another file where the host's paths are not in
+// the ANSI code page (and a create would empty that one).
 REALobject OpenStream(REALfolderItem item, const OpenMode &m) {
     if (!item) return nullptr;
     StringRef path(REALpathFromFolderItem(item));
     if (!path) return nullptr;
-    REALobject stream = StreamFromWidePath(path.get(), m);
-    if (stream) return stream;
-    return StreamOver(CreateFileA(path.text(), m.access, m.share, nullptr, m.disposition, m.attributes, nullptr),
-                      m.canWrite);
+    HANDLE file = OpenWide(path.get(), m);
+    if (!file)
+        file = gSystem.createFileA(path.text(), m.access, m.share, nullptr, m.disposition,
+                                   m.attributes | kOpenSecurity, nullptr);
+    return StreamOver(file, m.canWrite);
 }
 
 // Only the low byte of a Boolean argument counts. A reader shares the file with other readers;

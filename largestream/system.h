@@ -1,5 +1,6 @@
 // The system calls the tests must control: Wine can neither set the compressed and encrypted
-// attributes nor report a compressed size other than the logical one.
+// attributes nor report a compressed size other than the logical one, and it shows no open's
+// flags to the file or pipe opened.
 #pragma once
 
 #include <windows.h>
@@ -7,4 +8,11 @@
 struct LargeStreamSystem {
     DWORD(WINAPI *getFileAttributes)(LPCSTR path);
     DWORD(WINAPI *getCompressedFileSize)(LPCSTR path, LPDWORD high);
+    HANDLE(WINAPI *createFileW)(LPCWSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security,
+                                DWORD disposition, DWORD flags, HANDLE templateFile);
+    // The frame's CreateFileWide: 0 when the wide open function cannot be had.
+    HANDLE (*createFileWide)(LPCWSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security,
+                             DWORD disposition, DWORD flags, HANDLE templateFile);
+    HANDLE(WINAPI *createFileA)(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security,
+                                DWORD disposition, DWORD flags, HANDLE templateFile);
 };

@@ -42,7 +42,7 @@ short BoundFSSpecToNativePathName(const void *fsspec, char *path, long pathLengt
 MainSystemTable gSystem = {
     mixerOpen, mixerClose, mixerGetLineInfoA, mixerGetLineControlsA, mixerGetControlDetailsA,
     mixerSetControlDetails,
-    GetTickCount, Sleep, GetAsyncKeyState, GetTimeZoneInformation,
+    GetTickCount, Sleep, GetAsyncKeyState, GetTimeZoneInformation, CreateFileA,
     "QTMLClient.dll", BoundMoviesTask, BoundNativePathNameToFSSpec, BoundFSSpecToNativePathName,
 };
 

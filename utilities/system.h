@@ -22,6 +22,9 @@ struct MainSystemTable {
     void(WINAPI *sleep)(DWORD milliseconds);
     SHORT(WINAPI *getAsyncKeyState)(int key);
     DWORD(WINAPI *getTimeZoneInformation)(LPTIME_ZONE_INFORMATION info);
+    // Wine shows no open's flags to the file or pipe opened.
+    HANDLE(WINAPI *createFileA)(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security,
+                                DWORD disposition, DWORD flags, HANDLE templateFile);
 
     // QuickTime's client library, bound at the first call of one of its routines: the module of
     // this name the process has loaded, else the file of this name in the system folder.

@@ -59,12 +59,14 @@ REALmemoryBlock FSRefNameOf(REALfolderItem, REALstring) { return nullptr; }
 int32_t FlushVolume(REALfolderItem) { return -1; }
 
 // True for anything that stops an exclusive read-write open: held open elsewhere, missing,
-// read-only, a folder, or not writable by this user.
+// read-only, a folder, or not writable by this user. The open names the caller at the
+// identification level only: where the path is a named pipe, its server cannot act as the user.
 bool IsDataForkOpenReadWrite(REALfolderItem item) {
     StringRef path(SystemPathFromFolderItem(item));
     if (!path) return false;
     SetLastError(0);
-    HANDLE h = CreateFileA(path.text(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE h = System().createFileA(path.text(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                    SECURITY_SQOS_PRESENT | SECURITY_IDENTIFICATION, nullptr);
     DWORD error = GetLastError();
     if (h != INVALID_HANDLE_VALUE) {
         CloseHandle(h);

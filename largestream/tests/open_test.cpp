@@ -1,8 +1,10 @@
 // Opening and creating streams over files: access, share modes, the 8-bit fallback, ownership
 // of the handle.
 #include "fixture.h"
+#include "system.h"
 
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -137,24 +139,118 @@ TEST_F(OpenTest, NonAsciiNameOpensThroughTheWidePath) {
     EXPECT_EQ("wide", TextOf(Call<REALstring>(stream.obj(), "Read(count as integer) as string", 10)));
 }
 
-// The 8-bit open gives the stream when the wide one gives none: without a wide path (the
-// conversion fails), or without an instance for the wide handle. That handle is closed first, or
-// a writer's second open would be refused by it.
+// The 8-bit open is tried only when the wide one cannot be: without a wide path (the conversion
+// fails). A wide handle that gets no instance is closed, and no second open follows.
 TEST_F(OpenTest, FallsBackToTheEightBitOpen) {
-    struct Row { const char *name, *failing; bool create; } rows[] = {
-        {"no wide path, open", "REALConvertString", false},
-        {"no wide path, create", "REALConvertString", true},
-        {"no instance for the wide handle, open", "PluginNewInstance", false},
-        {"no instance for the wide handle, create", "PluginNewInstance", true},
+    struct Row { const char *name, *failing; bool create, stream; } rows[] = {
+        {"no wide path, open", "REALConvertString", false, true},
+        {"no wide path, create", "REALConvertString", true, true},
+        {"no instance for the wide handle, open", "PluginNewInstance", false, false},
+        {"no instance for the wide handle, create", "PluginNewInstance", true, false},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
         PutFile("data.bin", "abc");
         host().FailCall(row.failing);
-        Held stream(host(), Writer("data.bin", row.create));
-        ASSERT_TRUE(stream);
-        EXPECT_EQ(row.create ? 0.0 : 3.0, host().GetDouble(stream.obj(), "Length"));
+        {
+            Held stream(host(), Writer("data.bin", row.create));
+            ASSERT_EQ(row.stream, bool(stream));
+            if (stream) EXPECT_EQ(row.create ? 0.0 : 3.0, host().GetDouble(stream.obj(), "Length"));
+        }
         host().ClearFaults();
+        EXPECT_TRUE(CanOpen("data.bin", GENERIC_READ | GENERIC_WRITE, 0)) << "a handle stayed open";
+    }
+}
+
+// What each CreateFile call of the library was handed.
+struct OpenCall {
+    bool wide;
+    DWORD flags;
+};
+std::vector<OpenCall> gOpens;
+HANDLE gWideAnswer = nullptr;  // nullptr: the real call answers
+DWORD gWideError = 0;
+
+HANDLE WINAPI RecordedW(LPCWSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES sa, DWORD disposition,
+                        DWORD flags, HANDLE templateFile) {
+    gOpens.push_back({true, flags});
+    if (!gWideAnswer) return CreateFileW(name, access, share, sa, disposition, flags, templateFile);
+    SetLastError(gWideError);
+    return gWideAnswer;
+}
+HANDLE RecordedWide(LPCWSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES sa, DWORD disposition, DWORD flags,
+                    HANDLE templateFile) {
+    // The frame's helper answers 0, not INVALID_HANDLE_VALUE, when it has no wide open function.
+    if (gWideAnswer == HANDLE(uintptr_t(1))) return nullptr;
+    return RecordedW(name, access, share, sa, disposition, flags, templateFile);
+}
+HANDLE WINAPI RecordedA(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES sa, DWORD disposition,
+                        DWORD flags, HANDLE templateFile) {
+    gOpens.push_back({false, flags});
+    return CreateFileA(name, access, share, sa, disposition, flags, templateFile);
+}
+
+class RecordedOpenTest : public OpenTest {
+protected:
+    void SetUp() override {
+        OpenTest::SetUp();
+        if (HasFatalFailure()) return;
+        LargeStreamSystem *system = table<LargeStreamSystem>();
+        ASSERT_NE(nullptr, system);
+        system->createFileW = RecordedW;
+        system->createFileWide = RecordedWide;
+        system->createFileA = RecordedA;
+        gOpens.clear();
+        gWideAnswer = nullptr;
+    }
+};
+
+// A path may name a pipe: its server must not be able to act as the host's user.
+TEST_F(RecordedOpenTest, EveryOpenAsksForIdentificationOnly) {
+    const DWORD security = SECURITY_SQOS_PRESENT | SECURITY_IDENTIFICATION;
+    struct Row { const char *name; bool create, write; const char *failing; bool wide; DWORD attributes; } rows[] = {
+        {"open to read", false, false, nullptr, true, 0},
+        {"open to write", false, true, nullptr, true, 0},
+        {"create", true, true, nullptr, true, FILE_ATTRIBUTE_NORMAL},
+        {"8-bit open", false, true, "REALConvertString", false, 0},
+        {"8-bit create", true, true, "REALConvertString", false, FILE_ATTRIBUTE_NORMAL},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        PutFile("data.bin", "abc");
+        gOpens.clear();
+        if (row.failing) host().FailCall(row.failing);
+        Held stream(host(), row.create ? Create("data.bin") : Open("data.bin", row.write));
+        host().ClearFaults();
+        EXPECT_TRUE(stream);
+        ASSERT_EQ(1u, gOpens.size());
+        EXPECT_EQ(row.wide, gOpens[0].wide);
+        EXPECT_EQ(row.attributes | security, gOpens[0].flags);
+    }
+}
+
+// After a refused wide open the 8-bit text could name another file (and a create would empty
+// it); it is tried only where the wide open function is missing.
+TEST_F(RecordedOpenTest, EightBitRetryOnlyWithoutAWideOpen) {
+    struct Row { const char *name; bool create; HANDLE answer; DWORD error; bool retried; } rows[] = {
+        {"open refused", false, INVALID_HANDLE_VALUE, ERROR_ACCESS_DENIED, false},
+        {"open of a missing file", false, INVALID_HANDLE_VALUE, ERROR_FILE_NOT_FOUND, false},
+        {"create refused", true, INVALID_HANDLE_VALUE, ERROR_ACCESS_DENIED, false},
+        {"create with no wide open function", true, HANDLE(uintptr_t(1)), 0, true},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        PutFile("data.bin", "abc");
+        gOpens.clear();
+        gWideAnswer = row.answer;
+        gWideError = row.error;
+        {
+            Held stream(host(), row.create ? Create("data.bin") : Open("data.bin", true));
+            EXPECT_EQ(row.retried, bool(stream));
+        }
+        gWideAnswer = nullptr;
+        EXPECT_EQ(row.retried, !gOpens.empty() && !gOpens.back().wide) << "the 8-bit open was tried";
+        EXPECT_EQ(row.retried ? "" : "abc", FileBytes("data.bin"));
     }
 }
 

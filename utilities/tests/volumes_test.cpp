@@ -112,6 +112,33 @@ TEST_F(VolumesTest, OpenTestIsTrueForAnythingThatStopsAnExclusiveOpen) {
     CloseHandle(check);
 }
 
+DWORD gOpenFlags = 0;
+HANDLE WINAPI RecordedOpen(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES sa, DWORD disposition,
+                           DWORD flags, HANDLE templateFile) {
+    gOpenFlags = flags;
+    return CreateFileA(name, access, share, sa, disposition, flags, templateFile);
+}
+
+// The item may name a pipe: its server must not be able to act as the host's user.
+TEST_F(VolumesTest, OpenTestAsksForIdentificationOnly) {
+    System().createFileA = RecordedOpen;
+    const std::string path = MakeFile("probe.bin");
+    const struct {
+        const char *name;
+        std::string path;
+        bool open;
+    } rows[] = {
+        {"closed file", path, false},
+        {"missing file", folder + "\\missing.bin", true},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        gOpenFlags = 0xdeadbeef;
+        EXPECT_EQ(row.open, Ext<bool>(Item(row.path), kOpen));
+        EXPECT_EQ(DWORD(SECURITY_SQOS_PRESENT | SECURITY_IDENTIFICATION), gOpenFlags);
+    }
+}
+
 TEST_F(VolumesTest, OpenTestOfAReadOnlyFile) {
     const std::string path = MakeFile("readonly.txt");
     ASSERT_TRUE(SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY));
