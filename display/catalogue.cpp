@@ -67,10 +67,12 @@ void DisplayController::PublishFields() {
     f->top = 0;
     // While the mode is not known, every publish asks the device again.
     if (currentUnidentified_) IdentifyCurrentMode(current_);
-    f->width = int32_t(current_.dmPelsWidth);
-    f->height = int32_t(current_.dmPelsHeight);
-    f->depth = int32_t(current_.dmBitsPerPel);
-    f->hz = int32_t(current_.dmDisplayFrequency);
+    ModeRecord shown = current_;
+    if (showDevice_) IdentifyCurrentMode(shown);
+    f->width = int32_t(shown.dmPelsWidth);
+    f->height = int32_t(shown.dmPelsHeight);
+    f->depth = int32_t(shown.dmBitsPerPel);
+    f->hz = int32_t(shown.dmDisplayFrequency);
     f->gammaIntensity = int32_t(gammaFactor_ * 1000.0);  // the factor stays within 0 to 1
     f->gammaColor = gammaColour_;
 }
@@ -115,8 +117,9 @@ void DisplayController::IdentifyCurrentMode(ModeRecord &out) {
     out.dmPelsHeight = 0xFFFFFFFFu;
 }
 
-void DisplayController::RecordSwitch(const ModeRecord &mode, int16_t index) {
+void DisplayController::RecordSwitch(const ModeRecord &mode, int16_t index, bool fellBack) {
     currentUnidentified_ = false;
+    showDevice_ = fellBack;
     current_ = mode;
     currentIndex_ = index;
     PublishFields();

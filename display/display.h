@@ -175,9 +175,14 @@ public:
     int16_t DisplayNumber() const { return displayNumber_; }
     bool CurrentModeUnidentified() const { return currentUnidentified_; }
     // After the display was reset to its stored mode: identify the mode from the device again.
-    void ForgetCurrentMode() { currentUnidentified_ = true; }
-    // After a successful switch: the mode is known without asking the device.
-    void RecordSwitch(const ModeRecord &mode, int16_t index);
+    void ForgetCurrentMode() {
+        currentUnidentified_ = true;
+        showDevice_ = false;
+    }
+    // After a successful switch: the mode is known without asking the device. After one that
+    // fell back to mode 0 or the stored mode, `mode` stays the current mode, but the published
+    // fields are read from the device, which is in another one.
+    void RecordSwitch(const ModeRecord &mode, int16_t index, bool fellBack);
 
 private:
     explicit DisplayController(int16_t displayNumber);
@@ -190,6 +195,7 @@ private:
     ModeRecord current_;
     int16_t currentIndex_ = 0;
     bool currentUnidentified_ = true;
+    bool showDevice_ = false;  // publish the device's mode, not current_
     float nativeRamp_[kRampEntries];
     double gammaFactor_ = 1.0;
     uint32_t gammaColour_ = 0;
@@ -220,7 +226,9 @@ void IdentityRamp(float *fractions);
 void ReadDeviceRamp(float *fractions);
 void WriteDeviceRamp(const float *fractions);
 
+enum class SwitchOutcome { Failed, Applied, FellBack };
 // The chain of ChangeDisplaySettingsA calls behind SwitchTo and Switch. Rewrites `record`.
-bool ApplyModeWithFallbacks(ModeRecord &record);
+// FellBack: the display ended in mode 0 or in its stored mode, not in `record`.
+SwitchOutcome ApplyModeWithFallbacks(ModeRecord &record);
 // "SwitchTo": find the best mode, test it, then switch.
 bool SwitchDisplayTo(DisplayController &display, int16_t width, int16_t height, int16_t depth, bool safe);

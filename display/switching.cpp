@@ -11,16 +11,16 @@ bool Applied(const ModeRecord *record) { return ChangeMode(record, 0) == DISP_CH
 
 // Changes are dynamic (flags 0): the registry keeps the stored mode, which a null mode restores.
 // Success is also reported when the display ended in mode 0 or back in its stored mode.
-bool ApplyModeWithFallbacks(ModeRecord &record) {
-    if (Applied(&record)) return true;
+SwitchOutcome ApplyModeWithFallbacks(ModeRecord &record) {
+    if (Applied(&record)) return SwitchOutcome::Applied;
     EnumerateMode(0, record);  // whatever the result, the record now holds what mode 0 gave
     record.dmFields = record.dmDisplayFrequency != 0 ? kModeFieldsAll : kModeFieldsNoRate;
-    if (Applied(&record)) return true;
+    if (Applied(&record)) return SwitchOutcome::FellBack;
     record.dmFields = DM_BITSPERPEL;
-    if (!Applied(&record)) return false;
+    if (!Applied(&record)) return SwitchOutcome::Failed;
     record.dmFields = DM_PELSWIDTH | DM_PELSHEIGHT;
-    if (Applied(&record)) return true;
-    return Applied(nullptr);
+    if (Applied(&record)) return SwitchOutcome::FellBack;
+    return Applied(nullptr) ? SwitchOutcome::FellBack : SwitchOutcome::Failed;
 }
 
 bool SwitchDisplayTo(DisplayController &display, int16_t width, int16_t height, int16_t depth, bool safe) {
@@ -29,8 +29,9 @@ bool SwitchDisplayTo(DisplayController &display, int16_t width, int16_t height, 
     if (display.FindBestMode(width, height, depth, safe, record, index) < 0) return false;
     ModeRecord chosen = record;
     if (ChangeMode(&record, CDS_TEST) != DISP_CHANGE_SUCCESSFUL) return false;
-    if (!ApplyModeWithFallbacks(record)) return false;
-    display.RecordSwitch(chosen, index);
+    SwitchOutcome outcome = ApplyModeWithFallbacks(record);
+    if (outcome == SwitchOutcome::Failed) return false;
+    display.RecordSwitch(chosen, index, outcome == SwitchOutcome::FellBack);
     return true;
 }
 
@@ -86,9 +87,9 @@ bool ResolutionController::Switch() {
         return true;
     }
     ModeRecord saved = mode_;
-    bool switched = ApplyModeWithFallbacks(mode_);
+    SwitchOutcome outcome = ApplyModeWithFallbacks(mode_);
     mode_ = saved;  // the chain rewrites the record it is given
-    if (!switched) return false;
-    display_->RecordSwitch(mode_, int16_t(index_));
+    if (outcome == SwitchOutcome::Failed) return false;
+    display_->RecordSwitch(mode_, int16_t(index_), outcome == SwitchOutcome::FellBack);
     return true;
 }

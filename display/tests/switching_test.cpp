@@ -18,17 +18,19 @@ struct ChainRow {
     std::vector<LONG> answers;  // for the flags-0 calls, in order
     std::vector<Expect> calls;
     bool switched;
+    bool fellBack;  // the display ended in mode 0 or its stored mode, which is the device's
 };
 
 const ChainRow kChain[] = {
-    {"requested mode taken", 60, {OK}, {Requested}, true},
-    {"mode 0 with its rate", 60, {NO, OK}, {Requested, ModeZeroAll}, true},
-    {"mode 0 without a rate", 0, {NO, OK}, {Requested, ModeZeroNoRate}, true},
-    {"depth refused", 60, {NO, NO, NO}, {Requested, ModeZeroAll, ModeZeroBits}, false},
-    {"depth then size", 60, {NO, RESTART, OK, OK}, {Requested, ModeZeroAll, ModeZeroBits, ModeZeroSize}, true},
-    {"stored mode", 60, {NO, NO, OK, NO, OK}, {Requested, ModeZeroAll, ModeZeroBits, ModeZeroSize, NullMode}, true},
+    {"requested mode taken", 60, {OK}, {Requested}, true, false},
+    {"mode 0 with its rate", 60, {NO, OK}, {Requested, ModeZeroAll}, true, true},
+    {"mode 0 without a rate", 0, {NO, OK}, {Requested, ModeZeroNoRate}, true, true},
+    {"depth refused", 60, {NO, NO, NO}, {Requested, ModeZeroAll, ModeZeroBits}, false, false},
+    {"depth then size", 60, {NO, RESTART, OK, OK}, {Requested, ModeZeroAll, ModeZeroBits, ModeZeroSize}, true, true},
+    {"stored mode", 60, {NO, NO, OK, NO, OK}, {Requested, ModeZeroAll, ModeZeroBits, ModeZeroSize, NullMode}, true,
+     true},
     {"stored mode refused", 60, {NO, NO, OK, NO, RESTART},
-     {Requested, ModeZeroAll, ModeZeroBits, ModeZeroSize, NullMode}, false},
+     {Requested, ModeZeroAll, ModeZeroBits, ModeZeroSize, NullMode}, false, false},
 };
 
 class SwitchingTest : public DisplayTest {
@@ -57,9 +59,11 @@ protected:
         }
     }
 
-    // After the chain: the display shows the requested mode on success, the device's otherwise.
-    void ExpectOutcome(REALobject display, bool switched) {
-        ExpectFields(display, switched ? fake::Mode{800, 600, 16, 75} : fake::Mode{1024, 768, 32, fake.modes[0].hz});
+    // After the chain: the display shows the requested mode when the driver took it, the
+    // device's otherwise; the requested mode is the current one after every success.
+    void ExpectOutcome(REALobject display, bool switched, bool fellBack = false) {
+        ExpectFields(display, switched && !fellBack ? fake::Mode{800, 600, 16, 75}
+                                                    : fake::Mode{1024, 768, 32, fake.modes[0].hz});
         int caps = fake.capsCalls;
         Held current(host(), host().CallMethod<REALobject>(display, kGetCurrentResolution));
         ASSERT_TRUE(current);
@@ -93,7 +97,7 @@ TEST_F(SwitchingTest, SwitchToTestsThenRunsTheFallbackChain) {
         // Mode 0 is read from the driver once the requested mode is refused.
         EXPECT_EQ(row.calls.size() > 1 ? std::vector<DWORD>{0} : std::vector<DWORD>{}, fake.enumCalls);
         fake.changeAnswers.clear();
-        ExpectOutcome(display.get(), row.switched);
+        ExpectOutcome(display.get(), row.switched, row.fellBack);
     }
 }
 
@@ -164,6 +168,48 @@ TEST_F(SwitchingTest, CurrentModeResolutionResetsToTheStoredModeAfterASwitch) {
         fake.changeAnswers.clear();
         // Accepted, the display asks the device again; refused, it still knows the switched mode.
         ExpectOutcome(display.get(), answer != OK);
+    }
+}
+
+// The chain reports success also when it ended in mode 0 or in the stored mode: the display's
+// fields then say the mode the device is really in, read from the device.
+TEST_F(SwitchingTest, AfterAFallbackTheDisplayShowsTheModeOfTheDevice) {
+    const struct {
+        const char *name;
+        std::vector<LONG> answers;  // for the flags-0 calls, in order
+        fake::Mode device;          // what the device reports once the chain has ended
+        fake::Mode shown;
+    } rows[] = {
+        {"requested mode taken", {OK}, {1024, 768, 32}, {800, 600, 16, 75}},
+        {"mode 0", {NO, OK}, {1024, 768, 32}, {1024, 768, 32, 60}},
+        {"depth then size", {NO, NO, OK, OK}, {1024, 768, 32}, {1024, 768, 32, 60}},
+        {"stored mode", {NO, NO, OK, NO, OK}, {640, 480, 8}, {640, 480, 8, 60}},
+        {"stored mode the catalogue lacks", {NO, NO, OK, NO, OK}, {1280, 1024, 32}, {~0u, ~0u, ~0u, ~0u}},
+    };
+    for (bool viaSwitchTo : {true, false}) {
+        for (const auto &row : rows) {
+            SCOPED_TRACE(std::string(row.name) + (viaSwitchTo ? ", SwitchTo" : ", Switch"));
+            Held display(host(), Prepare(60));
+            ASSERT_TRUE(display);
+            Held mode(host(), host().CallMethod<REALobject>(display.get(), kGetResolution, int32_t(1)));
+            ASSERT_TRUE(mode);
+            fake.changeAnswers = row.answers;
+            if (viaSwitchTo) fake.changeAnswers.insert(fake.changeAnswers.begin(), OK);  // the test call
+            fake.answersUsed = 0;
+            fake.horzRes = int(row.device.width), fake.vertRes = int(row.device.height);
+            fake.bitsPixel = int(row.device.bits);
+            EXPECT_TRUE(viaSwitchTo ? host().CallMethod<bool>(display.get(), kSwitchTo, int32_t(800), int32_t(600),
+                                                              int32_t(16), false)
+                                    : host().CallMethod<bool>(mode.get(), kSwitch));
+            fake.changeAnswers.clear();
+            ExpectFields(display.get(), row.shown);
+            host().CallMethod<void>(display.get(), kUpdate);
+            ExpectFields(display.get(), row.shown);
+            ExpectFields(mode.get(), {800, 600, 16, 75});
+            // Once a switch takes the requested mode, the display shows it again.
+            ASSERT_TRUE(host().CallMethod<bool>(mode.get(), kSwitch));
+            ExpectFields(display.get(), {800, 600, 16, 75});
+        }
     }
 }
 
