@@ -1,0 +1,52 @@
+// The syntax tree of a script: expressions and statements, each with the position it starts at.
+#pragma once
+
+#include "lexer.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace zrk::script {
+
+struct Expr;
+using ExprPtr = std::unique_ptr<Expr>;
+
+struct Expr {
+    enum Kind { Literal, Name, Member, Call, New, Unary, Binary } kind;
+    Position at;
+    Token literal;              // Literal
+    std::string name;           // Name, Member (the member's name), New (the class), Unary/Binary (the operator)
+    ExprPtr object;             // Member: the object; Call: the callee (Name or Member); Unary/Binary: the left
+    ExprPtr right;              // Binary
+    std::vector<ExprPtr> args;  // Call, New
+    bool parens = false;        // Call: written with parentheses
+};
+
+struct Stmt;
+using Block = std::vector<std::unique_ptr<Stmt>>;
+
+struct DimGroup {
+    std::vector<std::pair<std::string, Position>> names;
+    std::string type;  // as written
+    bool isNew = false;
+    std::vector<ExprPtr> newArgs;
+    ExprPtr init;
+};
+
+struct Stmt {
+    enum Kind { Dim, Assign, Call, If, For, While, Do, Exit, Print, Return } kind;
+    Position at;
+    std::vector<DimGroup> dims;          // Dim
+    ExprPtr target, value;               // Assign; Call (target); Print (value, may be null); For (target: the variable)
+    std::vector<ExprPtr> conditions;     // If (one per branch); While/Do (at most one)
+    std::vector<Block> blocks;           // If (one per condition, then the Else block if any); loops: one
+    ExprPtr from, to, step;              // For
+    bool until = false, testAtEnd = false;  // Do
+    std::string exitWhat;                // Exit: "", "for", "do", "while"
+};
+
+// Parses the tokens of a whole script; throws ScriptError at the first syntax error.
+Block Parse(const std::vector<Token> &tokens);
+
+}  // namespace zrk::script
