@@ -4,6 +4,7 @@
 #include "host.h"
 #include "inspect.h"
 #include "report.h"
+#include "run.h"
 
 #include <fcntl.h>
 #include <io.h>
@@ -23,6 +24,7 @@ const char kUsageText[] =
     "usage: zrkhost [--json | --summary | --markdown | --check] [--host-version V] [--timeout S] PLUGIN.dll\n"
     "       zrkhost --diff [--host-version V] [--timeout S] OLD.dll|OLD.md NEW.dll|NEW.md\n"
     "       zrkhost --version [PLUGIN.dll]\n"
+    "       zrkhost run [--select PATH] [--press N] [--timeout S] SCRIPT | -e CODE [PLUGIN.dll | FOLDER]...\n"
     "       zrkhost --help\n";
 
 const char kHelpText[] =
@@ -158,6 +160,7 @@ int Show(const Options &o) {
 }  // namespace
 
 int main(int argc, char **argv) {
+    if (argc > 1 && std::string(argv[1]) == "run") return zrk::script::RunScriptCommand(argc - 1, argv + 1);
     Options o = Parse(argc, argv);
     if (!o.error.empty()) return Usage(o.error);
     if (o.mode == "help") return Print(std::string(kUsageText) + kHelpText, 0);

@@ -1,0 +1,13 @@
+// `zrkhost run`: a script run against real plug-ins loaded into one emulated host.
+#pragma once
+
+namespace zrk::script {
+
+// argv[0] is "run". Exit codes: 0 done, 1 script error, 2 usage or loading, 3 fault inside a
+// plug-in call, 4 references left alive (or a host rule broken), 5 stopped by the time limit.
+int RunScriptCommand(int argc, char **argv);
+
+// Makes every system message box answer `button` at once instead of showing itself.
+bool AnswerMessageBoxes(int button);
+
+}  // namespace zrk::script

@@ -1,0 +1,76 @@
+// Runs zrkhost (beside the test program) as a child process and collects what it wrote.
+#pragma once
+
+#include "host.h"
+
+#include <windows.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace zrk::script {
+
+struct Outcome {
+    DWORD code = 0;
+    std::string out, err;
+};
+
+inline std::string Quote(const std::string &a) {
+    std::string q = "\"";
+    for (char c : a) q += c == '"' ? std::string("\\\"") : std::string(1, c);
+    return q + "\"";
+}
+
+inline std::string Slurp(const std::string &path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// A folder of the test's own under the system's temporary folder, emptied of earlier files.
+inline std::string TestFolder(const std::string &name) {
+    char temp[MAX_PATH];
+    GetTempPathA(sizeof temp, temp);
+    std::string folder = std::string(temp) + "zrk_script_" + name + "_" + std::to_string(GetCurrentProcessId());
+    CreateDirectoryA(folder.c_str(), nullptr);
+    return folder;
+}
+
+inline Outcome RunZrkhost(const std::vector<std::string> &args, const std::string &folder) {
+    std::string cmd = Quote(ExeDir() + "zrkhost.exe");
+    for (const std::string &a : args) cmd += " " + Quote(a);
+    std::string outPath = folder + "\\stdout.txt", errPath = folder + "\\stderr.txt";
+    SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
+    HANDLE out = CreateFileA(outPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0, nullptr);
+    HANDLE err = CreateFileA(errPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0, nullptr);
+    STARTUPINFOA si = {};
+    si.cb = sizeof si;
+    si.dwFlags = STARTF_USESTDHANDLES;
+    si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    si.hStdOutput = out;
+    si.hStdError = err;
+    PROCESS_INFORMATION pi = {};
+    Outcome o;
+    std::vector<char> line(cmd.begin(), cmd.end());
+    line.push_back(0);
+    if (CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi)) {
+        WaitForSingleObject(pi.hProcess, INFINITE);
+        GetExitCodeProcess(pi.hProcess, &o.code);
+        CloseHandle(pi.hThread);
+        CloseHandle(pi.hProcess);
+    } else {
+        o.code = 0xFFFFFFFF;
+    }
+    CloseHandle(out);
+    CloseHandle(err);
+    o.out = Slurp(outPath);
+    o.err = Slurp(errPath);
+    DeleteFileA(outPath.c_str());
+    DeleteFileA(errPath.c_str());
+    return o;
+}
+
+}  // namespace zrk::script

@@ -1,0 +1,73 @@
+// `zrkhost run` as a user runs it: options, exit codes and messages, on test and shipped DLLs.
+#include "child.h"
+
+#include <gtest/gtest.h>
+
+namespace zrk::script {
+namespace {
+
+std::string Probe() { return TestPluginPath("ZRKScriptProbePlugin"); }
+
+void Write(const std::string &path, const std::string &text) { std::ofstream(path, std::ios::binary) << text; }
+
+TEST(RunCommand, ExitCodesAndMessages) {
+    std::string folder = TestFolder("command");
+    std::string script = folder + "\\second_line.rbs";
+    Write(script, "Print \"before\"\nDim r As IntegerRectZRK\nPrint r.Left\n");
+    std::string forever = folder + "\\forever.rbs";
+    Write(forever, "Dim n As Integer\nWhile True\nn = n + 1\nWend\n");
+    struct Row {
+        const char *name;
+        std::vector<std::string> args;
+        DWORD code;
+        std::string out, errHas;
+    } rows[] = {
+        {"the rectangle, test DLL", {"run", "-e", "Print MakeIntegerRectZRK(10, 20, 30, 40).Right", TestPluginPath("ZRKRectPlugin")}, 0, "40\n", ""},
+        {"the rectangle, shipped DLL", {"run", "-e", "Print MakeIntegerRectZRK(10, 20, 30, 40).Right", ShippedPluginPath("ZRKRectPlugin")}, 0, "40\n", ""},
+        {"a folder of plug-ins", {"run", "-e", "Print MakeIntegerRectZRK(1, 2, 3, 4).Bottom", ExeDir() + "..\\dist"}, 0, "6\n", ""},
+        {"script error: FILE:LINE:COLUMN", {"run", script, TestPluginPath("ZRKRectPlugin")}, 1, "before\n", script + ":3:9: Nil object access: r is Nil"},
+        {"unknown name in -e", {"run", "-e", "Prnt 1", Probe()}, 1, "", "-e:1:1: unknown name Prnt (nearest: Print"},
+        {"a leak names the class", {"run", "-e", "Dim p As ProbeZRK = LeakProbeZRK", Probe()}, 4, "", "object ProbeZRK with 1 reference(s)"},
+        {"a leaked string", {"run", "-e", "KeepStringZRK(\"mine\")", Probe()}, 4, "", "string \"mine\" with 1 reference(s)"},
+        {"a fault names the call, module and offset", {"run", "-e", "Print 1\nCrashZRK(16)", Probe()}, 3, "1\n", "ZRKScriptProbePlugin_test.dll+0x"},
+        {"the fault's call", {"run", "-e", "CrashZRK(16)", Probe()}, 3, "", "the call of CrashZRK(address as integer) at -e:1:1"},
+        {"time limit", {"run", "--timeout", "1", forever, Probe()}, 5, "", "stopped after 1 s (--timeout)"},
+        {"no script", {"run"}, 2, "", "no script given"},
+        {"unknown option", {"run", "--fast", script}, 2, "", "unknown option --fast"},
+        {"missing script file", {"run", folder + "\\none.rbs", Probe()}, 2, "", "cannot read"},
+        {"missing plug-in", {"run", "-e", "Print 1", folder + "\\none.dll"}, 2, "", "none.dll"},
+        {"--select answers SelectFolder", {"run", "--select", "C:\\windows", "-e", "Print SelectFolder.AbsolutePath", Probe()}, 0, "C:\\windows\n", ""},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        Outcome o = RunZrkhost(row.args, folder);
+        EXPECT_EQ(row.code, o.code) << o.err;
+        EXPECT_EQ(row.out, o.out);
+        if (!row.errHas.empty()) {
+            EXPECT_NE(std::string::npos, o.err.find(row.errHas)) << o.err;
+        }
+        if (row.code == 0) {
+            EXPECT_EQ("", o.err);
+        }
+    }
+    DeleteFileA(script.c_str());
+    DeleteFileA(forever.c_str());
+    RemoveDirectoryA(folder.c_str());
+}
+
+// A message box of the shipped alert library answers the button given, without showing itself.
+TEST(RunCommand, PressAnswersMessageBoxes) {
+    std::string folder = TestFolder("press");
+    const char *script =
+        "Dim a As New StandardAlertZRK\na.Error = \"Go on?\"\na.WindowsButtons = 3\na.Run\nPrint a.ResultButton\nPrint a.ResultError";
+    for (const char *button : {"6", "7"}) {
+        SCOPED_TRACE(button);
+        Outcome o = RunZrkhost({"run", "--press", button, "-e", script, ShippedPluginPath("ZRKMenuPlugin")}, folder);
+        EXPECT_EQ(0u, o.code) << o.err;
+        EXPECT_EQ(std::string(button) + "\n0\n", o.out);
+    }
+    RemoveDirectoryA(folder.c_str());
+}
+
+}  // namespace
+}  // namespace zrk::script
