@@ -16,6 +16,8 @@ for dll in "$here"/dist/*.dll; do
     "$here/scripts/wine-run" "$build" "$here/dist/zrkhost.exe" --markdown "$dll" > "$here/docs/reference/$name.md"
 done
 cp "$here"/docs/reference/*.md "$here/dist/reference/"
+# The guide's code blocks, from the example scripts the tests run.
+"$here/scripts/sync-examples"
 # The release package, with the reference just written.
 cmake --build "$build" --target zrk_package
 version=$(head -n 1 "$here/VERSION")

@@ -1,0 +1,86 @@
+// Every script under docs/examples runs with `zrkhost run` on the shipped DLLs and prints what
+// its .out file says; every code block of the guide is one of those scripts, byte for byte.
+#include "child.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace zrk::script {
+namespace {
+
+// The source tree as Wine sees it (drive Z: is the root of the file system).
+std::string Source(const std::string &relative) {
+    std::string path = std::string("Z:") + ZRK_SOURCE_DIR + "/" + relative;
+    std::replace(path.begin(), path.end(), '/', '\\');
+    return path;
+}
+
+std::vector<std::string> Examples() {
+    std::vector<std::string> names;
+    WIN32_FIND_DATAA data;
+    HANDLE h = FindFirstFileA(Source("docs/examples/*.rbs").c_str(), &data);
+    if (h == INVALID_HANDLE_VALUE) return names;
+    do names.push_back(std::string(data.cFileName, std::strlen(data.cFileName) - 4));
+    while (FindNextFileA(h, &data));
+    FindClose(h);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::string WithoutCarriageReturns(std::string s) {
+    s.erase(std::remove(s.begin(), s.end(), '\r'), s.end());
+    return s;
+}
+
+TEST(GuideExamples, RunOnTheShippedLibraries) {
+    std::vector<std::string> names = Examples();
+    ASSERT_FALSE(names.empty()) << "no examples in " << Source("docs/examples");
+    std::string folder = TestFolder("examples");
+    for (const std::string &name : names) {
+        SCOPED_TRACE(name);
+        std::string script = Source("docs/examples/" + name + ".rbs");
+        std::ifstream expected(Source("docs/examples/" + name + ".out"), std::ios::binary);
+        ASSERT_TRUE(expected.good()) << "no " << name << ".out beside the script";
+        // Unattended: message boxes answer Yes (6), dialogs answer the examples' own folder.
+        Outcome o = RunZrkhost({"run", "--press", "6", "--select", Source("docs/examples"), "--timeout", "30", script,
+                                ExeDir() + "..\\dist"},
+                               folder);
+        EXPECT_EQ(0u, o.code) << o.err;
+        EXPECT_EQ("", o.err);
+        EXPECT_EQ(Slurp(Source("docs/examples/" + name + ".out")), WithoutCarriageReturns(o.out));
+    }
+    RemoveDirectoryA(folder.c_str());
+}
+
+// A code block of the guide follows a line "<!-- example: NAME.rbs -->" and holds that file.
+TEST(GuideExamples, GuideShowsExactlyTheExamples) {
+    std::string guide = Slurp(Source("docs/guide.md"));
+    ASSERT_FALSE(guide.empty());
+    std::vector<std::string> shown;
+    size_t at = 0;
+    int blocks = 0;
+    while ((at = guide.find("\n```", at)) != std::string::npos) {
+        size_t open = at + 1, body = guide.find('\n', open) + 1;
+        size_t close = guide.find("\n```", body - 1);
+        ASSERT_NE(std::string::npos, close) << "a code block that does not end";
+        ++blocks;
+        size_t lineStart = guide.rfind('\n', at - 1);
+        std::string marker = guide.substr(lineStart + 1, at - lineStart - 1);
+        SCOPED_TRACE("code block " + std::to_string(blocks) + " after: " + marker);
+        const std::string prefix = "<!-- example: ", suffix = " -->";
+        ASSERT_EQ(0u, marker.find(prefix)) << "every code block names its example file";
+        ASSERT_GT(marker.size(), prefix.size() + suffix.size());
+        std::string file = marker.substr(prefix.size(), marker.size() - prefix.size() - suffix.size());
+        EXPECT_EQ(Slurp(Source("docs/examples/" + file)), guide.substr(body, close + 1 - body))
+            << "the guide's block differs from docs/examples/" << file;
+        shown.push_back(file.substr(0, file.size() - 4));
+        at = close + 4;
+    }
+    std::vector<std::string> names = Examples();
+    std::sort(shown.begin(), shown.end());
+    EXPECT_EQ(names, shown) << "every example appears in the guide once";
+}
+
+}  // namespace
+}  // namespace zrk::script
