@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 namespace zrk::script {
 
@@ -59,8 +60,8 @@ struct Binding::Method {
     const PropertyInfo *property = nullptr;
 };
 
-Binding::Binding(Host &host) : host_(host), decls_(new std::map<const MethodInfo *, Declaration>) { Index(); }
-Binding::~Binding() { delete decls_; }
+Binding::Binding(Host &host) : host_(host) { Index(); }
+Binding::~Binding() = default;
 
 void Binding::Index() {
     for (auto &plugin : host_.Plugins())
@@ -75,8 +76,8 @@ void Binding::Index() {
 }
 
 const Declaration &Binding::Decl(const MethodInfo *m) {
-    auto it = decls_->find(m);
-    if (it == decls_->end()) it = decls_->emplace(m, ParseDeclaration(m->declaration)).first;
+    auto it = decls_.find(m);
+    if (it == decls_.end()) it = decls_.emplace(m, ParseDeclaration(m->declaration)).first;
     return it->second;
 }
 
@@ -183,27 +184,87 @@ int Fit(const Binding &b, const Value &v, const std::string &type) {
     return b.IsA(v, type) ? 0 : -1;
 }
 
+// A byref argument travels as the address of a slot of two words (a Double fills both).
+using Slot = std::unique_ptr<uint32_t[]>;
+
+// The words of one argument of the declared type; a slot for a byref parameter.
+void Push(Host &host, Words &w, const Value &v, const std::string &type, uint32_t *slot) {
+    if (type == "double" || type == "single") {
+        double d = v.Number();
+        if (type == "single") {
+            float f = float(d);
+            uint32_t bits;
+            std::memcpy(&bits, &f, 4);
+            return w.Word(bits);
+        }
+        if (!slot) return w.Double(d);
+        std::memcpy(slot, &d, 8);
+        return w.Word(uint32_t(uintptr_t(slot)));
+    }
+    uint32_t word = 0;
+    if (type == "string") {
+        REALstring s = host.NewString(v.s);
+        if (!s) Fail("the host could not make a string");
+        word = uint32_t(uintptr_t(s));
+        if (!slot) w.Temp(s);  // a byref slot's string is taken back after the call
+    } else if (IsScalarType(type)) {
+        word = uint32_t(ToScalar(v, type).i);
+    } else {
+        word = uint32_t(uintptr_t(v.Ptr()));
+        if (slot && v.Ptr()) host.Lock(v.Ptr());  // the slot holds a reference of its own
+    }
+    if (!slot) return w.Word(word);
+    slot[0] = word;
+    w.Word(uint32_t(uintptr_t(slot)));
+}
+
+// A reference result is the caller's: strings are read and dropped, objects kept.
+Value TakeReference(Host &host, uint32_t word, const std::string &type) {
+    void *ref = reinterpret_cast<void *>(uintptr_t(word));
+    bool live = ref && host.IsLive(ref);
+    if (type != "string") return Value::Object(live ? ref : nullptr);
+    Value v = Value::String(live ? Host::Text(static_cast<REALstring>(ref)) : std::string());
+    if (live) host.Release(ref);
+    return v;
+}
+
+Value CallFunction(Host &host, const void *fn, const Words &w, const std::string &result) {
+    if (result == "double" || result == "single") return Value::Double(CallWordsDouble(fn, w.data()));
+    uint32_t r = uint32_t(CallWords(fn, w.data()));
+    if (result.empty()) return Value();
+    if (result == "boolean") return Value::Boolean((r & 0xFF) != 0);
+    if (result == "integer") return Value::Integer(int32_t(r));
+    if (result == "color") return Value::Color(r);
+    return TakeReference(host, r, result);
+}
+
+// What the plug-in left in a byref slot, as a value of the parameter's type.
+Value FromSlot(Host &host, const uint32_t *slot, const std::string &type) {
+    if (type == "double" || type == "single") {
+        double d;
+        std::memcpy(&d, slot, 8);
+        return Value::Double(d);
+    }
+    if (type == "boolean") return Value::Boolean((slot[0] & 0xFF) != 0);
+    if (IsScalarType(type) && type != "string") return ToScalar(Value::Integer(int32_t(slot[0])), type);
+    return TakeReference(host, slot[0], type);
+}
+
 }  // namespace
 
-bool Binding::Invoke(const std::vector<Method> &found, const std::string &what, const Value *self, Args &args,
-                     Result &out, const Value *assigned) {
-    if (found.empty()) return false;
-    // Properties take no arguments: a read or an assignment.
-    for (const Method &m : found)
-        if (m.property && args.values.empty()) {
-            if (!assigned) return GetProperty(*self, *m.property, out);
-            if (!m.property->setter) Fail(what + " is read-only");
-            SetProperty(*self, *m.property, *assigned);
-            return true;
-        }
+// The declaration whose parameters fit the arguments best (and, for an assignment, whose type
+// fits the value); throws when none does.
+const Binding::Method *Binding::Choose(const std::vector<Method> &found, const std::string &what, const Args &args,
+                                       const Value *assigned) {
     const Method *best = nullptr;
     int bestCost = 1 << 30;
+    bool settable = false;
     std::string declared;
     for (const Method &m : found) {
         if (!m.method) continue;
         declared += "\n    " + m.method->declaration;
-        if (assigned && !m.method->setter) continue;
-        if (!assigned && !m.method->function) continue;
+        settable = settable || m.method->setter;
+        if (!(assigned ? m.method->setter : m.method->function)) continue;
         const Declaration &d = Decl(m.method);
         if (d.parameters.size() != args.values.size()) continue;
         int cost = 0;
@@ -220,106 +281,45 @@ bool Binding::Invoke(const std::vector<Method> &found, const std::string &what, 
             bestCost = cost;
         }
     }
-    if (!best) {
-        if (assigned && declared.find(" as ") != std::string::npos) {
-            bool settable = false;
-            for (const Method &m : found) settable = settable || (m.method && m.method->setter);
-            if (!settable) Fail(what + " cannot be assigned; declared:" + declared);
+    if (best) return best;
+    if (assigned && !settable) Fail(what + " cannot be assigned; declared:" + declared);
+    Fail("wrong arguments for " + what + ": given " + Given(args) +
+         (assigned ? " = " + std::string(KindName(assigned->kind)) : std::string()) + "; declared:" + declared);
+}
+
+bool Binding::Invoke(const std::vector<Method> &found, const std::string &what, const Value *self, Args &args,
+                     Result &out, const Value *assigned) {
+    if (found.empty()) return false;
+    // Properties take no arguments: a read or an assignment.
+    for (const Method &m : found)
+        if (m.property && args.values.empty()) {
+            if (!assigned) return GetProperty(*self, *m.property, out);
+            if (!m.property->setter) Fail(what + " is read-only");
+            SetProperty(*self, *m.property, *assigned);
+            return true;
         }
-        Fail("wrong arguments for " + what + ": given " + Given(args) +
-             (assigned ? " = " + std::string(KindName(assigned->kind)) : std::string()) + "; declared:" + declared);
-    }
-    const MethodInfo *m = best->method;
+    const MethodInfo *m = Choose(found, what, args, assigned)->method;
     const Declaration &d = Decl(m);
     Words w(host_);
     if (self) w.Word(uint32_t(uintptr_t(self->Ptr())));
-    std::vector<std::unique_ptr<uint32_t[]>> slots(args.values.size());
-    auto push = [&](const Value &v, const std::string &type, uint32_t *slot) {
-        if (type == "double" || type == "single") {
-            double dv = v.Number();
-            if (type == "single") {
-                float f = float(dv);
-                uint32_t bits;
-                std::memcpy(&bits, &f, 4);
-                return w.Word(bits);
-            }
-            if (slot) {
-                std::memcpy(slot, &dv, 8);
-                return w.Word(uint32_t(uintptr_t(slot)));
-            }
-            return w.Double(dv);
-        }
-        uint32_t word = 0;
-        if (type == "string") {
-            REALstring s = host_.NewString(v.s);
-            if (!s) Fail("the host could not make a string");
-            word = uint32_t(uintptr_t(s));
-            if (!slot) w.Temp(s);
-        } else if (IsScalarType(type)) {
-            word = uint32_t(ToScalar(v, type).i);
-        } else {
-            word = uint32_t(uintptr_t(v.Ptr()));
-            if (slot && v.Ptr()) host_.Lock(v.Ptr());
-        }
-        if (!slot) return w.Word(word);
-        slot[0] = word;
-        w.Word(uint32_t(uintptr_t(slot)));
-    };
+    std::vector<Slot> slots(args.values.size());
     for (size_t i = 0; i < args.values.size(); i++) {
         if (d.parameters[i].byref) slots[i].reset(new uint32_t[2]());
-        push(args.values[i], d.parameters[i].type, slots[i].get());
+        Push(host_, w, args.values[i], d.parameters[i].type, slots[i].get());
     }
-    if (assigned) push(*assigned, d.result, nullptr);
-    const void *fn = assigned ? m->setter : m->function;
-    std::string result = assigned ? std::string() : d.result;
-    Value value;
+    if (assigned) Push(host_, w, *assigned, d.result, nullptr);
     {
         FaultPhase phase("the call of " + m->declaration + (callSite.empty() ? "" : " at " + callSite));
-        if (result == "double" || result == "single") {
-            value = Value::Double(CallWordsDouble(fn, w.data()));
-        } else {
-            uint32_t r = uint32_t(CallWords(fn, w.data()));
-            if (result == "boolean")
-                value = Value::Boolean((r & 0xFF) != 0);
-            else if (result == "integer")
-                value = Value::Integer(int32_t(r));
-            else if (result == "color")
-                value = Value::Color(r);
-            else if (result == "string") {
-                REALstring s = reinterpret_cast<REALstring>(uintptr_t(r));
-                value = Value::String(host_.IsLive(s) ? Host::Text(s) : std::string());
-                if (host_.IsLive(s)) host_.Release(s);
-            } else if (!result.empty()) {
-                void *o = reinterpret_cast<void *>(uintptr_t(r));
-                value = Value::Object(host_.IsLive(o) ? o : nullptr);
-            }
-        }
+        out.value = CallFunction(host_, assigned ? m->setter : m->function, w, assigned ? "" : d.result);
     }
+    out.has = !assigned && !d.result.empty();
     // Byref arguments: the slot's reference (the original or the library's replacement) is ours.
     args.changed.assign(args.values.size(), false);
     for (size_t i = 0; i < slots.size(); i++) {
         if (!slots[i]) continue;
-        const std::string &type = d.parameters[i].type;
-        Value now;
-        void *ref = reinterpret_cast<void *>(uintptr_t(slots[i][0]));
-        if (type == "double" || type == "single") {
-            double dv;
-            std::memcpy(&dv, slots[i].get(), 8);
-            now = Value::Double(dv);
-        } else if (type == "string") {
-            now = Value::String(host_.IsLive(ref) ? Host::Text(static_cast<REALstring>(ref)) : std::string());
-            if (host_.IsLive(ref)) host_.Release(ref);
-        } else if (IsScalarType(type)) {
-            now = ToScalar(Value::Integer(int32_t(slots[i][0])), type);
-            if (type == "boolean") now = Value::Boolean((slots[i][0] & 0xFF) != 0);
-        } else {
-            now = Value::Object(host_.IsLive(ref) ? ref : nullptr);
-        }
-        args.values[i] = std::move(now);
+        args.values[i] = FromSlot(host_, slots[i].get(), d.parameters[i].type);
         args.changed[i] = true;
     }
-    out.value = std::move(value);
-    out.has = !result.empty();
     return true;
 }
 
@@ -371,7 +371,8 @@ void Binding::SetProperty(const Value &self, const PropertyInfo &p, const Value 
     std::string what = ClassName(self) + "." + p.name;
     if (IsScalarType(t) && ScalarFit(v, t) < 0)
         Fail("type mismatch: " + what + " is " + p.type + ", the value is " + KindName(v.kind));
-    if (!IsScalarType(t) && !IsA(v, t)) Fail("type mismatch: " + what + " is " + p.type + ", the value is " + ClassName(v));
+    if (!IsScalarType(t) && !IsA(v, t))
+        Fail("type mismatch: " + what + " is " + p.type + ", the value is " + ClassName(v));
     FaultPhase phase("setting " + p.name + (callSite.empty() ? "" : " at " + callSite));
     if (t == "integer" || t == "color")
         host_.SetInt(o, p.name, ToScalar(v, t).i);
@@ -392,14 +393,20 @@ Value Binding::New(const std::string &className, Args &args) {
     std::string lower = Lower(className);
     if (lower == "memoryblock" || lower == "picture" || lower == "folderitem") {
         Result r;
-        std::string builtin = lower == "memoryblock" ? "NewMemoryBlock" : lower == "picture" ? "NewPicture" : "GetFolderItem";
+        std::string builtin = lower == "memoryblock" ? "NewMemoryBlock"
+                              : lower == "picture"   ? "NewPicture"
+                                                     : "GetFolderItem";
         CallBuiltin(builtin, args, r);
         return std::move(r.value);
     }
     auto it = classes_.find(lower);
     if (it == classes_.end()) Fail("unknown class " + className);
     const ClassInfo *cls = it->second;
-    Value v = Value::Object(host_.NewInstance(cls->name));
+    Value v;
+    {
+        FaultPhase phase("the constructor of " + cls->name + (callSite.empty() ? "" : " at " + callSite));
+        v = Value::Object(host_.NewInstance(cls->name));
+    }
     if (v.kind == Kind::Nil) Fail("the host could not make a " + cls->name);
     std::vector<Method> constructors;
     for (auto &m : cls->methods) {
@@ -457,7 +464,8 @@ bool Binding::CallBuiltin(const std::string &name, Args &args, Result &out) {
     } else if (SameWord(name, "newpicture")) {
         need(3, 3);
         int w = integer(0), h = integer(1);
-        if (w <= 0 || h <= 0 || w > 16384 || h > 16384) Fail("NewPicture: a picture is 1 to 16384 pixels wide and high");
+        if (w <= 0 || h <= 0 || w > 16384 || h > 16384)
+            Fail("NewPicture: a picture is 1 to 16384 pixels wide and high");
         out.value = Value::Object(host_.NewPicture(w, h));
     } else {
         out.has = false;
@@ -519,13 +527,15 @@ bool Binding::HostMember(const Value &self, const std::string &name, Args &args,
         } else if (SameWord(name, "exists")) {
             out.value = Value::Boolean(attributes != INVALID_FILE_ATTRIBUTES);
         } else if (SameWord(name, "directory")) {
-            out.value = Value::Boolean(attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY));
+            out.value =
+                Value::Boolean(attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY));
         } else if (SameWord(name, "child")) {
             need(1);
             out.value = FolderItem(path + "\\" + ToScalar(a[0], "string").s);
         } else if (SameWord(name, "parent")) {
             size_t slash = path.find_last_of("\\/");
-            out.value = slash == std::string::npos || path.size() <= 3 ? Value() : FolderItem(path.substr(0, slash + 1));
+            out.value =
+                slash == std::string::npos || path.size() <= 3 ? Value() : FolderItem(path.substr(0, slash + 1));
         } else if (SameWord(name, "delete")) {
             need(0);
             bool gone = (attributes & FILE_ATTRIBUTE_DIRECTORY) && attributes != INVALID_FILE_ATTRIBUTES
@@ -592,7 +602,8 @@ bool Binding::SetHostMember(const Value &self, const std::string &name, Args &ar
     REALmemoryBlock b = static_cast<REALmemoryBlock>(self.Ptr());
     int size = host_.BlockSize(b);
     char *data = static_cast<char *>(host_.BlockData(b));
-    if (args.values.size() != (text ? 2u : 1u)) Fail("MemoryBlock." + name + " takes " + (text ? "2" : "1") + " argument(s)");
+    if (args.values.size() != (text ? 2u : 1u))
+        Fail("MemoryBlock." + name + " takes " + (text ? "2" : "1") + " argument(s)");
     int offset = ToScalar(args.values[0], "integer").i;
     std::string s = text ? ToScalar(v, "string").s : std::string();
     int length = text ? ToScalar(args.values[1], "integer").i : bytes;

@@ -3,6 +3,7 @@
 // classes (FolderItem, MemoryBlock, Picture, Graphics) as far as scripts use them.
 #pragma once
 
+#include "declaration.h"
 #include "value.h"
 
 #include <map>
@@ -14,7 +15,6 @@ class Host;
 struct ClassInfo;
 struct MethodInfo;
 struct PropertyInfo;
-struct Declaration;
 }  // namespace zrk
 
 namespace zrk::script {
@@ -67,8 +67,10 @@ private:
     const ClassInfo *HostRoot(const Value &v) const;
     std::vector<const ClassInfo *> ClassChain(const Value &v) const;
     std::vector<Method> MembersNamed(const Value &self, const std::string &name);
-    bool Invoke(const std::vector<Method> &found, const std::string &what, const Value *self, Args &args,
-                Result &out, const Value *assigned = nullptr);
+    const Method *Choose(const std::vector<Method> &found, const std::string &what, const Args &args,
+                         const Value *assigned);
+    bool Invoke(const std::vector<Method> &found, const std::string &what, const Value *self, Args &args, Result &out,
+                const Value *assigned = nullptr);
     bool HostMember(const Value &self, const std::string &name, Args &args, Result &out);
     bool SetHostMember(const Value &self, const std::string &name, Args &args, const Value &v);
     bool GetProperty(const Value &self, const PropertyInfo &p, Result &out);
@@ -76,10 +78,10 @@ private:
     Value FolderItem(const std::string &path);
 
     Host &host_;
-    std::map<std::string, std::vector<const MethodInfo *>> globals_;   // lower-case name
+    std::map<std::string, std::vector<const MethodInfo *>> globals_;    // lower-case name
     std::map<std::string, const ClassInfo *> classes_;                  // lower-case name
     std::map<std::string, std::vector<const ClassInfo *>> extensions_;  // lower-case host class
-    std::map<const MethodInfo *, Declaration> *decls_;
+    std::map<const MethodInfo *, Declaration> decls_;
 };
 
 }  // namespace zrk::script

@@ -149,31 +149,54 @@ Value Abs(std::vector<Value> &a) {
 Value Round(std::vector<Value> &a) { return Value::Double(std::round(Num(a[0]))); }
 
 const Builtin kBuiltins[] = {
-    {"Str", 1, 1, Str},          {"CStr", 1, 1, Str},     {"Val", 1, 1, Val},
-    {"CDbl", 1, 1, Val},         {"Len", 1, 1, Len},      {"LenB", 1, 1, Len},
-    {"Left", 2, 2, Left},        {"LeftB", 2, 2, Left},   {"Right", 2, 2, Right},
-    {"RightB", 2, 2, Right},     {"Mid", 2, 3, Mid},      {"MidB", 2, 3, Mid},
-    {"Chr", 1, 1, Chr},          {"ChrB", 1, 1, ChrB},    {"Asc", 1, 1, Asc},
-    {"AscB", 1, 1, AscB},        {"Hex", 1, 1, Hex},      {"Format", 2, 2, Format},
-    {"EndOfLine", 0, 0, EndOfLine}, {"Ticks", 0, 0, Ticks}, {"Microseconds", 0, 0, Microseconds},
-    {"InStr", 2, 3, InStr},      {"Uppercase", 1, 1, Uppercase}, {"Lowercase", 1, 1, Lowercase},
-    {"Trim", 1, 1, Trim},        {"Abs", 1, 1, Abs},      {"Round", 1, 1, Round},
+    {"Str", 1, 1, Str},
+    {"CStr", 1, 1, Str},
+    {"Val", 1, 1, Val},
+    {"CDbl", 1, 1, Val},
+    {"Len", 1, 1, Len},
+    {"LenB", 1, 1, Len},
+    {"Left", 2, 2, Left},
+    {"LeftB", 2, 2, Left},
+    {"Right", 2, 2, Right},
+    {"RightB", 2, 2, Right},
+    {"Mid", 2, 3, Mid},
+    {"MidB", 2, 3, Mid},
+    {"Chr", 1, 1, Chr},
+    {"ChrB", 1, 1, ChrB},
+    {"Asc", 1, 1, Asc},
+    {"AscB", 1, 1, AscB},
+    {"Hex", 1, 1, Hex},
+    {"Format", 2, 2, Format},
+    {"EndOfLine", 0, 0, EndOfLine},
+    {"Ticks", 0, 0, Ticks},
+    {"Microseconds", 0, 0, Microseconds},
+    {"InStr", 2, 3, InStr},
+    {"Uppercase", 1, 1, Uppercase},
+    {"Lowercase", 1, 1, Lowercase},
+    {"Trim", 1, 1, Trim},
+    {"Abs", 1, 1, Abs},
+    {"Round", 1, 1, Round},
 };
 
 }  // namespace
 
 std::string TextOf(const Value &v) {
     switch (v.kind) {
-    case Kind::Integer: return std::to_string(v.i);
-    case Kind::Double: return FormatNumber(v.d);
-    case Kind::Boolean: return v.i ? "True" : "False";
-    case Kind::Color: {
-        char text[16];
-        std::snprintf(text, sizeof text, "&c%06lX", (unsigned long)(uint32_t(v.i) & 0xFFFFFF));
-        return text;
-    }
-    case Kind::String: return v.s;
-    default: return "";
+        case Kind::Integer:
+            return std::to_string(v.i);
+        case Kind::Double:
+            return FormatNumber(v.d);
+        case Kind::Boolean:
+            return v.i ? "True" : "False";
+        case Kind::Color: {
+            char text[16];
+            std::snprintf(text, sizeof text, "&c%06lX", (unsigned long)(uint32_t(v.i) & 0xFFFFFF));
+            return text;
+        }
+        case Kind::String:
+            return v.s;
+        default:
+            return "";
     }
 }
 
@@ -200,14 +223,16 @@ std::string FormatPattern(double v, const std::string &pattern) {
     std::string whole = number.substr(0, dot), fraction = dot == std::string::npos ? "" : number.substr(dot + 1);
     int minWhole = int(std::count(whole.begin(), whole.end(), '0'));
     bool group = whole.find(',') != std::string::npos;
-    int maxFraction = int(std::count(fraction.begin(), fraction.end(), '0') + std::count(fraction.begin(), fraction.end(), '#'));
+    int maxFraction =
+        int(std::count(fraction.begin(), fraction.end(), '0') + std::count(fraction.begin(), fraction.end(), '#'));
     int minFraction = int(std::count(fraction.begin(), fraction.end(), '0'));
     char digits[400];
     std::snprintf(digits, sizeof digits, "%.*f", maxFraction, std::fabs(v));
     std::string text = digits, intPart = text.substr(0, text.find('.'));
     std::string fracPart = text.find('.') == std::string::npos ? "" : text.substr(text.find('.') + 1);
     while (int(fracPart.size()) > minFraction && !fracPart.empty() && fracPart.back() == '0') fracPart.pop_back();
-    bool zero = intPart.find_first_not_of('0') == std::string::npos && fracPart.find_first_not_of('0') == std::string::npos;
+    bool zero =
+        intPart.find_first_not_of('0') == std::string::npos && fracPart.find_first_not_of('0') == std::string::npos;
     intPart.erase(0, std::min(intPart.find_first_not_of('0'), intPart.size()));
     while (int(intPart.size()) < minWhole) intPart.insert(0, "0");
     if (group)

@@ -14,7 +14,8 @@ namespace {
 [[noreturn]] void Fail(Position at, const std::string &what) { throw ScriptError{at, what}; }
 
 // Errors from the binding and the conversions come without a position: give them this one.
-template <class F> auto At(Position at, F &&f) -> decltype(f()) {
+template <class F>
+auto At(Position at, F &&f) -> decltype(f()) {
     try {
         return f();
     } catch (ScriptError &e) {
@@ -60,44 +61,47 @@ Interpreter::Flow Interpreter::ExecuteScoped(const Block &b) {
 
 Interpreter::Flow Interpreter::Statement(const Stmt &s) {
     switch (s.kind) {
-    case Stmt::Dim:
-        Dim(s);
-        return Flow::Normal;
-    case Stmt::Assign:
-        Assign(*s.target, Eval(*s.value));
-        return Flow::Normal;
-    case Stmt::Call:
-        Call(*s.target, false);
-        return Flow::Normal;
-    case Stmt::Print: {
-        std::string line = s.value ? At(s.value->at, [&] {
-            Value v = Eval(*s.value);
-            if (v.kind == Kind::Nil || v.kind == Kind::Object)
-                Fail(s.value->at, std::string("Print takes a String, a number or a Boolean, not ") +
-                                      (v.kind == Kind::Nil ? "Nil" : "a " + binding_.ClassName(v)));
-            return TextOf(v);
-        })
-                                   : std::string();
-        out_ << line << '\n';
-        out_.flush();
-        return Flow::Normal;
-    }
-    case Stmt::If:
-        for (size_t i = 0; i < s.blocks.size(); i++)
-            if (i >= s.conditions.size() || Truth(*s.conditions[i])) return ExecuteScoped(s.blocks[i]);
-        return Flow::Normal;
-    case Stmt::For:
-        return For(s);
-    case Stmt::While:
-    case Stmt::Do:
-        return Loop(s);
-    case Stmt::Exit:
-        return s.exitWhat.empty() ? Flow::Exit
-               : s.exitWhat == "for" ? Flow::ExitFor
-               : s.exitWhat == "do"  ? Flow::ExitDo
-                                     : Flow::ExitWhile;
-    case Stmt::Return:
-        return Flow::Return;
+        case Stmt::Dim:
+            Dim(s);
+            return Flow::Normal;
+        case Stmt::Assign:
+            Assign(*s.target, Eval(*s.value));
+            return Flow::Normal;
+        case Stmt::Call:
+            Call(*s.target, false);
+            return Flow::Normal;
+        case Stmt::Print: {
+            std::string line =
+                s.value
+                    ? At(s.value->at,
+                         [&] {
+                             Value v = Eval(*s.value);
+                             if (v.kind == Kind::Nil || v.kind == Kind::Object)
+                                 Fail(s.value->at, std::string("Print takes a String, a number or a Boolean, not ") +
+                                                       (v.kind == Kind::Nil ? "Nil" : "a " + binding_.ClassName(v)));
+                             return TextOf(v);
+                         })
+                    : std::string();
+            out_ << line << '\n';
+            out_.flush();
+            return Flow::Normal;
+        }
+        case Stmt::If:
+            for (size_t i = 0; i < s.blocks.size(); i++)
+                if (i >= s.conditions.size() || Truth(*s.conditions[i])) return ExecuteScoped(s.blocks[i]);
+            return Flow::Normal;
+        case Stmt::For:
+            return For(s);
+        case Stmt::While:
+        case Stmt::Do:
+            return Loop(s);
+        case Stmt::Exit:
+            return s.exitWhat.empty()    ? Flow::Exit
+                   : s.exitWhat == "for" ? Flow::ExitFor
+                   : s.exitWhat == "do"  ? Flow::ExitDo
+                                         : Flow::ExitWhile;
+        case Stmt::Return:
+            return Flow::Return;
     }
     return Flow::Normal;
 }
@@ -187,13 +191,15 @@ void Interpreter::Store(Var &var, const std::string &name, Value v) {
         var.value = std::move(v);
     } else if (IsScalarType(var.type)) {
         if (ScalarFit(v, var.type) < 0)
-            throw ScriptError{{0, 0}, "type mismatch: " + name + " is " + TypeTitle(var.type) + ", the value is " +
-                                          (v.kind == Kind::Object ? binding_.ClassName(v) : KindName(v.kind))};
+            throw ScriptError{{0, 0},
+                              "type mismatch: " + name + " is " + TypeTitle(var.type) + ", the value is " +
+                                  (v.kind == Kind::Object ? binding_.ClassName(v) : KindName(v.kind))};
         var.value = ToScalar(v, var.type);
     } else {
         if (v.kind != Kind::Nil && (v.kind != Kind::Object || !binding_.IsA(v, var.type)))
-            throw ScriptError{{0, 0}, "type mismatch: " + name + " holds " + var.type + ", the value is " +
-                                          (v.kind == Kind::Object ? binding_.ClassName(v) : KindName(v.kind))};
+            throw ScriptError{{0, 0},
+                              "type mismatch: " + name + " holds " + var.type + ", the value is " +
+                                  (v.kind == Kind::Object ? binding_.ClassName(v) : KindName(v.kind))};
         var.value = std::move(v);  // the old reference goes here
     }
 }
@@ -306,7 +312,8 @@ Result Interpreter::CallMember(const Expr &member, const std::vector<ExprPtr> &a
     const Expr &object = *member.object;
     Result r;
     if (object.kind == Expr::Name && SameWord(object.name, "specialfolder") && !Find(object.name)) {
-        if (!binding_.SpecialFolder(member.name, r)) Unknown("SpecialFolder member", member.name, {"Temporary"}, member.at);
+        if (!binding_.SpecialFolder(member.name, r))
+            Unknown("SpecialFolder member", member.name, {"Temporary"}, member.at);
         return r;
     }
     Value self = Eval(object);
@@ -323,12 +330,18 @@ Result Interpreter::CallMember(const Expr &member, const std::vector<ExprPtr> &a
 
 std::string Interpreter::Describe(const Expr &e) const {
     switch (e.kind) {
-    case Expr::Name: return e.name;
-    case Expr::Member: return Describe(*e.object) + "." + e.name;
-    case Expr::Call: return Describe(*e.object) + (e.parens ? "(...)" : "");
-    case Expr::New: return "New " + e.name;
-    case Expr::Literal: return e.literal.kind == Tok::String ? "\"" + e.literal.text + "\"" : e.literal.text;
-    default: return "the expression";
+        case Expr::Name:
+            return e.name;
+        case Expr::Member:
+            return Describe(*e.object) + "." + e.name;
+        case Expr::Call:
+            return Describe(*e.object) + (e.parens ? "(...)" : "");
+        case Expr::New:
+            return "New " + e.name;
+        case Expr::Literal:
+            return e.literal.kind == Tok::String ? "\"" + e.literal.text + "\"" : e.literal.text;
+        default:
+            return "the expression";
     }
 }
 
@@ -342,21 +355,28 @@ bool Interpreter::Truth(const Expr &e) {
 
 Value Interpreter::Eval(const Expr &e) {
     switch (e.kind) {
-    case Expr::Literal:
-        switch (e.literal.kind) {
-        case Tok::Integer: return Value::Integer(e.literal.integer);
-        case Tok::Double: return Value::Double(e.literal.number);
-        case Tok::Color: return Value::Color(e.literal.color);
-        default: return Value::String(e.literal.text);
+        case Expr::Literal:
+            switch (e.literal.kind) {
+                case Tok::Integer:
+                    return Value::Integer(e.literal.integer);
+                case Tok::Double:
+                    return Value::Double(e.literal.number);
+                case Tok::Color:
+                    return Value::Color(e.literal.color);
+                default:
+                    return Value::String(e.literal.text);
+            }
+        case Expr::New: {
+            if (!binding_.IsClass(e.name)) Unknown("class", e.name, binding_.ClassNames(), e.at);
+            Args args = Evaluate(e.args);
+            return At(e.at, [&] { return binding_.New(e.name, args); });
         }
-    case Expr::New: {
-        if (!binding_.IsClass(e.name)) Unknown("class", e.name, binding_.ClassNames(), e.at);
-        Args args = Evaluate(e.args);
-        return At(e.at, [&] { return binding_.New(e.name, args); });
-    }
-    case Expr::Unary: return Unary(e);
-    case Expr::Binary: return Binary(e);
-    default: return Call(e, true).value;
+        case Expr::Unary:
+            return Unary(e);
+        case Expr::Binary:
+            return Binary(e);
+        default:
+            return Call(e, true).value;
     }
 }
 
@@ -379,12 +399,18 @@ Value Interpreter::Binary(const Expr &e) {
     if ((op == "and" || op == "or") && l.kind == Kind::Boolean) {
         if ((op == "and") != (l.i != 0)) return Value::Boolean(l.i != 0);
         Value r = Eval(*e.right);
-        if (r.kind != Kind::Boolean) Fail(e.at, std::string("type mismatch: Boolean ") + e.name + " " + KindName(r.kind));
+        if (r.kind != Kind::Boolean)
+            Fail(e.at, std::string("type mismatch: Boolean ") + e.name + " " + KindName(r.kind));
         return r;
     }
     Value r = Eval(*e.right);
     auto mismatch = [&] {
-        Fail(e.at, std::string("type mismatch: ") + KindName(l.kind) + " " + (op == "mod" ? "Mod" : op == "and" ? "And" : op == "or" ? "Or" : op == "xor" ? "Xor" : op) +
+        Fail(e.at, std::string("type mismatch: ") + KindName(l.kind) + " " +
+                       (op == "mod"   ? "Mod"
+                        : op == "and" ? "And"
+                        : op == "or"  ? "Or"
+                        : op == "xor" ? "Xor"
+                                      : op) +
                        " " + KindName(r.kind));
     };
     if (op == "=" || op == "<>" || op == "<" || op == ">" || op == "<=" || op == ">=") return Compare(op, l, r, e.at);
@@ -428,7 +454,8 @@ Value Interpreter::Compare(const std::string &op, const Value &l, const Value &r
             c = a < b ? -1 : a > b ? 1 : 0;
         }
         if (c == 0) c = l.s.size() < r.s.size() ? -1 : l.s.size() > r.s.size() ? 1 : 0;
-    } else if ((l.kind == Kind::Boolean && r.kind == Kind::Boolean) || (l.kind == Kind::Color && r.kind == Kind::Color)) {
+    } else if ((l.kind == Kind::Boolean && r.kind == Kind::Boolean) ||
+               (l.kind == Kind::Color && r.kind == Kind::Color)) {
         c = l.i == r.i ? 0 : 1;
         ordered = false;
     } else if ((l.kind == Kind::Object || l.kind == Kind::Nil) && (r.kind == Kind::Object || r.kind == Kind::Nil)) {
@@ -437,8 +464,14 @@ Value Interpreter::Compare(const std::string &op, const Value &l, const Value &r
     } else {
         Fail(at, std::string("type mismatch: cannot compare ") + KindName(l.kind) + " with " + KindName(r.kind));
     }
-    if (!ordered && op != "=" && op != "<>") Fail(at, std::string("a ") + KindName(l.kind) + " has no order: use = or <>");
-    bool v = op == "=" ? c == 0 : op == "<>" ? c != 0 : op == "<" ? c < 0 : op == ">" ? c > 0 : op == "<=" ? c <= 0 : c >= 0;
+    if (!ordered && op != "=" && op != "<>")
+        Fail(at, std::string("a ") + KindName(l.kind) + " has no order: use = or <>");
+    bool v = op == "="    ? c == 0
+             : op == "<>" ? c != 0
+             : op == "<"  ? c < 0
+             : op == ">"  ? c > 0
+             : op == "<=" ? c <= 0
+                          : c >= 0;
     return Value::Boolean(v);
 }
 

@@ -159,7 +159,7 @@ private:
         size_t start = i_;
         uint64_t v = 0;
         while (i_ < s_.size()) {
-            int d = std::isdigit((unsigned char)s_[i_]) ? s_[i_] - '0'
+            int d = std::isdigit((unsigned char)s_[i_])    ? s_[i_] - '0'
                     : std::isxdigit((unsigned char)s_[i_]) ? std::tolower((unsigned char)s_[i_]) - 'a' + 10
                                                            : 99;
             if (d >= base) break;

@@ -33,7 +33,9 @@ private:
     }
     [[noreturn]] static void Fail(const Token &t, const std::string &what) { throw ScriptError{t.at, what}; }
     static std::string Shown(const Token &t) {
-        return t.kind == Tok::EndOfLine ? "the end of the line" : t.kind == Tok::EndOfFile ? "the end of the script" : "'" + t.text + "'";
+        return t.kind == Tok::EndOfLine   ? "the end of the line"
+               : t.kind == Tok::EndOfFile ? "the end of the script"
+                                          : "'" + t.text + "'";
     }
     void ExpectWord(const char *w) {
         if (!AcceptWord(w)) Fail(Peek(), std::string("expected '") + w + "', found " + Shown(Peek()));
@@ -219,7 +221,8 @@ private:
         s->blocks.push_back(Statements({}));
         ExpectWord("loop");
         if (IsWord("until") || IsWord("while")) {
-            if (!s->conditions.empty()) Fail(Peek(), "a Do loop takes its condition at the top or at the bottom, not both");
+            if (!s->conditions.empty())
+                Fail(Peek(), "a Do loop takes its condition at the top or at the bottom, not both");
             s->until = AcceptWord("until") || !AcceptWord("while");
             s->testAtEnd = true;
             s->conditions.push_back(Expression());
@@ -391,37 +394,37 @@ private:
     ExprPtr Primary() {
         const Token &t = Peek();
         switch (t.kind) {
-        case Tok::Integer:
-        case Tok::Double:
-        case Tok::String:
-        case Tok::Color: {
-            ExprPtr e = Node(Expr::Literal, t.at);
-            e->literal = Take();
-            return e;
-        }
-        case Tok::Name: {
-            if (IsWord("new")) {
-                ++i_;
-                Position at = Peek().at;
-                ExprPtr e = Node(Expr::New, t.at, NameToken("a class name after New"));
-                (void)at;
-                if (AcceptSym("(")) e->args = Arguments(")");
+            case Tok::Integer:
+            case Tok::Double:
+            case Tok::String:
+            case Tok::Color: {
+                ExprPtr e = Node(Expr::Literal, t.at);
+                e->literal = Take();
                 return e;
             }
-            for (const char *w : {"then", "else", "end", "to", "step", "and", "or", "not", "mod", "xor", "dim",
-                                  "if", "for", "next", "wend", "loop", "elseif"})
-                if (IsWord(w)) Fail(t, "expected a value, found '" + t.text + "'");
-            return Node(Expr::Name, t.at, Take().text);
-        }
-        case Tok::Symbol:
-            if (AcceptSym("(")) {
-                ExprPtr e = Expression();
-                ExpectSym(")");
-                return e;
+            case Tok::Name: {
+                if (IsWord("new")) {
+                    ++i_;
+                    Position at = Peek().at;
+                    ExprPtr e = Node(Expr::New, t.at, NameToken("a class name after New"));
+                    (void)at;
+                    if (AcceptSym("(")) e->args = Arguments(")");
+                    return e;
+                }
+                for (const char *w : {"then", "else", "end", "to", "step", "and", "or", "not", "mod", "xor", "dim",
+                                      "if", "for", "next", "wend", "loop", "elseif"})
+                    if (IsWord(w)) Fail(t, "expected a value, found '" + t.text + "'");
+                return Node(Expr::Name, t.at, Take().text);
             }
-            break;
-        default:
-            break;
+            case Tok::Symbol:
+                if (AcceptSym("(")) {
+                    ExprPtr e = Expression();
+                    ExpectSym(")");
+                    return e;
+                }
+                break;
+            default:
+                break;
         }
         Fail(t, "expected a value, found " + Shown(t));
     }

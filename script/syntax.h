@@ -37,13 +37,13 @@ struct DimGroup {
 struct Stmt {
     enum Kind { Dim, Assign, Call, If, For, While, Do, Exit, Print, Return } kind;
     Position at;
-    std::vector<DimGroup> dims;          // Dim
-    ExprPtr target, value;               // Assign; Call (target); Print (value, may be null); For (target: the variable)
-    std::vector<ExprPtr> conditions;     // If (one per branch); While/Do (at most one)
-    std::vector<Block> blocks;           // If (one per condition, then the Else block if any); loops: one
-    ExprPtr from, to, step;              // For
+    std::vector<DimGroup> dims;       // Dim
+    ExprPtr target, value;            // Assign; Call (target); Print (value, may be null); For (target: the variable)
+    std::vector<ExprPtr> conditions;  // If (one per branch); While/Do (at most one)
+    std::vector<Block> blocks;        // If (one per condition, then the Else block if any); loops: one
+    ExprPtr from, to, step;           // For
     bool until = false, testAtEnd = false;  // Do
-    std::string exitWhat;                // Exit: "", "for", "do", "while"
+    std::string exitWhat;                   // Exit: "", "for", "do", "while"
 };
 
 // Parses the tokens of a whole script; throws ScriptError at the first syntax error.

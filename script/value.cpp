@@ -19,13 +19,20 @@ Ref::~Ref() {
 
 const char *KindName(Kind k) {
     switch (k) {
-    case Kind::Nil: return "Nil";
-    case Kind::Integer: return "Integer";
-    case Kind::Double: return "Double";
-    case Kind::Boolean: return "Boolean";
-    case Kind::Color: return "Color";
-    case Kind::String: return "String";
-    case Kind::Object: return "Object";
+        case Kind::Nil:
+            return "Nil";
+        case Kind::Integer:
+            return "Integer";
+        case Kind::Double:
+            return "Double";
+        case Kind::Boolean:
+            return "Boolean";
+        case Kind::Color:
+            return "Color";
+        case Kind::String:
+            return "String";
+        case Kind::Object:
+            return "Object";
     }
     return "?";
 }
@@ -35,7 +42,8 @@ bool IsScalarType(const std::string &t) {
 }
 
 int ScalarFit(const Value &v, const std::string &t) {
-    if (t == "integer") return v.kind == Kind::Integer ? 0 : v.kind == Kind::Color ? 1 : v.kind == Kind::Double ? 2 : -1;
+    if (t == "integer")
+        return v.kind == Kind::Integer ? 0 : v.kind == Kind::Color ? 1 : v.kind == Kind::Double ? 2 : -1;
     if (t == "double" || t == "single") return v.kind == Kind::Double ? 0 : v.kind == Kind::Integer ? 1 : -1;
     if (t == "boolean") return v.kind == Kind::Boolean ? 0 : -1;
     if (t == "color") return v.kind == Kind::Color ? 0 : v.kind == Kind::Integer ? 1 : -1;
@@ -45,7 +53,8 @@ int ScalarFit(const Value &v, const std::string &t) {
 
 // Doubles become Integers by dropping the fraction; beyond 32 bits there is no Integer.
 static int32_t Truncated(double d) {
-    if (!(d > -2147483649.0 && d < 2147483648.0)) throw ScriptError{{0, 0}, "value " + FormatNumber(d) + " is out of the Integer range"};
+    if (!(d > -2147483649.0 && d < 2147483648.0))
+        throw ScriptError{{0, 0}, "value " + FormatNumber(d) + " is out of the Integer range"};
     return int32_t(d);
 }
 

@@ -28,10 +28,10 @@ enum class Kind { Nil, Integer, Double, Boolean, Color, String, Object };
 
 struct Value {
     Kind kind = Kind::Nil;
-    int32_t i = 0;     // Integer, Color (as bits), Boolean (0 or 1)
-    double d = 0;      // Double
-    std::string s;     // String (bytes)
-    Ref ref;           // Object (never null: Nil is its own kind)
+    int32_t i = 0;  // Integer, Color (as bits), Boolean (0 or 1)
+    double d = 0;   // Double
+    std::string s;  // String (bytes)
+    Ref ref;        // Object (never null: Nil is its own kind)
 
     static Value Integer(int32_t v) { return Make(Kind::Integer, v); }
     static Value Boolean(bool v) { return Make(Kind::Boolean, v ? 1 : 0); }

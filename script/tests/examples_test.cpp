@@ -3,7 +3,6 @@
 #include "child.h"
 
 #include <gtest/gtest.h>
-
 #include <algorithm>
 
 namespace zrk::script {

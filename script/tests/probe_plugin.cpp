@@ -111,9 +111,20 @@ const REALmethodDefinition kProbeMethods[] = {
     {FN(GetItem), FN(SetItem), "Item(index as integer) as string", 0},
 };
 
-REALclassDefinition gProbeClass = {kInterfaceVersion, "ProbeZRK", nullptr, sizeof(ProbeFields), 0, nullptr,
-                                   FN(Destroy), kProbeProperties, sizeof kProbeProperties / sizeof *kProbeProperties,
-                                   kProbeMethods, sizeof kProbeMethods / sizeof *kProbeMethods, {}, 0, {}};
+REALclassDefinition gProbeClass = {kInterfaceVersion,
+                                   "ProbeZRK",
+                                   nullptr,
+                                   sizeof(ProbeFields),
+                                   0,
+                                   nullptr,
+                                   FN(Destroy),
+                                   kProbeProperties,
+                                   sizeof kProbeProperties / sizeof *kProbeProperties,
+                                   kProbeMethods,
+                                   sizeof kProbeMethods / sizeof *kProbeMethods,
+                                   {},
+                                   0,
+                                   {}};
 REALclassDefinition &ProbeClass() { return gProbeClass; }
 
 REALobject MakeProbe(int32_t count) {
@@ -144,8 +155,8 @@ const REALmethodDefinition kGlobals[] = {
 const REALmethodDefinition kFolderMethods[] = {
     {FN(PathLength), nullptr, "ProbePathLengthZRK as integer", 0},
 };
-REALclassDefinition gFolderExtension = {kInterfaceVersion, "folderitem", nullptr, 0, 0, nullptr, nullptr, nullptr, 0,
-                                        kFolderMethods, 1, {}, 0, {}};
+REALclassDefinition gFolderExtension = {
+    kInterfaceVersion, "folderitem", nullptr, 0, 0, nullptr, nullptr, nullptr, 0, kFolderMethods, 1, {}, 0, {}};
 
 }  // namespace
 
