@@ -118,10 +118,12 @@ Interpreter::Flow Interpreter::For(const Stmt &s) {
     Value from = Eval(*s.from), to = Eval(*s.to), step = s.step ? Eval(*s.step) : Value::Integer(1);
     for (const Value *v : {&from, &to, &step})
         if (!v->IsNumber()) Fail(s.at, std::string("For needs numbers, got ") + KindName(v->kind));
-    if (step.Number() == 0) Fail(s.step->at, "a For loop with Step 0 never ends");
     Var *var = Find(name);
     if (var->type != "integer" && var->type != "double" && var->type != "single")
         Fail(s.target->at, "the loop variable " + name + " is not a number");
+    // An Integer loop variable steps by whole numbers: a Step of 0.5 would be a Step of 0.
+    if (var->type == "integer") step = At(s.step ? s.step->at : s.at, [&] { return ToScalar(step, "integer"); });
+    if (step.Number() == 0) Fail(s.step->at, "a For loop with Step 0 never ends");
     At(s.from->at, [&] { Store(*var, name, from); });
     double limit = to.Number(), by = step.Number();
     for (;;) {
@@ -132,7 +134,7 @@ Interpreter::Flow Interpreter::For(const Stmt &s) {
         Flow f = AfterBody(ExecuteScoped(s.blocks[0]), Flow::ExitFor, stop);
         if (stop) return f;
         var = Find(name);
-        Value next = var->type == "integer" ? Value::Integer(int32_t(uint32_t(var->value.i) + uint32_t(int32_t(by))))
+        Value next = var->type == "integer" ? Value::Integer(int32_t(uint32_t(var->value.i) + uint32_t(step.i)))
                                             : Value::Double(var->value.Number() + by);
         // An Integer loop variable that wrapped past the limit would run forever.
         if (var->type == "integer" && (by > 0 ? next.i < var->value.i : next.i > var->value.i)) return Flow::Normal;

@@ -83,6 +83,7 @@ private:
     }
 
     std::unique_ptr<Stmt> Statement() {
+        Depth d(*this);
         if (IsWord("dim")) return Dim();
         if (IsWord("if")) return If();
         if (IsWord("for")) return For();
@@ -294,13 +295,34 @@ private:
     }
     ExprPtr BinaryNode(const Token &op, ExprPtr l, ExprPtr r) {
         ExprPtr e = Node(Expr::Binary, op.at, LowerWord(op.text));
+        Grow(*e, *l);
+        Grow(*e, *r);
         e->object = std::move(l);
         e->right = std::move(r);
         return e;
     }
+    // Evaluation recurses once per level of the tree: long chains (1 + 1 + ...) are bounded too.
+    void Grow(Expr &parent, const Expr &child) {
+        parent.height = std::max(parent.height, child.height + 1);
+        if (parent.height > kMaxHeight) Fail(Peek(), "expression too long: split it into several statements");
+    }
+    static constexpr int kMaxHeight = 1000;
 
     // Precedence, lowest first: Or Xor, And, Not, comparisons, + -, * / \ Mod, unary -, ^.
-    ExprPtr Expression() { return Or(); }
+    // Nesting is bounded so that no script can exhaust the stack of the recursive descent.
+    struct Depth {
+        explicit Depth(Parser &p) : p_(p) {
+            if (++p_.depth_ > kMaxDepth) Fail(p_.Peek(), "expressions or blocks nested too deeply");
+        }
+        ~Depth() { --p_.depth_; }
+        Parser &p_;
+    };
+    static constexpr int kMaxDepth = 1000;
+
+    ExprPtr Expression() {
+        Depth d(*this);
+        return Or();
+    }
     ExprPtr Or() {
         ExprPtr l = And();
         while (IsWord("or") || IsWord("xor")) {
@@ -318,6 +340,7 @@ private:
         return l;
     }
     ExprPtr Not() {
+        Depth d(*this);
         if (IsWord("not")) {
             const Token &op = Take();
             ExprPtr e = Node(Expr::Unary, op.at, "not");
@@ -352,6 +375,7 @@ private:
         return l;
     }
     ExprPtr Negation() {
+        Depth d(*this);
         if (IsSym("-") || IsSym("+")) {
             const Token &op = Take();
             ExprPtr e = Node(Expr::Unary, op.at, op.text);
@@ -376,6 +400,7 @@ private:
                 ++i_;
                 Position at = Peek().at;
                 ExprPtr m = Node(Expr::Member, at, NameToken("a member name after '.'"));
+                Grow(*m, *e);
                 m->object = std::move(e);
                 e = std::move(m);
             } else if (IsSym("(") && (e->kind == Expr::Name || e->kind == Expr::Member)) {
@@ -383,6 +408,8 @@ private:
                 ExprPtr c = Node(Expr::Call, e->at);
                 c->parens = true;
                 c->args = Arguments(")");
+                Grow(*c, *e);
+                for (auto &a : c->args) Grow(*c, *a);
                 c->object = std::move(e);
                 e = std::move(c);
             } else {
@@ -432,6 +459,7 @@ private:
     const std::vector<Token> &t_;
     size_t i_ = 0;
     bool oneLineIf_ = false;
+    int depth_ = 0;
 };
 
 }  // namespace

@@ -21,6 +21,7 @@ struct Expr {
     ExprPtr right;              // Binary
     std::vector<ExprPtr> args;  // Call, New
     bool parens = false;        // Call: written with parentheses
+    int height = 1;             // levels of the tree below and including this node
 };
 
 struct Stmt;

@@ -197,6 +197,36 @@ const Case kErrors[] = {
 
 TEST_F(ScriptTest, Errors) { ExpectCases(*this, &ScriptTest::Run, std::begin(kErrors), std::end(kErrors)); }
 
+// Scripts that would run the recursive parser or evaluator out of stack are refused instead;
+// the same shapes a little smaller still run.
+TEST_F(ScriptTest, NestingIsBounded) {
+    auto repeat = [](const std::string &s, int n) {
+        std::string r;
+        for (int i = 0; i < n; i++) r += s;
+        return r;
+    };
+    struct Row {
+        std::string name, script, expected;
+    } rows[] = {
+        {"parentheses", "Print " + repeat("(", 150) + "1" + repeat(")", 150), "1\n"},
+        {"too many parentheses", "Print " + repeat("(", 100000) + "1", "error 1:..."},
+        {"Not after Not", "Print " + repeat("Not ", 100000) + "True", "error 1:..."},
+        {"a long sum", "Print 1" + repeat(" + 1", 900), "901\n"},
+        {"too long a sum", "Print 1" + repeat(" + 1", 100000), "error 1:..."},
+        {"nested blocks", repeat("If True Then\n", 100000), "error ..."},
+        {"an Integer loop with a fractional Step", "Dim i As Integer\nFor i = 1 To 2 Step 0.5\nNext",
+         "error 2:21: a For loop with Step 0 never ends"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        std::string got = Run(row.script);
+        if (row.expected.size() > 3 && row.expected.compare(row.expected.size() - 3, 3, "...") == 0)
+            EXPECT_EQ(row.expected.substr(0, row.expected.size() - 3), got.substr(0, row.expected.size() - 3)) << got;
+        else
+            EXPECT_EQ(row.expected, got);
+    }
+}
+
 // What each variable holds is one reference: copies add one, reassignment and the end of a
 // block drop one, and nothing stays alive once the variables are gone.
 TEST_F(ScriptTest, VariablesHoldOneReferenceEach) {
