@@ -3,6 +3,7 @@
 // classes as far as scripts use them.
 #include "binding.h"
 
+#include "call.h"
 #include "convert.h"
 #include "declaration.h"
 #include "fault.h"
