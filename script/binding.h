@@ -31,6 +31,9 @@ struct Result {
     bool has = false;
 };
 
+// The members scripts may use on a host class ("memoryblock", "folderitem", ...).
+std::vector<std::string> HostMemberNames(const std::string &hostClass);
+
 class Binding {
 public:
     explicit Binding(Host &host);  // indexes what the loaded plug-ins registered

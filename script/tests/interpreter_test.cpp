@@ -153,6 +153,8 @@ const Case kPlugins[] = {
      "8\n4\n255\nTrue\nhi\n"},
     {"folder items and an extension method", "Print GetFolderItem(\"C:\\x\").ProbePathLengthZRK\nPrint GetFolderItem(\"C:\\x\").Name\nPrint SpecialFolder.Temporary.Exists\nPrint GetFolderItem(\"C:\\no such folder\").Exists",
      "4\nx\nTrue\nFalse\n"},
+    {"folder item paths", "Print GetFolderItem(\"C:\\a\\b\").Parent.Name\nPrint GetFolderItem(\"C:\\a\").Child(\"b\").AbsolutePath\nPrint GetFolderItem(\"C:\\\").Parent = Nil",
+     "a\nC:\\a\\b\nTrue\n"},
     {"pictures and their graphics", "Dim p As Picture = NewPicture(4, 3, 32)\nDim g As Graphics = p.Graphics\nPrint p.Width\nPrint p.Height\nPrint g.Pixel(0, 0)",
      "4\n3\n&c000000\n"},
 };
@@ -183,6 +185,9 @@ const Case kErrors[] = {
     {"Print of an object", "Print MakeProbeZRK(1)", "error 1:7: Print takes a String, a number or a Boolean, not a ProbeZRK"},
     {"a condition that is not Boolean", "If 1 Then Print 1", "error 1:4: expected a Boolean condition, got Integer"},
     {"memory block bounds", "Dim m As MemoryBlock = NewMemoryBlock(4)\nPrint m.Long(2)", "error 2:9: MemoryBlock.Long: bytes 2 to 6 are outside the block of 4"},
+    {"a read-only host member", "Dim m As MemoryBlock = NewMemoryBlock(4)\nm.Size = 8", "error 2:3: MemoryBlock.Size is read-only"},
+    {"an unknown host member with the nearest", "Dim m As MemoryBlock = NewMemoryBlock(4)\nPrint m.Lng(0)", "error 2:9: unknown MemoryBlock member Lng (nearest: Long)"},
+    {"a host member's argument count", "Dim m As MemoryBlock = NewMemoryBlock(4)\nPrint m.Byte(0, 1)", "error 2:9: Byte takes 1 argument(s), given 2"},
     {"built-in argument count", "Print Left(\"a\")", "error 1:7: Left takes 2 argument(s), given 1"},
     {"missing End If", "If True Then\nPrint 1", "error 2:8: expected 'End If', found the end of the script"},
     {"Next of another loop", "Dim i, j As Integer\nFor i = 1 To 2\nNext j", "error 3:6: Next j closes the loop of i"},
