@@ -172,6 +172,53 @@ bool AnswerMessageBoxes(int button) {
     return ok;
 }
 
+namespace {
+
+// Every DLL named, and every DLL in each folder named; none named: those beside zrkhost.
+bool LoadPlugins(Host &host, std::vector<std::string> named) {
+    if (named.empty()) named.push_back(ExeDir());
+    for (const std::string &p : named)
+        for (const std::string &dll : IsFolder(p) ? DllsIn(p) : std::vector<std::string>{p}) {
+            FaultPhase phase("loading " + dll);
+            if (!host.Load(dll)) {
+                std::fprintf(stderr, "zrkhost run: %s\n", host.Error().c_str());
+                return false;
+            }
+        }
+    return true;
+}
+
+// Runs the script; 1 after a script error, which is printed as FILE:LINE:COLUMN: message.
+int Execute(Host &host, const Options &o, const std::string &file, const std::string &source) {
+    Binding binding(host);
+    binding.selectPath = o.select;
+    Interpreter interpreter(binding, std::cout, file);
+    try {
+        interpreter.Run(source);
+    } catch (const ScriptError &e) {
+        std::cout.flush();
+        std::fprintf(stderr, "%s:%d:%d: %s\n", file.c_str(), e.at.line, e.at.column, e.message.c_str());
+        return 1;
+    }
+    return 0;
+}
+
+// What the plug-ins left alive or did wrong since `mark`: 4 when there is anything, else `code`.
+int Audit(Host &host, uint64_t mark, size_t violations, const std::string &file, int code) {
+    std::string left = host.LiveSince(mark);
+    if (!left.empty()) {
+        std::fprintf(stderr, "%s: references left alive at the end of the script:\n%s", file.c_str(), left.c_str());
+        if (!code) code = 4;
+    }
+    for (size_t i = violations; i < host.violations.size(); i++) {
+        std::fprintf(stderr, "%s: host rule broken: %s\n", file.c_str(), host.violations[i].c_str());
+        if (!code) code = 4;
+    }
+    return code;
+}
+
+}  // namespace
+
 int RunScriptCommand(int argc, char **argv) {
     Options o;
     if (int bad = ParseOptions(argc, argv, o)) return bad;
@@ -187,51 +234,17 @@ int RunScriptCommand(int argc, char **argv) {
     std::snprintf(limit, sizeof limit, "%g", o.timeout);
     Watchdog watchdog;
     watchdog.Start(o.timeout, file + ": stopped after " + limit + " s (--timeout)");
-
-    std::vector<std::string> dlls;
-    if (o.plugins.empty()) o.plugins.push_back(ExeDir());
-    for (const std::string &p : o.plugins) {
-        std::vector<std::string> some = IsFolder(p) ? DllsIn(p) : std::vector<std::string>{p};
-        dlls.insert(dlls.end(), some.begin(), some.end());
-    }
     Host host;
-    for (const std::string &dll : dlls) {
-        FaultPhase phase("loading " + dll);
-        if (!host.Load(dll)) {
-            std::fprintf(stderr, "zrkhost run: %s\n", host.Error().c_str());
-            return 2;
-        }
-    }
+    if (!LoadPlugins(host, o.plugins)) return 2;
     if (o.press >= 0 && !AnswerMessageBoxes(o.press)) {
         std::fprintf(stderr, "zrkhost run: message boxes cannot be answered on this system\n");
         return 2;
     }
     uint64_t mark = host.Mark();
     size_t violations = host.violations.size();
-    int code = 0;
-    {
-        Binding binding(host);
-        binding.selectPath = o.select;
-        Interpreter interpreter(binding, std::cout, file);
-        try {
-            interpreter.Run(source);
-        } catch (const ScriptError &e) {
-            std::cout.flush();
-            std::fprintf(stderr, "%s:%d:%d: %s\n", file.c_str(), e.at.line, e.at.column, e.message.c_str());
-            code = 1;
-        }
-        interpreter.Clear();
-    }
+    int code = Execute(host, o, file, source);
     std::cout.flush();
-    std::string left = host.LiveSince(mark);
-    if (!left.empty()) {
-        std::fprintf(stderr, "%s: references left alive at the end of the script:\n%s", file.c_str(), left.c_str());
-        if (!code) code = 4;
-    }
-    for (size_t i = violations; i < host.violations.size(); i++) {
-        std::fprintf(stderr, "%s: host rule broken: %s\n", file.c_str(), host.violations[i].c_str());
-        if (!code) code = 4;
-    }
+    code = Audit(host, mark, violations, file, code);
     std::fflush(stderr);
     return code;
 }
