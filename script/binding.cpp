@@ -417,7 +417,10 @@ Value Binding::New(const std::string &className, Args &args) {
         if (SameWord(n, cls->name.c_str()) || SameWord(n, "constructor")) constructors.push_back({&m, nullptr});
     }
     if (constructors.empty() && !args.values.empty()) Fail(cls->name + " takes no constructor arguments");
-    if (!constructors.empty() && !args.values.empty()) {
+    // Without arguments the constructor without parameters runs, if the class declares one.
+    bool run = !args.values.empty();
+    for (const Method &c : constructors) run = run || Decl(c.method).parameters.empty();
+    if (run) {
         Result ignored;
         Invoke(constructors, "New " + cls->name, &v, args, ignored);
     }

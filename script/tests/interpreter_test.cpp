@@ -4,6 +4,7 @@
 #include "interpreter.h"
 #include "testing.h"
 
+#include <algorithm>
 #include <sstream>
 
 namespace zrk::script {
@@ -144,8 +145,8 @@ const Case kPlugins[] = {
      "abab\n7\n"},
     {"computed properties with and without parameters",
      "Dim p As ProbeZRK = MakeProbeZRK(2)\np.Name = \"nm\"\nPrint p.Name\nPrint p.Item(3)\np.Item(7) = \"x\"\nPrint p.Count", "nm\nitem 3 of 2\n7\n"},
-    {"constructor with arguments", "Dim q As New ProbeZRK(4, \"four\")\nPrint q.Count\nPrint q.Label\nDim r As ProbeZRK = New ProbeZRK(5, \"\")\nPrint r.Count",
-     "4\nfour\n5\n"},
+    {"constructor with arguments", "Dim q As New ProbeZRK(4, \"four\")\nPrint q.Count\nPrint q.Label\nDim r As ProbeZRK = New ProbeZRK(5, \"\")\nPrint r.Count\nDim e As New ProbeZRK\nPrint e.Count\nPrint MakeProbeZRK(3).Count",
+     "4\nfour\n5\n-1\n3\n"},
     {"a sub called without parentheses", "Dim p As ProbeZRK = MakeProbeZRK(0)\np.Hello\np.Hello()\nPrint p.Count", "2\n"},
     {"Nil and identity", "Dim r As IntegerRectZRK\nPrint r = Nil\nr = MakeIntegerRectZRK(0, 0, 1, 1)\nDim s As IntegerRectZRK = r\nPrint r <> Nil\nPrint s = r\nPrint MakeIntegerRectZRK(0, 0, 1, 1) = r",
      "True\nTrue\nTrue\nFalse\n"},
@@ -232,6 +233,15 @@ TEST_F(ScriptTest, NestingIsBounded) {
     }
 }
 
+// The lines of a text in order (the host lists live references in no particular order).
+std::vector<std::string> SortedLines(const std::string &text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    std::sort(lines.begin(), lines.end());
+    return lines;
+}
+
 // What each variable holds is one reference: copies add one, reassignment and the end of a
 // block drop one, and nothing stays alive once the variables are gone.
 TEST_F(ScriptTest, VariablesHoldOneReferenceEach) {
@@ -252,7 +262,7 @@ TEST_F(ScriptTest, VariablesHoldOneReferenceEach) {
         uint64_t mark = host().Mark();
         out_.str("");
         Keep(row.script);
-        EXPECT_EQ(row.alive, host().LiveSince(mark));
+        EXPECT_EQ(SortedLines(row.alive), SortedLines(host().LiveSince(mark)));
         interpreter_->Clear();
         EXPECT_EQ("", host().LiveSince(mark));
         EXPECT_TRUE(host().violations.empty()) << host().violations.front();

@@ -78,6 +78,7 @@ REALstring GetItem(REALobject o, int32_t index) {
     return Text(t);
 }
 void SetItem(REALobject o, int32_t index, REALstring) { Fields(o)->count = index; }
+void ConstructEmpty(REALobject o) { Fields(o)->count = -1; }
 void Construct(REALobject o, int32_t count, REALstring label) {
     Fields(o)->count = count;
     if (label) REALLockString(label);
@@ -95,6 +96,7 @@ const REALproperty kProbeProperties[] = {
 
 const REALmethodDefinition kProbeMethods[] = {
     {FN(Construct), nullptr, "ProbeZRK(count as integer, label as string)", 0},
+    {FN(ConstructEmpty), nullptr, "ProbeZRK", 0},
     {FN(PickInteger), nullptr, "Pick(v as integer) as string", 0},
     {FN(PickDouble), nullptr, "Pick(v as double) as string", 0},
     {FN(PickString), nullptr, "Pick(v as string) as string", 0},
