@@ -126,6 +126,7 @@ function(zrk_package)
     set(name zrk-plugins-${ZRK_VERSION})
     set(zip ${CMAKE_BINARY_DIR}/${name}.zip)
     file(GLOB reference CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/docs/reference/*.md)
+    file(GLOB examples CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/docs/examples/*)
     set(dlls "")
     foreach(t ${ARGN})
         list(APPEND dlls $<TARGET_FILE:${t}>)
@@ -133,7 +134,8 @@ function(zrk_package)
     add_custom_command(OUTPUT ${zip}
         COMMAND ${CMAKE_COMMAND} -DNAME=${name} -DSTAGE=${CMAKE_BINARY_DIR}/package -DZIP=${zip} "-DDLLS=${dlls}"
                 -DTOOL=$<TARGET_FILE:zrkhost> -DSOURCE=${CMAKE_SOURCE_DIR} -P ${CMAKE_SOURCE_DIR}/cmake/package.cmake
-        DEPENDS ${ARGN} zrkhost ${reference} ${CMAKE_SOURCE_DIR}/docs/guide.md ${CMAKE_SOURCE_DIR}/LICENSE
+        DEPENDS ${ARGN} zrkhost ${reference} ${examples} ${CMAKE_SOURCE_DIR}/docs/guide.md
+                ${CMAKE_SOURCE_DIR}/docs/scripting.md ${CMAKE_SOURCE_DIR}/LICENSE
                 ${CMAKE_SOURCE_DIR}/CHANGELOG.md ${CMAKE_SOURCE_DIR}/cmake/package.cmake
         COMMENT "Packaging ${name}.zip" VERBATIM)
     add_custom_target(zrk_package ALL DEPENDS ${zip})
