@@ -1,5 +1,7 @@
-// Times the shipped stream's ReadBlock, WriteBlock and ReadByte against direct ReadFile and
-// WriteFile calls of the same sizes on the same files, in the same run.
+// Times the shipped stream's ReadBlock, Read, WriteBlock and ReadByte against direct ReadFile and
+// WriteFile calls of the same sizes on the same files, in the same run. The floor of a block or
+// string read is a direct ReadFile into a freshly made host block of the same size: every such
+// read returns a new host value, so it pays at least that.
 #include "../clock.h"
 #include "host.h"
 
@@ -19,10 +21,14 @@ const int kBytes = 1 << 20;        // single-byte reads
 struct Bench {
     zrk::Host host;
     std::string folder;
-    const void *readBlock = nullptr, *writeBlock = nullptr, *readByte = nullptr, *open = nullptr, *create = nullptr;
+    std::string pluginPath;  // default: the shipped DLL
+    const void *readBlock = nullptr, *read = nullptr, *writeBlock = nullptr, *readByte = nullptr;
+    const void *open = nullptr, *create = nullptr;
 
     bool Setup() {
-        zrk::Plugin *plugin = host.Load(zrk::ShippedPluginPath("ZRKLargeStreamPlugin"));
+        std::string path = pluginPath.empty() ? zrk::ShippedPluginPath("ZRKLargeStreamPlugin") : pluginPath;
+        std::printf("plug-in: %s\n", path.c_str());
+        zrk::Plugin *plugin = host.Load(path);
         if (!plugin) {
             std::fprintf(stderr, "cannot load the plug-in: %s\n", host.Error().c_str());
             return false;
@@ -36,6 +42,7 @@ struct Bench {
             return m ? m->function : nullptr;
         };
         readBlock = method("ReadBlock(count as integer) as memoryblock");
+        read = method("Read(count as integer) as string");
         writeBlock = method("WriteBlock(data as memoryblock,count as integer)");
         readByte = method("ReadByte as Integer");
         open = extension("OpenAsLargeBinaryStreamZRK(write as Boolean) as LargeBinaryStreamZRK");
@@ -43,7 +50,7 @@ struct Bench {
         char temp[MAX_PATH];
         GetTempPathA(sizeof(temp), temp);
         folder = std::string(temp) + "zrk-bench-largestream-" + std::to_string(GetCurrentProcessId());
-        return readBlock && writeBlock && readByte && open && create && CreateDirectoryA(folder.c_str(), nullptr);
+        return readBlock && read && writeBlock && readByte && open && create && CreateDirectoryA(folder.c_str(), nullptr);
     }
     void Cleanup() {
         DeleteFileA(Path("plugin.bin").c_str());
@@ -92,16 +99,49 @@ struct Bench {
         CloseHandle(f);
         return t;
     }
-    double PluginRead() {
+    // ReadBlock or Read: each call returns a new host value of one chunk.
+    double PluginRead(const void *fn) {
         REALobject s = Stream("plugin.bin", false);
         double start = Now();
-        for (int i = 0; i < kChunks; i++) host.Release(host.Call<REALmemoryBlock>(readBlock, s, kChunk));
+        for (int i = 0; i < kChunks; i++) host.Release(host.Call<void *>(fn, s, kChunk));
         double t = Now() - start;
         host.Release(s);
         return t;
     }
-    // What ReadBlock does besides the read: a zero-filled temporary buffer per call, and the
-    // host's new block that the bytes are copied into.
+    // The floor of ReadBlock and Read: a new host block per call, read straight into.
+    double DirectReadIntoHostBlocks() {
+        HANDLE f = File("direct.bin", false);
+        DWORD done = 0;
+        double start = Now();
+        for (int i = 0; i < kChunks; i++) {
+            REALmemoryBlock block = host.NewMemoryBlock(kChunk);
+            ReadFile(f, host.BlockData(block), kChunk, &done, nullptr);
+            host.Release(block);
+        }
+        double t = Now() - start;
+        CloseHandle(f);
+        return t;
+    }
+    // The same reads into plain allocations of the same size: what the emulator's own block
+    // making adds to the floor above. With `touched`, every page is written before the read:
+    // under Wine a read into pages never touched costs far more than one into mapped pages.
+    double DirectReadIntoMallocs(bool touched) {
+        HANDLE f = File("direct.bin", false);
+        DWORD done = 0;
+        double start = Now();
+        for (int i = 0; i < kChunks; i++) {
+            volatile char *block = static_cast<char *>(std::malloc(kChunk));
+            if (touched)
+                for (int k = 0; k < kChunk; k += 4096) block[k] = 0;
+            ReadFile(f, const_cast<char *>(block), kChunk, &done, nullptr);
+            std::free(const_cast<char *>(block));
+        }
+        double t = Now() - start;
+        CloseHandle(f);
+        return t;
+    }
+    // What a read through a temporary buffer pays besides the read: a zero-filled temporary
+    // buffer per call, and the new block that the bytes are copied into.
     double DirectReadWithBuffers() {
         HANDLE f = File("direct.bin", false);
         DWORD done = 0;
@@ -140,34 +180,51 @@ struct Bench {
     }
 };
 
-void Report(const char *what, const std::vector<double> &plugin, const std::vector<double> &direct) {
-    double p = *std::min_element(plugin.begin(), plugin.end());
-    double d = *std::min_element(direct.begin(), direct.end());
-    std::printf("%-34s plug-in %9.1f ms   direct %9.1f ms   ratio %.2f\n", what, p * 1000, d * 1000, p / d);
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+void Report(const char *what, const std::vector<double> &plugin, const char *floor, const std::vector<double> &direct) {
+    double p = Median(plugin), d = Median(direct);
+    std::printf("%-30s plug-in %8.1f ms   %-28s %8.1f ms   ratio %.2f\n", what, p * 1000, floor, d * 1000, p / d);
 }
 
 }  // namespace
 
 int main(int argc, char **argv) {
-    int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+    int rounds = 3;
     Bench b;
+    for (int i = 1; i < argc; i++) {
+        if (!std::strcmp(argv[i], "--plugin") && i + 1 < argc) b.pluginPath = argv[++i];
+        else rounds = std::max(1, std::atoi(argv[i]));
+    }
     if (!b.Setup()) return 1;
-    std::vector<double> pw, dw, pr, dr, drb, pb, db;
-    // Alternating the two sides in every round keeps cache and disk state comparable.
+    std::vector<double> pw, dw, pr, ps, dr, dh, dm, dt, drb, pb, db;
+    // Alternating the sides in every round keeps cache and disk state comparable.
     for (int r = 0; r < rounds; r++) {
         dw.push_back(b.DirectBlocks(true));
         pw.push_back(b.PluginWrite());
         dr.push_back(b.DirectBlocks(false));
-        pr.push_back(b.PluginRead());
+        dh.push_back(b.DirectReadIntoHostBlocks());
+        dm.push_back(b.DirectReadIntoMallocs(false));
+        dt.push_back(b.DirectReadIntoMallocs(true));
+        pr.push_back(b.PluginRead(b.readBlock));
+        ps.push_back(b.PluginRead(b.read));
         drb.push_back(b.DirectReadWithBuffers());
         db.push_back(b.DirectBytes());
         pb.push_back(b.PluginBytes());
     }
-    std::printf("best of %d rounds\n", rounds);
-    Report("WriteBlock 256 x 1 MiB", pw, dw);
-    Report("ReadBlock 256 x 1 MiB", pr, dr);
-    Report("  direct with ReadBlock's buffers", pr, drb);
-    Report("ReadByte 1 MiB (1048576 calls)", pb, db);
+    std::printf("median of %d rounds\n", rounds);
+    Report("WriteBlock 256 x 1 MiB", pw, "direct WriteFile", dw);
+    Report("ReadBlock 256 x 1 MiB", pr, "direct into new host blocks", dh);
+    Report("Read 256 x 1 MiB", ps, "direct into new host blocks", dh);
+    Report("ReadBlock 256 x 1 MiB", pr, "direct into one buffer", dr);
+    Report("ReadBlock 256 x 1 MiB", pr, "direct, temporary + copy", drb);
+    Report("  new host blocks", dh, "direct into new mallocs", dm);
+    Report("  new host blocks", dh, "mallocs, pages touched first", dt);
+    Report("ReadByte 1 MiB (1048576 calls)", pb, "direct ReadFile of 1 byte", db);
     b.Cleanup();
     int leaks = int(b.host.LiveCount());
     if (leaks) std::fprintf(stderr, "%d host references left alive\n", leaks);

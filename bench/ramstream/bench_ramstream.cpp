@@ -1,28 +1,48 @@
-// Times the shipped RamStreamZRK writing 64 MiB in 1-byte, 4-byte and 4 KiB pieces and reading it
-// back, against a plain memcpy into a preallocated buffer measured in the same run.
+// Times the shipped RamStreamZRK: 4 KiB writes into a stream that must grow against the same
+// writes into a preallocated one, the 1- and 4-byte methods from an empty stream against a
+// preallocated one, the reads, and where the time of one small call goes. Every figure is the
+// median of the rounds and is printed as a ratio against a floor measured in the same run.
 #include "../clock.h"
 #include "host.h"
 
-#include <cstdio>
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
 namespace {
 
-const int32_t kTotal = 64 << 20;
 const int32_t kPiece = 4096;
-const int kSlices = 8;  // the 4 KiB writes are timed per eighth to show how growth scales
+const int32_t kSlice = 8 << 20;  // the 4 KiB writes are timed per 8 MiB, to show how growth scales
+
+struct Options {
+    std::string plugin;       // default: the shipped DLL
+    int32_t total = 64 << 20;
+    int rounds = 3;
+    bool piecesOnly = false;  // only the 4 KiB writes (for long runs)
+};
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// A plain cdecl function of the small methods' shape: what the emulator's call path costs alone.
+int32_t Nothing(REALobject self) { return self ? 1 : 0; }
 
 struct Bench {
+    Options opt;
     zrk::Host host;
     const void *create = nullptr, *writeByte = nullptr, *writeLong = nullptr, *write = nullptr;
-    const void *readByte = nullptr, *readLong = nullptr, *read = nullptr;
-    double memcpyRate = 0;  // bytes per second
+    const void *readByte = nullptr, *readLong = nullptr, *read = nullptr, *readBlock = nullptr;
+    uint32_t dataOffset = 0;
 
     bool Setup() {
-        if (!host.Load(zrk::ShippedPluginPath("ZRKRamStreamPlugin"))) {
+        std::string path = opt.plugin.empty() ? zrk::ShippedPluginPath("ZRKRamStreamPlugin") : opt.plugin;
+        if (!host.Load(path)) {
             std::fprintf(stderr, "cannot load the plug-in: %s\n", host.Error().c_str());
             return false;
         }
@@ -38,117 +58,267 @@ struct Bench {
         readByte = method("ReadByte as Integer");
         readLong = method("ReadLong as Integer");
         read = method("Read(count as integer) as string");
-        return create && writeByte && writeLong && write && readByte && readLong && read;
+        readBlock = method("ReadBlock(count as integer) as memoryblock");
+        const zrk::ClassInfo *cls = host.FindClass("RamStreamZRK");
+        dataOffset = cls ? cls->dataOffset : 0;
+        std::printf("plug-in: %s\n", path.c_str());
+        return create && writeByte && writeLong && write && readByte && readLong && read && readBlock && cls;
     }
 
     REALobject NewStream(int32_t guess) { return host.Call<REALobject>(create, guess); }
-
     void Rewind(REALobject s) { host.SetInt(s, "Position", 0); }
-
-    void MeasureMemcpy() {
-        std::vector<char> from(size_t(kTotal), 'm');
-        std::vector<char> to(size_t(kTotal), 0);
-        std::memcpy(to.data(), from.data(), to.size());  // touch every page first
-        double best = 1e9;
-        for (int i = 0; i < 3; i++) {
-            from[size_t(i)] = char(i);
-            double t = Now();
-            std::memcpy(to.data(), from.data(), to.size());
-            best = std::min(best, Now() - t);
-        }
-        if (to[2] != 2) std::printf("memcpy lost bytes\n");
-        memcpyRate = kTotal / best;
-        std::printf("plain memcpy of 64 MiB: %.1f ms (%.0f MiB/s)\n", best * 1e3, memcpyRate / (1 << 20));
+    // The stream's block, from the fourth field of its instance data.
+    HGLOBAL Block(REALobject s) {
+        HGLOBAL block;
+        std::memcpy(&block, reinterpret_cast<char *>(s) + dataOffset + 12, sizeof block);
+        return block;
     }
-
-    void Report(const char *what, double seconds) {
-        double rate = kTotal / seconds;
-        std::printf("%-34s %9.1f ms  %8.1f MiB/s  ratio %.5f (memcpy %.0fx faster)\n", what, seconds * 1e3,
-                    rate / (1 << 20), rate / memcpyRate, memcpyRate / rate);
-    }
-
     bool Check(REALobject s, const char *what) {
         int32_t length = host.GetInt(s, "Length");
-        if (length != kTotal) {
-            std::printf("%s: Length %d, not %d\n", what, length, kTotal);
-            return false;
+        if (length == opt.total) return true;
+        std::printf("  %s: Length %d, not %d\n", what, length, opt.total);
+        return false;
+    }
+
+    // The floor of every write figure: a plain memcpy of the whole size into a touched buffer.
+    double Memcpy() {
+        std::vector<char> from(size_t(opt.total), 'm'), to(size_t(opt.total), 0);
+        std::memcpy(to.data(), from.data(), to.size());
+        std::vector<double> t;
+        for (int i = 0; i < 3; i++) {
+            from[size_t(i)] = char(i);
+            double start = Now();
+            std::memcpy(to.data(), from.data(), to.size());
+            t.push_back(Now() - start);
         }
-        return true;
+        if (to[2] != 2) std::printf("memcpy lost bytes\n");
+        return Median(t);
     }
 
-    void Bytes() {
-        REALobject s = NewStream(0);
-        double t = Now();
-        for (int32_t i = 0; i < kTotal; i++) host.Call<void>(writeByte, s, i);
-        Report("write 1-byte (WriteByte)", Now() - t);
-        Check(s, "1-byte writes");
+    // ---- Where one small call goes ----
+
+    double PerCall(void (*body)(Bench &, int32_t), int32_t calls) {
+        std::vector<double> t;
+        for (int r = 0; r < opt.rounds; r++) {
+            double start = Now();
+            body(*this, calls);
+            t.push_back((Now() - start) / calls);
+        }
+        return Median(t);
+    }
+
+    void CallCosts() {
+        const int32_t calls = 4 << 20;
+        static REALobject sStream;
+        static HGLOBAL sBlock;
+        sStream = NewStream(1 << 20);
+        sBlock = GlobalAlloc(GMEM_MOVEABLE, 1 << 20);
+        double call = PerCall([](Bench &b, int32_t n) {
+            int32_t sum = 0;
+            for (int32_t i = 0; i < n; i++) sum += b.host.Call<int32_t>(reinterpret_cast<const void *>(Nothing), sStream);
+            if (sum != n) std::printf("  the empty call went wrong\n");
+        }, calls);
+        double lock = PerCall([](Bench &, int32_t n) {
+            for (int32_t i = 0; i < n; i++) {
+                volatile unsigned char *p = static_cast<unsigned char *>(GlobalLock(sBlock));
+                p[i & 0xFFFFF] = 1;
+                GlobalUnlock(sBlock);
+            }
+        }, calls);
+        double byteWrite = PerCall([](Bench &b, int32_t n) {
+            for (int32_t i = 0; i < n; i++) {
+                if ((i & 0xFFFFF) == 0) b.host.SetInt(sStream, "Position", 0);
+                b.host.Call<void>(b.writeByte, sStream, i);
+            }
+        }, calls);
+        double byteRead = PerCall([](Bench &b, int32_t n) {
+            for (int32_t i = 0; i < n; i++) {
+                if ((i & 0xFFFFF) == 0) b.host.SetInt(sStream, "Position", 0);
+                b.host.Call<int32_t>(b.readByte, sStream);
+            }
+        }, calls);
+        double longWrite = PerCall([](Bench &b, int32_t n) {
+            for (int32_t i = 0; i < n; i++) {
+                if ((i & 0x3FFFF) == 0) b.host.SetInt(sStream, "Position", 0);
+                b.host.Call<void>(b.writeLong, sStream, i);
+            }
+        }, calls);
+        double longRead = PerCall([](Bench &b, int32_t n) {
+            for (int32_t i = 0; i < n; i++) {
+                if ((i & 0x3FFFF) == 0) b.host.SetInt(sStream, "Position", 0);
+                b.host.Call<int32_t>(b.readLong, sStream);
+            }
+        }, calls);
+        GlobalFree(sBlock);
+        host.Release(sStream);
+        std::printf("one call, in ns (inside a 1 MiB stream, no growth):\n");
+        std::printf("  emulator's call path alone %6.1f   GlobalLock+GlobalUnlock %6.1f\n", call * 1e9, lock * 1e9);
+        auto line = [&](const char *what, double t) {
+            std::printf("  %-26s %6.1f   library's own share %6.1f\n", what, t * 1e9, (t - call - lock) * 1e9);
+        };
+        line("WriteByte", byteWrite);
+        line("ReadByte", byteRead);
+        line("WriteLong", longWrite);
+        line("ReadLong", longRead);
+    }
+
+    // ---- Small writes from an empty stream against a preallocated one ----
+
+    double SmallWrites(const void *fn, int32_t width, int32_t guess) {
+        std::vector<double> t;
+        for (int r = 0; r < opt.rounds; r++) {
+            REALobject s = NewStream(guess);
+            double start = Now();
+            for (int32_t i = 0; i < opt.total / width; i++) host.Call<void>(fn, s, i);
+            t.push_back(Now() - start);
+            Check(s, "small writes");
+            if (r == 0) ReadBack(s, width);
+            host.Release(s);
+        }
+        return Median(t);
+    }
+    void ReadBack(REALobject s, int32_t width) {
         Rewind(s);
         uint32_t bad = 0;
-        t = Now();
-        for (int32_t i = 0; i < kTotal; i++) bad += uint32_t(host.Call<int32_t>(readByte, s) != (i & 0xFF));
-        Report("read 1-byte (ReadByte)", Now() - t);
-        if (bad) std::printf("  %u bytes read back wrong\n", bad);
-        host.Release(s);
+        const void *fn = width == 1 ? readByte : readLong;
+        for (int32_t i = 0; i < opt.total / width; i++)
+            bad += uint32_t(host.Call<int32_t>(fn, s) != (width == 1 ? (i & 0xFF) : i));
+        if (bad) std::printf("  %u values read back wrong\n", bad);
     }
 
-    void Longs() {
-        REALobject s = NewStream(0);
-        double t = Now();
-        for (int32_t i = 0; i < kTotal / 4; i++) host.Call<void>(writeLong, s, i);
-        Report("write 4-byte (WriteLong)", Now() - t);
-        Check(s, "4-byte writes");
-        Rewind(s);
-        uint32_t bad = 0;
-        t = Now();
-        for (int32_t i = 0; i < kTotal / 4; i++) bad += uint32_t(host.Call<int32_t>(readLong, s) != i);
-        Report("read 4-byte (ReadLong)", Now() - t);
-        if (bad) std::printf("  %u longs read back wrong\n", bad);
-        host.Release(s);
+    void Small(double floor) {
+        struct Row { const char *name; const void *fn; int32_t width; } rows[] = {
+            {"WriteByte", writeByte, 1}, {"WriteLong", writeLong, 4}};
+        for (const Row &row : rows) {
+            double grown = SmallWrites(row.fn, row.width, 0);
+            double ready = SmallWrites(row.fn, row.width, opt.total);
+            std::printf("%-9s %3d MiB: from empty %9.1f ms   preallocated %9.1f ms   ratio %.2f   (memcpy %.0fx faster)\n",
+                        row.name, opt.total >> 20, grown * 1e3, ready * 1e3, grown / ready, grown / floor);
+        }
     }
 
-    void Pieces(int32_t guess, const char *label) {
-        std::string text(size_t(kPiece), 'p');
-        REALstring piece = host.NewString(text, kEncodingRaw);
+    // ---- 4 KiB writes, per slice ----
+
+    struct PieceRun {
+        double total;
+        std::vector<double> slices;
+        double held;  // block size / MemoryUsed at the end
+    };
+
+    PieceRun Pieces(int32_t guess, REALstring piece, const std::string &text) {
         REALobject s = NewStream(guess);
-        double slices[kSlices];
+        PieceRun run;
+        int32_t perSlice = kSlice / kPiece;
         double t = Now(), start = t;
-        for (int k = 0; k < kSlices; k++) {
-            for (int32_t i = 0; i < kTotal / kPiece / kSlices; i++) host.Call<void>(write, s, piece);
+        for (int32_t done = 0; done < opt.total; done += kSlice) {
+            for (int32_t i = 0; i < perSlice; i++) host.Call<void>(write, s, piece);
             double now = Now();
-            slices[k] = now - t;
+            run.slices.push_back(now - t);
             t = now;
         }
-        Report(label, t - start);
-        std::printf("  per 8 MiB, first to last:");
-        for (double d : slices) std::printf(" %.1f", d * 1e3);
-        std::printf(" ms\n");
-        Check(s, label);
-        Rewind(s);
-        uint32_t bad = 0;
-        t = Now();
-        for (int32_t i = 0; i < kTotal / kPiece; i++) {
-            REALstring r = host.Call<REALstring>(read, s, kPiece);
-            bad += uint32_t(zrk::Host::Text(r) != text);
-            host.Release(r);
+        run.total = t - start;
+        int32_t used = host.GetInt(s, "MemoryUsed");
+        run.held = used > 0 ? double(GlobalSize(Block(s))) / used : 0;
+        if (Check(s, "4 KiB writes") && guess == 0) {
+            Rewind(s);
+            uint32_t bad = 0;
+            for (int32_t i = 0; i < opt.total / kPiece; i++) {
+                REALstring r = host.Call<REALstring>(read, s, kPiece);
+                bad += uint32_t(zrk::Host::Text(r) != text);
+                host.Release(r);
+            }
+            if (bad) std::printf("  %u pieces read back wrong\n", bad);
         }
-        Report("read 4 KiB (Read)", Now() - t);
-        if (bad) std::printf("  %u pieces read back wrong\n", bad);
         host.Release(s);
+        return run;
+    }
+
+    void PieceWrites(double floor) {
+        std::string text(size_t(kPiece), 'p');
+        REALstring piece = host.NewString(text, kEncodingRaw);
+        std::vector<PieceRun> grown, ready;
+        for (int r = 0; r < opt.rounds; r++) {
+            grown.push_back(Pieces(0, piece, text));
+            ready.push_back(Pieces(opt.total, piece, text));
+        }
         host.Release(piece);
+        auto summary = [&](const char *label, const std::vector<PieceRun> &runs) {
+            std::vector<double> totals;
+            for (const PieceRun &run : runs) totals.push_back(run.total);
+            std::printf("%-32s %9.1f ms  (memcpy %.0fx faster)\n", label, Median(totals) * 1e3, Median(totals) / floor);
+            std::printf("  per 8 MiB, first to last:");
+            std::vector<double> medians;
+            for (size_t k = 0; k < runs[0].slices.size(); k++) {
+                std::vector<double> slice;
+                for (const PieceRun &run : runs) slice.push_back(run.slices[k]);
+                medians.push_back(Median(slice));
+                std::printf(" %.1f", medians.back() * 1e3);
+            }
+            std::printf(" ms\n  last slice / first %.2f; block held / MemoryUsed at the end %.2f\n",
+                        medians.back() / medians.front(), runs[0].held);
+            return Median(totals);
+        };
+        char label[64];
+        std::snprintf(label, sizeof label, "4 KiB Write, %d MiB, guess 0", opt.total >> 20);
+        double g = summary(label, grown);
+        std::snprintf(label, sizeof label, "4 KiB Write, %d MiB, guess %d MiB", opt.total >> 20, opt.total >> 20);
+        double p = summary(label, ready);
+        std::printf("growth / preallocated ratio %.2f\n", g / p);
+    }
+
+    // ---- Reads ----
+
+    void Reads() {
+        REALobject s = NewStream(opt.total);
+        std::string text(size_t(kPiece), 'r');
+        REALstring piece = host.NewString(text, kEncodingRaw);
+        for (int32_t i = 0; i < opt.total / kPiece; i++) host.Call<void>(write, s, piece);
+        host.Release(piece);
+        struct Row { const char *name; const void *fn; bool block; } rows[] = {
+            {"4 KiB Read", read, false}, {"4 KiB ReadBlock", readBlock, true}};
+        for (const Row &row : rows) {
+            std::vector<double> t;
+            for (int r = 0; r < opt.rounds; r++) {
+                Rewind(s);
+                double start = Now();
+                for (int32_t i = 0; i < opt.total / kPiece; i++) host.Release(host.Call<void *>(row.fn, s, kPiece));
+                t.push_back(Now() - start);
+            }
+            std::printf("%-32s %9.1f ms\n", row.name, Median(t) * 1e3);
+        }
+        host.Release(s);
     }
 };
 
+bool Parse(int argc, char **argv, Options &opt) {
+    for (int i = 1; i < argc; i++) {
+        std::string a = argv[i];
+        if (a == "--plugin" && i + 1 < argc) opt.plugin = argv[++i];
+        else if (a == "--mib" && i + 1 < argc) opt.total = std::max(8, std::atoi(argv[++i]) / 8 * 8) << 20;
+        else if (a == "--rounds" && i + 1 < argc) opt.rounds = std::max(1, std::atoi(argv[++i]));
+        else if (a == "--pieces-only") opt.piecesOnly = true;
+        else {
+            std::fprintf(stderr, "usage: bench_ramstream [--plugin DLL] [--mib N] [--rounds R] [--pieces-only]\n");
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char **argv) {
     Bench bench;
-    if (!bench.Setup()) return 1;
-    std::printf("RamStreamZRK, 64 MiB per run, through the host emulator (shipped DLL)\n");
-    bench.MeasureMemcpy();
-    bench.Bytes();
-    bench.Longs();
-    bench.Pieces(0, "write 4 KiB (Write), guess 0");
-    bench.Pieces(kTotal, "write 4 KiB (Write), guess 64 MiB");
-    std::printf("ratio = stream rate / memcpy rate\n");
+    if (!Parse(argc, argv, bench.opt) || !bench.Setup()) return 1;
+    std::printf("RamStreamZRK, %d MiB per run, median of %d round(s), through the host emulator\n",
+                bench.opt.total >> 20, bench.opt.rounds);
+    double floor = bench.Memcpy();
+    std::printf("plain memcpy of %d MiB: %.1f ms\n", bench.opt.total >> 20, floor * 1e3);
+    if (!bench.opt.piecesOnly) {
+        bench.CallCosts();
+        bench.Small(floor);
+    }
+    bench.PieceWrites(floor);
+    if (!bench.opt.piecesOnly) bench.Reads();
     return bench.host.LiveCount() == 0 ? 0 : 2;
 }
