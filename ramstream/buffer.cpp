@@ -31,6 +31,16 @@ void FreeBuffer(ramstream::StreamFields &s) {
     s.memoryUsed = 0;
 }
 
+// Makes the buffer `size` bytes for growth. False when the system cannot give them: the old block
+// is still valid then and the stream keeps it, unchanged.
+bool GrowBuffer(ramstream::StreamFields &s, int32_t size) {
+    HGLOBAL block = gSystem.globalReAlloc(s.buffer, SIZE_T(size), GMEM_MOVEABLE);
+    if (!block) return false;
+    s.buffer = block;
+    s.memoryUsed = size;
+    return true;
+}
+
 }  // namespace
 
 void *LibrarySystemTable() { return &gSystem; }
@@ -61,15 +71,16 @@ void CloseBuffer(StreamFields &s) {
     s.position = 0;
 }
 
-void MakeRoom(StreamFields &s, int32_t end) {
-    if (end <= s.length) return;
+bool MakeRoom(StreamFields &s, int32_t end) {
+    if (end <= s.length) return true;
     if (end > s.memoryUsed) {
-        // The margin must not carry the size past 32 bits: such an end is refused and the
-        // buffer kept as it is.
-        if (end > INT32_MAX - kGrowthMargin) return;
-        ResizeBuffer(s, end + kGrowthMargin);
+        // The margin must not carry the size past 32 bits: such an end is refused like one the
+        // system cannot give.
+        if (end > INT32_MAX - kGrowthMargin) return false;
+        if (!GrowBuffer(s, end + kGrowthMargin)) return false;
     }
-    if (s.buffer && s.memoryUsed >= end) s.length = end;
+    s.length = end;
+    return true;
 }
 
 int32_t CopyOut(StreamFields &s, void *to, int32_t count, bool move) {
@@ -93,9 +104,7 @@ int32_t CopyIn(StreamFields &s, const void *from, int32_t count) {
     int64_t end = int64_t(s.position) + count;
     // An end past 32 bits cannot be addressed: the write fails, the buffer stays.
     if (end > INT32_MAX) return 0;
-    MakeRoom(s, int32_t(end));
-    if (!s.buffer || end > s.length || end > s.memoryUsed) return 0;
-    if (count == 0) return 0;
+    if (!MakeRoom(s, int32_t(end)) || end > s.memoryUsed || count == 0) return 0;
     BufferLock lock(s.buffer);
     if (!lock.bytes()) return 0;
     std::memcpy(lock.bytes() + s.position, from, size_t(count));

@@ -27,8 +27,9 @@ constexpr int32_t kGrowthMargin = 32768;
 void ResizeBuffer(StreamFields &s, int32_t size);
 // Frees the buffer: the stream is closed for good.
 void CloseBuffer(StreamFields &s);
-// Extends Length to `end` when it lies beyond it, growing the buffer where needed.
-void MakeRoom(StreamFields &s, int32_t end);
+// Extends Length to `end` when it lies beyond it, growing the buffer where needed. False when the
+// buffer cannot grow that far: the stream is then left exactly as it was.
+bool MakeRoom(StreamFields &s, int32_t end);
 // Copies up to `count` bytes at Position into `to`; a read (`move`) advances Position by them.
 int32_t CopyOut(StreamFields &s, void *to, int32_t count, bool move);
 // Stores `count` bytes at Position and moves Position past them; 0 when nothing was stored.

@@ -22,8 +22,8 @@ bool AtEnd(REALobject self) {
 
 void SetLength(REALobject self, int32_t, int32_t length) {
     StreamFields *s = Fields(self);
-    if (!s || !s->buffer) return;
-    ramstream::MakeRoom(*s, length);
+    // A Length the buffer cannot grow to leaves the stream as it was.
+    if (!s || !s->buffer || !ramstream::MakeRoom(*s, length)) return;
     s->length = s->memoryUsed < length ? s->memoryUsed : length;
 }
 

@@ -171,28 +171,45 @@ TEST_F(BufferTest, NoInstanceGivesNil) {
     EXPECT_TRUE(Log().allocFlags.empty());
 }
 
-TEST_F(BufferTest, FailedGrowthReleasesTheBufferAndStoresNothing) {
-    struct Row { const char *name; bool write; SIZE_T asked; int32_t length; } rows[] = {
-        {"10-byte write", true, 14 + 32768, 4},      // Length is left as it was
-        {"Length setter", false, 100 + 32768, 0},    // Length is then held to the lost buffer's 0
+// A growth the system refuses keeps the old block, which stays valid: nothing is stored and the
+// stream reads and writes on as before.
+TEST_F(BufferTest, FailedGrowthKeepsTheBufferAndStoresNothing) {
+    enum How { Write10, WriteByteFarOut, SetLength };
+    struct Row { const char *name; How how; int32_t value; bool refuseNext; SIZE_T asked; } rows[] = {
+        {"10-byte write", Write10, 0, true, 14 + 32768},
+        {"WriteByte at Position 2,000,000,000", WriteByteFarOut, 2000000000, false, 2000000001 + 32768},
+        {"Length setter", SetLength, 100, true, 100 + 32768},
+        {"Length 2,000,000,000", SetLength, 2000000000, false, 2000000000 + 32768},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
         Log().reAllocSizes.clear();
         REALobject s = Create(8);
         Write(s, "abcd");
-        Log().failReAlloc = 1;
-        if (row.write)
+        HGLOBAL before = Buffer(s);
+        // A system short of room: the first row's refusal is one call, the others' any size past 1 MiB.
+        if (row.refuseNext) Log().failReAlloc = 1;
+        Log().reAllocLimit = 1 << 20;
+        if (row.how == Write10) {
             Write(s, std::string(10, 'x'));
-        else
-            host().SetInt(s, "Length", 100);
+        } else if (row.how == WriteByteFarOut) {
+            host().SetInt(s, "Position", row.value);
+            host().CallMethod<void>(s, "WriteByte(data as Integer)", int32_t(0x41));
+            host().SetInt(s, "Position", 4);
+        } else {
+            host().SetInt(s, "Length", row.value);
+        }
+        Log().reAllocLimit = SIZE_T(-1);
         EXPECT_EQ(Log().reAllocSizes, std::vector<SIZE_T>{row.asked});
-        EXPECT_EQ(Buffer(s), nullptr);
-        EXPECT_TRUE(Log().live.empty()) << "the old buffer is freed";
-        EXPECT_EQ(MemoryUsed(s), 0);
-        EXPECT_EQ(Length(s), row.length);
+        EXPECT_EQ(Buffer(s), before) << "the old block is kept";
+        EXPECT_EQ(Log().live.size(), 1u);
+        EXPECT_EQ(MemoryUsed(s), 8);
+        EXPECT_EQ(Length(s), 4);
         EXPECT_EQ(Position(s), 4);
         EXPECT_TRUE(Eof(s));
+        EXPECT_EQ(Content(s), "abcd");
+        Write(s, "ef");
+        EXPECT_EQ(Content(s), "abcdef") << "the stream goes on";
         host().Release(s);
     }
 }
@@ -237,42 +254,40 @@ TEST_F(BufferTest, HostValueRefusedAfterTheCopy) {
 }
 
 TEST_F(BufferTest, EndsBeyond32BitsAreRefusedAndTheBufferKept) {
-    struct Row { const char *name; int32_t position; int32_t count; bool asks; } rows[] = {
-        {"end past 2^31", INT_MAX - 1, 4, false},
-        {"byte at the last position", INT_MAX, 1, false},
-        {"margin would carry past 2^31", INT_MAX - 32767, 1, false},
-        {"largest end the margin allows, refused by the system", INT_MAX - 32768, 0, true},
+    struct Row { const char *name; int32_t position; int32_t count; std::vector<SIZE_T> asked; } rows[] = {
+        {"end past 2^31", INT_MAX - 1, 4, {}},
+        {"byte at the last position", INT_MAX, 1, {}},
+        {"margin would carry past 2^31", INT_MAX - 32767, 1, {}},
+        // exactly 32768 beyond the end
+        {"largest end the margin allows, refused by the system", INT_MAX - 32768, 0, {SIZE_T(INT_MAX)}},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
         Log().reAllocSizes.clear();
         REALobject s = Create(16);
         Write(s, "abc");
+        HGLOBAL before = Buffer(s);
         host().SetInt(s, "Position", row.position);
         Write(s, std::string(size_t(row.count), 'z'));
-        EXPECT_EQ(Log().reAllocSizes.size(), row.asks ? 1u : 0u);
-        if (!row.asks) {
-            EXPECT_NE(Buffer(s), nullptr) << "a refused end keeps the buffer";
-            EXPECT_EQ(MemoryUsed(s), 16);
-            EXPECT_EQ(Content(s), "abc");
-        } else {
-            EXPECT_EQ(Log().reAllocSizes, std::vector<SIZE_T>{SIZE_T(INT_MAX)}) << "exactly 32768 beyond the end";
-            EXPECT_EQ(Buffer(s), nullptr) << "an end the system cannot give closes the stream";
-        }
+        EXPECT_EQ(Log().reAllocSizes, row.asked);
+        EXPECT_EQ(Buffer(s), before) << "a refused end keeps the buffer";
+        EXPECT_EQ(MemoryUsed(s), 16);
+        EXPECT_EQ(Content(s), "abc");
         EXPECT_EQ(Length(s), 3);
         EXPECT_EQ(Position(s), row.position);
         host().Release(s);
     }
 }
 
-TEST_F(BufferTest, LengthBeyondWhatTheMarginAllowsKeepsTheBuffer) {
+TEST_F(BufferTest, LengthBeyondWhatTheMarginAllowsLeavesTheStreamAsItWas) {
     REALobject s = Create(16);
     Write(s, "abc");
     host().SetInt(s, "Length", INT_MAX);
     EXPECT_TRUE(Log().reAllocSizes.empty());
     EXPECT_NE(Buffer(s), nullptr);
-    EXPECT_EQ(Length(s), 16) << "Length is held to the buffer";
+    EXPECT_EQ(Length(s), 3) << "Length stays what it was";
     EXPECT_EQ(MemoryUsed(s), 16);
+    EXPECT_EQ(Content(s), "abc");
     host().Release(s);
 }
 

@@ -13,10 +13,12 @@
 
 namespace ramstream_test {
 
-// What the stand-ins saw. The nth later call (1 = next) of a kind fails while its counter runs.
+// What the stand-ins saw. The nth later call (1 = next) of a kind fails while its counter runs;
+// a reallocation beyond `reAllocLimit` bytes always fails, as on a system short of room.
 struct MemoryLog {
     int failAlloc = 0;
     int failReAlloc = 0;
+    SIZE_T reAllocLimit = SIZE_T(-1);
     std::map<HGLOBAL, SIZE_T> live;     // blocks the library holds
     std::vector<SIZE_T> reAllocSizes;   // every size asked of GlobalReAlloc
     std::vector<UINT> allocFlags;
@@ -39,7 +41,7 @@ inline HGLOBAL WINAPI CountingAlloc(UINT flags, SIZE_T bytes) {
 
 inline HGLOBAL WINAPI CountingReAlloc(HGLOBAL block, SIZE_T bytes, UINT flags) {
     Log().reAllocSizes.push_back(bytes);
-    if (Due(Log().failReAlloc)) return nullptr;
+    if (Due(Log().failReAlloc) || bytes > Log().reAllocLimit) return nullptr;
     HGLOBAL moved = GlobalReAlloc(block, bytes, flags);
     if (moved) {
         Log().live.erase(block);
