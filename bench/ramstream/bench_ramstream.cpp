@@ -200,25 +200,24 @@ struct Bench {
     // ---- 4 KiB writes, per slice ----
 
     struct PieceRun {
-        double total;
+        double total = 0;
         std::vector<double> slices;
-        double held;  // block size / MemoryUsed at the end
+        double held = 0;  // the largest block size / MemoryUsed seen after a slice
     };
 
     PieceRun Pieces(int32_t guess, REALstring piece, const std::string &text) {
         REALobject s = NewStream(guess);
         PieceRun run;
         int32_t perSlice = kSlice / kPiece;
-        double t = Now(), start = t;
         for (int32_t done = 0; done < opt.total; done += kSlice) {
+            double start = Now();
             for (int32_t i = 0; i < perSlice; i++) host.Call<void>(write, s, piece);
-            double now = Now();
-            run.slices.push_back(now - t);
-            t = now;
+            run.slices.push_back(Now() - start);
+            run.total += run.slices.back();
+            // Outside the timed span: how much address space the growth holds beyond MemoryUsed.
+            int32_t used = host.GetInt(s, "MemoryUsed");
+            if (used > 0) run.held = std::max(run.held, double(GlobalSize(Block(s))) / used);
         }
-        run.total = t - start;
-        int32_t used = host.GetInt(s, "MemoryUsed");
-        run.held = used > 0 ? double(GlobalSize(Block(s))) / used : 0;
         if (Check(s, "4 KiB writes") && guess == 0) {
             Rewind(s);
             uint32_t bad = 0;
@@ -254,7 +253,7 @@ struct Bench {
                 medians.push_back(Median(slice));
                 std::printf(" %.1f", medians.back() * 1e3);
             }
-            std::printf(" ms\n  last slice / first %.2f; block held / MemoryUsed at the end %.2f\n",
+            std::printf(" ms\n  last slice / first %.2f; largest block / MemoryUsed after a slice %.2f\n",
                         medians.back() / medians.front(), runs[0].held);
             return Median(totals);
         };
