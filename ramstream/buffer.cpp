@@ -2,11 +2,18 @@
 #include "buffer.h"
 #include "system.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
 
-RamStreamSystem gSystem = {GlobalAlloc, GlobalReAlloc, GlobalFree};
+RamStreamSystem gSystem = {GlobalAlloc, GlobalReAlloc, GlobalFree, GlobalSize};
+
+// A block too small for a new MemoryUsed is made this many times its size, so that a stream
+// written in small pieces is moved a logarithmic number of times, not once per margin. Moving a
+// block costs more per byte than writing it (every page of the new block is fresh), so a smaller
+// factor pays for its smaller spare room with up to twice the time of writes that need no growth.
+constexpr uint64_t kGrowthFactor = 4;
 
 // Locks a movable block for one copy. A block of 0 bytes has been discarded and locks to no
 // address, so callers check the address before copying.
@@ -31,10 +38,25 @@ void FreeBuffer(ramstream::StreamFields &s) {
     s.memoryUsed = 0;
 }
 
-// Makes the buffer `size` bytes for growth. False when the system cannot give them: the old block
-// is still valid then and the stream keeps it, unchanged.
+// Makes MemoryUsed `size`, from the block's spare room where it has enough, else by growing the
+// block geometrically. Where the address space has no room for that much, less spare is asked
+// for, down to none: a block of exactly `size` is the last try. False when even that cannot be
+// had: the old block is still valid then and the stream keeps it, unchanged.
 bool GrowBuffer(ramstream::StreamFields &s, int32_t size) {
-    HGLOBAL block = gSystem.globalReAlloc(s.buffer, SIZE_T(size), GMEM_MOVEABLE);
+    SIZE_T held = gSystem.globalSize(s.buffer);
+    if (held >= SIZE_T(size)) {
+        s.memoryUsed = size;
+        return true;
+    }
+    // Never beyond 32 bits: MemoryUsed must always be able to name the whole block.
+    uint64_t roomy = std::min<uint64_t>(uint64_t(held) * kGrowthFactor, INT32_MAX);
+    uint64_t spare = roomy > uint64_t(size) ? roomy - uint64_t(size) : 0;
+    HGLOBAL block;
+    for (;;) {
+        block = gSystem.globalReAlloc(s.buffer, SIZE_T(uint64_t(size) + spare), GMEM_MOVEABLE);
+        if (block || spare == 0) break;
+        spare = spare / 2 < uint64_t(ramstream::kGrowthMargin) ? 0 : spare / 2;
+    }
     if (!block) return false;
     s.buffer = block;
     s.memoryUsed = size;

@@ -7,4 +7,5 @@ struct RamStreamSystem {
     HGLOBAL(WINAPI *globalAlloc)(UINT flags, SIZE_T bytes);
     HGLOBAL(WINAPI *globalReAlloc)(HGLOBAL block, SIZE_T bytes, UINT flags);
     HGLOBAL(WINAPI *globalFree)(HGLOBAL block);
+    SIZE_T(WINAPI *globalSize)(HGLOBAL block);
 };

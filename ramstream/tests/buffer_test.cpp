@@ -9,15 +9,18 @@ namespace {
 
 using BufferTest = RamStreamTest;
 
+// MemoryUsed is always the needed end + 32768; the block behind it may be larger, and growth that
+// its spare room covers asks the system for nothing.
 TEST_F(BufferTest, GrowthAddsTheMarginBeyondTheNeededEnd) {
-    struct Row { int32_t guess; std::vector<int32_t> writes; int32_t memoryUsed; size_t resizes; } rows[] = {
-        {2, {5}, 5 + 32768, 1},
-        {2, {2}, 2, 0},                      // filling the buffer exactly needs no growth
-        {2, {2, 1}, 3 + 32768, 1},
-        {0, {32768}, 32768, 0},
-        {0, {32769}, 32769 + 32768, 1},
-        {0, {1000, 32000, 100}, 33000 + 32768, 1},  // the third write fits in the margin
-        {0, {40000, 30000, 30000}, 100000 + 32768, 2},
+    struct Row { int32_t guess; std::vector<int32_t> writes; int32_t memoryUsed; SIZE_T block; size_t resizes; } rows[] = {
+        {2, {5}, 5 + 32768, 5 + 32768, 1},
+        {2, {2}, 2, 2, 0},                      // filling the buffer exactly needs no growth
+        {2, {2, 1}, 3 + 32768, 3 + 32768, 1},
+        {0, {32768}, 32768, 32768, 0},
+        {0, {32769}, 32769 + 32768, 4 * 32768, 1},  // four times the block it had
+        {0, {1000, 32000, 100}, 33000 + 32768, 4 * 32768, 1},  // the third write fits in the margin
+        {0, {40000, 30000, 30000}, 100000 + 32768, 16 * 32768, 2},
+        {100000, {100001, 50000}, 150001 + 32768, 400000, 1},  // the second growth is the spare room's
     };
     for (const Row &row : rows) {
         SCOPED_TRACE("guess " + std::to_string(row.guess) + ", " + std::to_string(row.writes.size()) + " write(s)");
@@ -30,10 +33,76 @@ TEST_F(BufferTest, GrowthAddsTheMarginBeyondTheNeededEnd) {
             expected += piece;
         }
         EXPECT_EQ(MemoryUsed(s), row.memoryUsed);
-        EXPECT_EQ(GlobalSize(Buffer(s)), SIZE_T(row.memoryUsed));
+        EXPECT_EQ(GlobalSize(Buffer(s)), row.block);
         EXPECT_EQ(Log().reAllocSizes.size(), row.resizes);
         EXPECT_EQ(Length(s), int32_t(expected.size()));
         EXPECT_TRUE(Content(s) == expected) << "content kept across growth";
+        host().Release(s);
+    }
+}
+
+// Written in 4 KiB pieces, 8 MiB reach the system's reallocation a logarithmic number of times,
+// not once per 32 KiB, while MemoryUsed follows the documented margin after every write.
+TEST_F(BufferTest, SmallWritesGrowTheBlockGeometrically) {
+    const int32_t piece = 4096, total = 8 << 20;
+    REALobject s = Create(0);
+    std::string text(size_t(piece), 'q');
+    int32_t memoryUsed = 32768;
+    for (int32_t end = piece; end <= total; end += piece) {
+        text[0] = char(end / piece);
+        Write(s, text);
+        if (end > memoryUsed) memoryUsed = end + 32768;
+        ASSERT_EQ(MemoryUsed(s), memoryUsed) << "after the write ending at " << end;
+        ASSERT_GE(GlobalSize(Buffer(s)), SIZE_T(memoryUsed));
+    }
+    EXPECT_EQ(Length(s), total);
+    // Four times the block each time: log4(8 MiB / 32 KiB) = 4 growths, and one for the margin.
+    EXPECT_LE(Log().reAllocSizes.size(), 5u);
+    for (size_t i = 1; i < Log().reAllocSizes.size(); i++)
+        EXPECT_EQ(Log().reAllocSizes[i], 4 * Log().reAllocSizes[i - 1]) << "growth " << i;
+    std::string bytes = Content(s);
+    for (int32_t at = 0; at < total; at += piece) {
+        ASSERT_EQ(bytes[size_t(at)], char(at / piece + 1)) << "piece at " << at;
+        ASSERT_EQ(bytes[size_t(at + piece - 1)], 'q');
+    }
+    host().Release(s);
+}
+
+// Where the address space has no room for the geometric size, growth asks for less spare, down to
+// exactly the documented size; only when that is refused too does it fail.
+TEST_F(BufferTest, RefusedGrowthRetriesDownToTheExactSize) {
+    const int32_t held = 1 << 20, end = held + 1, exact = end + 32768;
+    struct Row { const char *name; SIZE_T limit; SIZE_T block; } rows[] = {
+        {"room for four times the block", SIZE_T(-1), 4 * SIZE_T(held)},
+        {"room for 1.5 MiB", SIZE_T(3 << 19), 0},  // the first size tried under the limit
+        {"room for the exact size only", SIZE_T(exact), SIZE_T(exact)},
+        {"no room", SIZE_T(exact - 1), SIZE_T(held)},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        REALobject s = Create(held);
+        Log().reAllocSizes.clear();
+        Log().reAllocLimit = row.limit;
+        Write(s, std::string(size_t(end), 'r'));
+        Log().reAllocLimit = SIZE_T(-1);
+        const std::vector<SIZE_T> &asked = Log().reAllocSizes;
+        ASSERT_FALSE(asked.empty());
+        EXPECT_EQ(asked.front(), 4 * SIZE_T(held)) << "four times the block first";
+        for (size_t i = 1; i < asked.size(); i++) EXPECT_LT(asked[i], asked[i - 1]) << "try " << i;
+        bool grew = row.limit >= SIZE_T(exact);
+        if (grew) {
+            SIZE_T given = row.block ? row.block : asked.back();
+            EXPECT_EQ(GlobalSize(Buffer(s)), given);
+            EXPECT_LE(given, row.limit);
+            EXPECT_EQ(asked.back(), given) << "no try after the one given";
+            EXPECT_EQ(MemoryUsed(s), exact);
+            EXPECT_EQ(Length(s), end);
+        } else {
+            EXPECT_EQ(asked.back(), SIZE_T(exact)) << "the exact size is the last try";
+            EXPECT_EQ(GlobalSize(Buffer(s)), SIZE_T(held));
+            EXPECT_EQ(MemoryUsed(s), held);
+            EXPECT_EQ(Length(s), 0);
+        }
         host().Release(s);
     }
 }
