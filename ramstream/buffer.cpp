@@ -15,23 +15,6 @@ RamStreamSystem gSystem = {GlobalAlloc, GlobalReAlloc, GlobalFree, GlobalSize};
 // factor pays for its smaller spare room with up to twice the time of writes that need no growth.
 constexpr uint64_t kGrowthFactor = 4;
 
-// Locks a movable block for one copy. A block of 0 bytes has been discarded and locks to no
-// address, so callers check the address before copying.
-class BufferLock {
-public:
-    explicit BufferLock(HGLOBAL block) : block_(block), bytes_(static_cast<unsigned char *>(GlobalLock(block))) {}
-    ~BufferLock() {
-        if (bytes_) GlobalUnlock(block_);
-    }
-    BufferLock(const BufferLock &) = delete;
-    BufferLock &operator=(const BufferLock &) = delete;
-    unsigned char *bytes() const { return bytes_; }
-
-private:
-    HGLOBAL block_;
-    unsigned char *bytes_;
-};
-
 void FreeBuffer(ramstream::StreamFields &s) {
     if (s.buffer) gSystem.globalFree(s.buffer);
     s.buffer = nullptr;
@@ -105,15 +88,20 @@ bool MakeRoom(StreamFields &s, int32_t end) {
     return true;
 }
 
-int32_t CopyOut(StreamFields &s, void *to, int32_t count, bool move) {
+int32_t Available(const StreamFields &s, int32_t count) {
     // A negative Position (scripts set it freely) has nothing in front of it to read.
-    if (!s.buffer || s.position < 0) return 0;
+    if (!s.buffer || s.position < 0 || count <= 0) return 0;
     int32_t end = s.length < s.memoryUsed ? s.length : s.memoryUsed;
     // In 64 bits: with a negative Length (a script may set one) the difference would wrap to a
     // huge positive count in 32.
     int64_t available = int64_t(end) - s.position;
-    if (available <= 0 || count <= 0) return 0;
-    int32_t k = available < count ? int32_t(available) : count;
+    if (available <= 0) return 0;
+    return available < count ? int32_t(available) : count;
+}
+
+int32_t CopyOut(StreamFields &s, void *to, int32_t count, bool move) {
+    int32_t k = Available(s, count);
+    if (k == 0) return 0;
     BufferLock lock(s.buffer);
     if (!lock.bytes()) return 0;
     std::memcpy(to, lock.bytes() + s.position, size_t(k));
@@ -134,11 +122,11 @@ int32_t CopyIn(StreamFields &s, const void *from, int32_t count) {
     return count;
 }
 
-ScratchBuffer::ScratchBuffer(int32_t count)
-    : block_(count > 0 ? gSystem.globalAlloc(GMEM_ZEROINIT, SIZE_T(count)) : nullptr) {}
-
-ScratchBuffer::~ScratchBuffer() {
-    if (block_) gSystem.globalFree(block_);
+bool RoomFor(int32_t count) {
+    // Asked for and given back untouched: no page of it is ever written.
+    HGLOBAL block = count > 0 ? gSystem.globalAlloc(GMEM_FIXED, SIZE_T(count)) : nullptr;
+    if (block) gSystem.globalFree(block);
+    return block != nullptr;
 }
 
 }  // namespace ramstream

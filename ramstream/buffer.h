@@ -30,23 +30,31 @@ void CloseBuffer(StreamFields &s);
 // Extends Length to `end` when it lies beyond it, growing the buffer where needed. False when the
 // buffer cannot grow that far: the stream is then left exactly as it was.
 bool MakeRoom(StreamFields &s, int32_t end);
+// How many of `count` bytes at Position a read or look can take: 0 when none.
+int32_t Available(const StreamFields &s, int32_t count);
 // Copies up to `count` bytes at Position into `to`; a read (`move`) advances Position by them.
 int32_t CopyOut(StreamFields &s, void *to, int32_t count, bool move);
 // Stores `count` bytes at Position and moves Position past them; 0 when nothing was stored.
 int32_t CopyIn(StreamFields &s, const void *from, int32_t count);
+// Whether the system could give a temporary block of `count` bytes: a read of a count it cannot
+// give answers nil, even with bytes left, though the bytes never pass through such a block.
+bool RoomFor(int32_t count);
 
-// A zero-filled temporary buffer of `count` bytes for one read, freed on every path.
-class ScratchBuffer {
+// Locks a movable block for one copy. A block of 0 bytes has been discarded and locks to no
+// address, so callers check the address before copying.
+class BufferLock {
 public:
-    explicit ScratchBuffer(int32_t count);
-    ~ScratchBuffer();
-    ScratchBuffer(const ScratchBuffer &) = delete;
-    ScratchBuffer &operator=(const ScratchBuffer &) = delete;
-    void *bytes() const { return block_; }
-    explicit operator bool() const { return block_ != nullptr; }
+    explicit BufferLock(HGLOBAL block) : block_(block), bytes_(static_cast<unsigned char *>(GlobalLock(block))) {}
+    ~BufferLock() {
+        if (bytes_) GlobalUnlock(block_);
+    }
+    BufferLock(const BufferLock &) = delete;
+    BufferLock &operator=(const BufferLock &) = delete;
+    unsigned char *bytes() const { return bytes_; }
 
 private:
     HGLOBAL block_;
+    unsigned char *bytes_;
 };
 
 }  // namespace ramstream

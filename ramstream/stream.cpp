@@ -44,14 +44,19 @@ void Close(REALobject self) {
 
 REALstring RawString(const void *bytes, int32_t length) { return StringFromBytes(bytes, length, kEncodingRaw); }
 
-// The temporary buffer holds the count asked for, not what is left: a count too large for memory
-// gives nil even when a few bytes remain.
+// The host value is made straight from the locked buffer, of the bytes available. A count too
+// large for memory still gives nil even when a few bytes remain.
 template <class R> R TakeBytes(REALobject self, int32_t count, bool move, R (*make)(const void *, int32_t)) {
     StreamFields *s = Fields(self);
-    if (!s || !s->buffer || count <= 0) return nullptr;
-    ramstream::ScratchBuffer scratch(count);
-    if (!scratch) return nullptr;
-    return make(scratch.bytes(), ramstream::CopyOut(*s, scratch.bytes(), count, move));
+    if (!s || !s->buffer || count <= 0 || !ramstream::RoomFor(count)) return nullptr;
+    int32_t k = ramstream::Available(*s, count);
+    if (k == 0) return nullptr;
+    ramstream::BufferLock lock(s->buffer);
+    if (!lock.bytes()) return nullptr;
+    R value = make(lock.bytes() + s->position, k);
+    // Like any read, it has taken the bytes even when the host refused the value.
+    if (move) s->position += k;
+    return value;
 }
 
 REALmemoryBlock ReadBlock(REALobject self, int32_t count) { return TakeBytes(self, count, true, MemoryBlockFromBytes); }

@@ -317,7 +317,9 @@ TEST_F(BufferTest, HostValueRefusedAfterTheCopy) {
         host().SetInt(s, "Position", 0);
         host().FailCall(row.entry);
         EXPECT_EQ(host().CallMethod<REALobject>(s, row.decl, int32_t(3)), nullptr);
-        EXPECT_EQ(Log().live.size(), 1u) << "the temporary buffer is freed";
+        EXPECT_EQ(Log().live.size(), 1u) << "no temporary block is left";
+        EXPECT_EQ(Position(s), 3) << "the read has taken its bytes";
+        EXPECT_EQ(LockCount(Buffer(s)), 0u);
         host().Release(s);
     }
 }
