@@ -82,12 +82,14 @@ double StreamAllocate(REALobject, double, int32_t) { return 0.0; }
 REALstring RawString(const uint8_t *bytes, int32_t count) { return StringFromBytes(bytes, count, kEncodingRaw); }
 REALmemoryBlock NewBlock(const uint8_t *bytes, int32_t count) { return MemoryBlockFromBytes(bytes, count); }
 
-// The temporary buffer is of the requested count, whatever the file still holds.
+// The bytes pass through a temporary buffer of the requested count, whatever the file still
+// holds, so a count too large for memory gives nil before anything is read. Its bytes are never
+// read beyond what came, so it is not cleared first.
 template <class Result>
 Result ReadCount(REALobject self, int32_t count, Result (*make)(const uint8_t *, int32_t)) {
     StreamFields *f = Fields(self);
     if (!f || !f->file || count <= 0) return nullptr;
-    GlobalMemory buffer(GlobalAlloc(GMEM_ZEROINIT, SIZE_T(count)));
+    GlobalMemory buffer(GlobalAlloc(GMEM_FIXED, SIZE_T(count)));
     if (!buffer) return nullptr;
     int32_t got = Transfer(f, buffer.as<uint8_t>(), count, false);
     return got > 0 ? make(buffer.as<uint8_t>(), got) : nullptr;
@@ -95,7 +97,20 @@ Result ReadCount(REALobject self, int32_t count, Result (*make)(const uint8_t *,
 
 REALstring StreamRead(REALobject self, int32_t count) { return ReadCount<REALstring>(self, count, RawString); }
 
+// Read straight into a new host block of the count. Where the host has no such block, the bytes
+// take the temporary buffer; where fewer came, they move into a block of exactly their size.
 REALmemoryBlock StreamReadBlock(REALobject self, int32_t count) {
+    StreamFields *f = Fields(self);
+    if (!f || !f->file || count <= 0) return nullptr;
+    {
+        ObjectRef block(newMemoryBlock(count));
+        uint8_t *bytes = block ? static_cast<uint8_t *>(memoryBlockGetPtr(block.get())) : nullptr;
+        if (bytes) {
+            int32_t got = Transfer(f, bytes, count, false);
+            if (got == count) return block.release();
+            return got > 0 ? NewBlock(bytes, got) : nullptr;
+        }
+    }
     return ReadCount<REALmemoryBlock>(self, count, NewBlock);
 }
 

@@ -107,6 +107,47 @@ TEST_F(TransferTest, BlocksReadWhatCame) {
     EXPECT_FALSE(Held(host(), Call<REALmemoryBlock>(stream.obj(), "ReadBlock(count as integer) as memoryblock", 4)));
 }
 
+// A block read goes straight into the host's new block when the host has one of the count, and
+// otherwise the documented way; either way the block holds exactly the bytes that came. A count
+// that memory cannot hold reads nothing.
+TEST_F(TransferTest, BlockReadsWhereTheHostOrTheSystemRefuses) {
+    struct Row { const char *name; int32_t count; const char *refused; int nth; std::string expected; double position; } rows[] = {
+        {"whole count came", 4, nullptr, 0, "0123", 4},
+        {"fewer came", 20, nullptr, 0, "0123456789", 10},
+        {"no host block of the count", 4, "newMemoryBlock", 1, "0123", 4},
+        {"no host block of the bytes that came", 20, "newMemoryBlock", 2, "<nil>", 10},
+        {"a count memory cannot hold", 0x7FFFFFFF, nullptr, 0, "<nil>", 0},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        Held stream(host(), Over("0123456789"));
+        ASSERT_TRUE(stream);
+        if (row.refused) host().FailCall(row.refused, row.nth);
+        Held block(host(), Call<REALmemoryBlock>(stream.obj(), "ReadBlock(count as integer) as memoryblock", row.count));
+        host().ClearFaults();
+        EXPECT_EQ(row.expected, block ? host().BlockBytes(block.obj()) : std::string("<nil>"));
+        EXPECT_EQ(row.position, host().GetDouble(stream.obj(), "Position"));
+    }
+    EXPECT_EQ("0123456789", FileBytes("data.bin"));
+}
+
+TEST_F(TransferTest, StringReadsWhereTheHostOrTheSystemRefuses) {
+    struct Row { const char *name; int32_t count; const char *refused; std::string expected; double position; } rows[] = {
+        {"no host string", 4, "REALBuildString", "<nil>", 4},  // the bytes were read all the same
+        {"a count memory cannot hold", 0x7FFFFFFF, nullptr, "<nil>", 0},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        Held stream(host(), Over("0123456789"));
+        ASSERT_TRUE(stream);
+        if (row.refused) host().FailCall(row.refused);
+        REALstring s = Call<REALstring>(stream.obj(), "Read(count as integer) as string", row.count);
+        host().ClearFaults();
+        EXPECT_EQ(row.expected, TextOf(s));
+        EXPECT_EQ(row.position, host().GetDouble(stream.obj(), "Position"));
+    }
+}
+
 TEST_F(TransferTest, WritesOfStrings) {
     struct Row { const char *name; bool nil; std::string text; } rows[] = {
         {"text", false, "hello"}, {"zero bytes inside", false, std::string("a\0b", 3)}, {"empty", false, ""},
