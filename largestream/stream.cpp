@@ -12,6 +12,8 @@ struct StreamFields {
     uint8_t noCache;       // kept for scripts; every transfer goes straight to the file
     uint8_t littleEndian;  // byte order of the 16- and 32-bit integers
     HANDLE file;           // 0 when the stream has no file
+    uint8_t *readBuffer;   // the temporary buffer of reads, kept until Close (0: none yet)
+    int32_t readBufferSize;
 };
 const uint32_t kStreamDataSize = 16;
 static_assert(sizeof(StreamFields) <= kStreamDataSize, "stream fields fit the instance data block");
@@ -63,12 +65,18 @@ void StreamConstructor(REALobject self) {
     if (!f) return;
     f->noCache = 0;
     f->littleEndian = 0;
+    f->readBuffer = nullptr;
+    f->readBufferSize = 0;
 }
 
 // Also the destructor: the handle is closed once, whichever comes first.
 void StreamClose(REALobject self) {
     StreamFields *f = Fields(self);
-    if (!f || !f->file) return;
+    if (!f) return;
+    if (f->readBuffer) GlobalFree(f->readBuffer);
+    f->readBuffer = nullptr;
+    f->readBufferSize = 0;
+    if (!f->file) return;
     CloseHandle(f->file);
     f->file = nullptr;
 }
@@ -82,6 +90,30 @@ double StreamAllocate(REALobject, double, int32_t) { return 0.0; }
 REALstring RawString(const uint8_t *bytes, int32_t count) { return StringFromBytes(bytes, count, kEncodingRaw); }
 REALmemoryBlock NewBlock(const uint8_t *bytes, int32_t count) { return MemoryBlockFromBytes(bytes, count); }
 
+// Reads of up to this many bytes keep their temporary buffer with the stream: its pages are then
+// mapped already, and a read into fresh pages costs far more than the copy out of it. Larger
+// reads make theirs for the one read, so no stream holds more than this beyond what it returned.
+const int32_t kKeptReadBuffer = 4 << 20;
+
+// The stream's kept buffer, made larger where `count` needs it (doubling, up to the limit).
+uint8_t *KeptBuffer(StreamFields &f, int32_t count) {
+    if (f.readBufferSize >= count) return f.readBuffer;
+    int32_t size = f.readBufferSize > kKeptReadBuffer / 2 ? kKeptReadBuffer : 2 * f.readBufferSize;
+    if (size < count) size = count;
+    uint8_t *larger = static_cast<uint8_t *>(GlobalAlloc(GMEM_FIXED, SIZE_T(size)));
+    if (!larger) return nullptr;
+    if (f.readBuffer) GlobalFree(f.readBuffer);
+    f.readBuffer = larger;
+    f.readBufferSize = size;
+    return larger;
+}
+
+template <class Result>
+Result ReadThrough(StreamFields *f, uint8_t *buffer, int32_t count, Result (*make)(const uint8_t *, int32_t)) {
+    int32_t got = Transfer(f, buffer, count, false);
+    return got > 0 ? make(buffer, got) : nullptr;
+}
+
 // The bytes pass through a temporary buffer of the requested count, whatever the file still
 // holds, so a count too large for memory gives nil before anything is read. Its bytes are never
 // read beyond what came, so it is not cleared first.
@@ -89,10 +121,12 @@ template <class Result>
 Result ReadCount(REALobject self, int32_t count, Result (*make)(const uint8_t *, int32_t)) {
     StreamFields *f = Fields(self);
     if (!f || !f->file || count <= 0) return nullptr;
+    if (count <= kKeptReadBuffer) {
+        uint8_t *kept = KeptBuffer(*f, count);
+        return kept ? ReadThrough(f, kept, count, make) : nullptr;
+    }
     GlobalMemory buffer(GlobalAlloc(GMEM_FIXED, SIZE_T(count)));
-    if (!buffer) return nullptr;
-    int32_t got = Transfer(f, buffer.as<uint8_t>(), count, false);
-    return got > 0 ? make(buffer.as<uint8_t>(), got) : nullptr;
+    return buffer ? ReadThrough(f, buffer.as<uint8_t>(), count, make) : nullptr;
 }
 
 REALstring StreamRead(REALobject self, int32_t count) { return ReadCount<REALstring>(self, count, RawString); }

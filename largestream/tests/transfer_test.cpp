@@ -148,6 +148,37 @@ TEST_F(TransferTest, StringReadsWhereTheHostOrTheSystemRefuses) {
     }
 }
 
+// One stream, reads of growing and shrinking counts, one past the size a stream keeps its read
+// buffer for: each returns exactly the bytes it took, never those of an earlier read.
+TEST_F(TransferTest, SuccessiveReadsReturnOnlyWhatEachTook) {
+    std::string file(size_t(6) << 20, '\0');
+    for (size_t i = 0; i < file.size(); i++) file[i] = char(i * 7 % 251);
+    Held stream(host(), Over(file));
+    ASSERT_TRUE(stream);
+    struct Row { bool block; int32_t count; } rows[] = {
+        {false, 3}, {false, 1}, {true, 10}, {false, 1000}, {false, 4 << 20}, {true, 100},
+        {false, 5 << 20}, {false, 100}, {true, 100},
+    };
+    size_t at = 0;
+    for (const Row &row : rows) {
+        SCOPED_TRACE(std::string(row.block ? "ReadBlock " : "Read ") + std::to_string(row.count) + " at " +
+                     std::to_string(at));
+        std::string expected = at < file.size() ? file.substr(at, size_t(row.count)) : std::string();
+        std::string got;
+        if (row.block) {
+            Held block(host(), Call<REALmemoryBlock>(stream.obj(), "ReadBlock(count as integer) as memoryblock", row.count));
+            got = block ? host().BlockBytes(block.obj()) : "<nil>";
+        } else {
+            got = TextOf(Call<REALstring>(stream.obj(), "Read(count as integer) as string", row.count));
+        }
+        at += expected.size();
+        EXPECT_TRUE(got == (expected.empty() ? "<nil>" : expected)) << got.size() << " bytes came";
+        EXPECT_EQ(double(at), host().GetDouble(stream.obj(), "Position"));
+    }
+    Call<void>(stream.obj(), "Close");
+    EXPECT_EQ("<nil>", TextOf(Call<REALstring>(stream.obj(), "Read(count as integer) as string", 4)));
+}
+
 TEST_F(TransferTest, WritesOfStrings) {
     struct Row { const char *name; bool nil; std::string text; } rows[] = {
         {"text", false, "hello"}, {"zero bytes inside", false, std::string("a\0b", 3)}, {"empty", false, ""},
