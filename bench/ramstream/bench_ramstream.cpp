@@ -22,6 +22,7 @@ struct Options {
     int32_t total = 64 << 20;
     int rounds = 3;
     bool piecesOnly = false;  // only the 4 KiB writes (for long runs)
+    bool callsOnly = false;   // only the cost of one small call
 };
 
 double Median(std::vector<double> v) {
@@ -296,8 +297,9 @@ bool Parse(int argc, char **argv, Options &opt) {
         else if (a == "--mib" && i + 1 < argc) opt.total = std::max(8, std::atoi(argv[++i]) / 8 * 8) << 20;
         else if (a == "--rounds" && i + 1 < argc) opt.rounds = std::max(1, std::atoi(argv[++i]));
         else if (a == "--pieces-only") opt.piecesOnly = true;
+        else if (a == "--calls-only") opt.callsOnly = true;
         else {
-            std::fprintf(stderr, "usage: bench_ramstream [--plugin DLL] [--mib N] [--rounds R] [--pieces-only]\n");
+            std::fprintf(stderr, "usage: bench_ramstream [--plugin DLL] [--mib N] [--rounds R] [--pieces-only | --calls-only]\n");
             return false;
         }
     }
@@ -313,10 +315,9 @@ int main(int argc, char **argv) {
                 bench.opt.total >> 20, bench.opt.rounds);
     double floor = bench.Memcpy();
     std::printf("plain memcpy of %d MiB: %.1f ms\n", bench.opt.total >> 20, floor * 1e3);
-    if (!bench.opt.piecesOnly) {
-        bench.CallCosts();
-        bench.Small(floor);
-    }
+    if (!bench.opt.piecesOnly) bench.CallCosts();
+    if (bench.opt.callsOnly) return bench.host.LiveCount() == 0 ? 0 : 2;
+    if (!bench.opt.piecesOnly) bench.Small(floor);
     bench.PieceWrites(floor);
     if (!bench.opt.piecesOnly) bench.Reads();
     return bench.host.LiveCount() == 0 ? 0 : 2;
