@@ -15,6 +15,15 @@ RamStreamSystem gSystem = {GlobalAlloc, GlobalReAlloc, GlobalFree, GlobalSize};
 // factor pays for its smaller spare room with up to twice the time of writes that need no growth.
 constexpr uint64_t kGrowthFactor = 4;
 
+// The integer methods copy 1 to 4 bytes: a loop costs less than the call to memcpy.
+inline void CopyBytes(unsigned char *to, const unsigned char *from, int32_t count) {
+    if (count <= 4) {
+        for (int32_t i = 0; i < count; i++) to[i] = from[i];
+    } else {
+        std::memcpy(to, from, size_t(count));
+    }
+}
+
 void FreeBuffer(ramstream::StreamFields &s) {
     if (s.buffer) gSystem.globalFree(s.buffer);
     s.buffer = nullptr;
@@ -104,7 +113,7 @@ int32_t CopyOut(StreamFields &s, void *to, int32_t count, bool move) {
     if (k == 0) return 0;
     BufferLock lock(s.buffer);
     if (!lock.bytes()) return 0;
-    std::memcpy(to, lock.bytes() + s.position, size_t(k));
+    CopyBytes(static_cast<unsigned char *>(to), lock.bytes() + s.position, k);
     if (move) s.position += k;
     return k;
 }
@@ -117,7 +126,7 @@ int32_t CopyIn(StreamFields &s, const void *from, int32_t count) {
     if (!MakeRoom(s, int32_t(end)) || end > s.memoryUsed || count == 0) return 0;
     BufferLock lock(s.buffer);
     if (!lock.bytes()) return 0;
-    std::memcpy(lock.bytes() + s.position, from, size_t(count));
+    CopyBytes(lock.bytes() + s.position, static_cast<const unsigned char *>(from), count);
     s.position = int32_t(end);
     return count;
 }
