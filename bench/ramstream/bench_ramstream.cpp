@@ -6,6 +6,7 @@
 #include "host.h"
 
 #include <algorithm>
+#include <iterator>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -98,69 +99,62 @@ struct Bench {
 
     // ---- Where one small call goes ----
 
-    double PerCall(void (*body)(Bench &, int32_t), int32_t calls) {
-        std::vector<double> t;
-        for (int r = 0; r < opt.rounds; r++) {
-            double start = Now();
-            body(*this, calls);
-            t.push_back((Now() - start) / calls);
-        }
-        return Median(t);
-    }
-
+    // The bodies run in turn, round after round, so that a busy spell of the machine falls on all
+    // of them; each keeps its fastest round, the usual reading of a figure this small.
     void CallCosts() {
-        const int32_t calls = 4 << 20;
+        const int32_t calls = 1 << 20;
         static REALobject sStream;
         static HGLOBAL sBlock;
         sStream = NewStream(1 << 20);
         sBlock = GlobalAlloc(GMEM_MOVEABLE, 1 << 20);
-        double call = PerCall([](Bench &b, int32_t n) {
-            int32_t sum = 0;
-            for (int32_t i = 0; i < n; i++) sum += b.host.Call<int32_t>(reinterpret_cast<const void *>(Nothing), sStream);
-            if (sum != n) std::printf("  the empty call went wrong\n");
-        }, calls);
-        double lock = PerCall([](Bench &, int32_t n) {
-            for (int32_t i = 0; i < n; i++) {
-                volatile unsigned char *p = static_cast<unsigned char *>(GlobalLock(sBlock));
-                p[i & 0xFFFFF] = 1;
-                GlobalUnlock(sBlock);
+        struct Body { const char *name; void (*run)(Bench &, int32_t); double best; } bodies[] = {
+            {"emulator's call path alone", [](Bench &b, int32_t n) {
+                int32_t sum = 0;
+                for (int32_t i = 0; i < n; i++) sum += b.host.Call<int32_t>(reinterpret_cast<const void *>(Nothing), sStream);
+                if (sum != n) std::printf("  the empty call went wrong\n");
+            }, 1},
+            {"GlobalLock+GlobalUnlock", [](Bench &, int32_t n) {
+                for (int32_t i = 0; i < n; i++) {
+                    volatile unsigned char *p = static_cast<unsigned char *>(GlobalLock(sBlock));
+                    p[i & 0xFFFFF] = 1;
+                    GlobalUnlock(sBlock);
+                }
+            }, 1},
+            {"WriteByte", [](Bench &b, int32_t n) {
+                b.host.SetInt(sStream, "Position", 0);
+                for (int32_t i = 0; i < n; i++) b.host.Call<void>(b.writeByte, sStream, i);
+            }, 1},
+            {"ReadByte", [](Bench &b, int32_t n) {
+                b.host.SetInt(sStream, "Position", 0);
+                for (int32_t i = 0; i < n; i++) b.host.Call<int32_t>(b.readByte, sStream);
+            }, 1},
+            {"WriteLong", [](Bench &b, int32_t n) {
+                for (int32_t i = 0; i < n; i++) {
+                    if ((i & 0x3FFFF) == 0) b.host.SetInt(sStream, "Position", 0);
+                    b.host.Call<void>(b.writeLong, sStream, i);
+                }
+            }, 1},
+            {"ReadLong", [](Bench &b, int32_t n) {
+                for (int32_t i = 0; i < n; i++) {
+                    if ((i & 0x3FFFF) == 0) b.host.SetInt(sStream, "Position", 0);
+                    b.host.Call<int32_t>(b.readLong, sStream);
+                }
+            }, 1},
+        };
+        for (int r = 0; r < 4 * opt.rounds; r++)
+            for (Body &body : bodies) {
+                double start = Now();
+                body.run(*this, calls);
+                body.best = std::min(body.best, (Now() - start) / calls);
             }
-        }, calls);
-        double byteWrite = PerCall([](Bench &b, int32_t n) {
-            for (int32_t i = 0; i < n; i++) {
-                if ((i & 0xFFFFF) == 0) b.host.SetInt(sStream, "Position", 0);
-                b.host.Call<void>(b.writeByte, sStream, i);
-            }
-        }, calls);
-        double byteRead = PerCall([](Bench &b, int32_t n) {
-            for (int32_t i = 0; i < n; i++) {
-                if ((i & 0xFFFFF) == 0) b.host.SetInt(sStream, "Position", 0);
-                b.host.Call<int32_t>(b.readByte, sStream);
-            }
-        }, calls);
-        double longWrite = PerCall([](Bench &b, int32_t n) {
-            for (int32_t i = 0; i < n; i++) {
-                if ((i & 0x3FFFF) == 0) b.host.SetInt(sStream, "Position", 0);
-                b.host.Call<void>(b.writeLong, sStream, i);
-            }
-        }, calls);
-        double longRead = PerCall([](Bench &b, int32_t n) {
-            for (int32_t i = 0; i < n; i++) {
-                if ((i & 0x3FFFF) == 0) b.host.SetInt(sStream, "Position", 0);
-                b.host.Call<int32_t>(b.readLong, sStream);
-            }
-        }, calls);
         GlobalFree(sBlock);
         host.Release(sStream);
-        std::printf("one call, in ns (inside a 1 MiB stream, no growth):\n");
+        double call = bodies[0].best, lock = bodies[1].best;
+        std::printf("one call, in ns, fastest of %d rounds (inside a 1 MiB stream, no growth):\n", 4 * opt.rounds);
         std::printf("  emulator's call path alone %6.1f   GlobalLock+GlobalUnlock %6.1f\n", call * 1e9, lock * 1e9);
-        auto line = [&](const char *what, double t) {
-            std::printf("  %-26s %6.1f   library's own share %6.1f\n", what, t * 1e9, (t - call - lock) * 1e9);
-        };
-        line("WriteByte", byteWrite);
-        line("ReadByte", byteRead);
-        line("WriteLong", longWrite);
-        line("ReadLong", longRead);
+        for (size_t i = 2; i < std::size(bodies); i++)
+            std::printf("  %-26s %6.1f   library's own share %6.1f\n", bodies[i].name, bodies[i].best * 1e9,
+                        (bodies[i].best - call - lock) * 1e9);
     }
 
     // ---- Small writes from an empty stream against a preallocated one ----
