@@ -207,11 +207,13 @@ int main(int argc, char **argv) {
         dw.push_back(b.DirectBlocks(true));
         pw.push_back(b.PluginWrite());
         dr.push_back(b.DirectBlocks(false));
+        // The plug-in's reads right after their floor: the reference lines below leave the heap
+        // and the page tables in states that slow the next reads down.
         dh.push_back(b.DirectReadIntoHostBlocks());
-        dm.push_back(b.DirectReadIntoMallocs(false));
-        dt.push_back(b.DirectReadIntoMallocs(true));
         pr.push_back(b.PluginRead(b.readBlock));
         ps.push_back(b.PluginRead(b.read));
+        dm.push_back(b.DirectReadIntoMallocs(false));
+        dt.push_back(b.DirectReadIntoMallocs(true));
         drb.push_back(b.DirectReadWithBuffers());
         db.push_back(b.DirectBytes());
         pb.push_back(b.PluginBytes());
