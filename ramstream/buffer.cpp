@@ -11,8 +11,9 @@ RamStreamSystem gSystem = {GlobalAlloc, GlobalReAlloc, GlobalFree, GlobalSize};
 
 // A block too small for a new MemoryUsed is made this many times its size, so that a stream
 // written in small pieces is moved a logarithmic number of times, not once per margin. Moving a
-// block costs more per byte than writing it (every page of the new block is fresh), so a smaller
-// factor pays for its smaller spare room with up to twice the time of writes that need no growth.
+// block costs more per byte than writing it (the copy lands on fresh pages), so doubling, which
+// keeps less spare room, left small writes about three times as slow as into a stream that never
+// grows; four times keeps them near twice.
 constexpr uint64_t kGrowthFactor = 4;
 
 // The integer methods copy 1 to 4 bytes: a loop costs less than the call to memcpy.
