@@ -1,4 +1,5 @@
-// The registration checkers of testing.h: every field of what the host read against a table.
+// The registration checkers of testing.h (every field of what the host read against a table), and
+// the temporary folders of the tests.
 #include "testing.h"
 
 #include <string>
@@ -74,6 +75,65 @@ void ExpectRegistrations(const Plugin &plugin, const std::vector<ExpectedClass> 
         ASSERT_EQ(Registration::Global, r.kind);
         ExpectMethod(r.global, globals[i]);
     }
+}
+
+// ---- Temporary folders ----
+
+std::wstring LongPath(const std::string &path) {
+    std::wstring wide(path.size(), L'\0');
+    int n = MultiByteToWideChar(CP_ACP, 0, path.data(), int(path.size()), &wide[0], int(wide.size()));
+    wide.resize(size_t(n > 0 ? n : 0));
+    return L"\\\\?\\" + wide;
+}
+
+static void RemoveWideTree(const std::wstring &path, std::wstring &failed) {
+    WIN32_FIND_DATAW e;
+    HANDLE h = FindFirstFileW((path + L"\\*").c_str(), &e);
+    if (h != INVALID_HANDLE_VALUE) {
+        do {
+            std::wstring name = e.cFileName;
+            if (name == L"." || name == L"..") continue;
+            std::wstring child = path + L"\\" + name;
+            SetFileAttributesW(child.c_str(), FILE_ATTRIBUTE_NORMAL);
+            if (e.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+                RemoveWideTree(child, failed);
+            else if (!DeleteFileW(child.c_str()) && failed.empty())
+                failed = child;
+        } while (FindNextFileW(h, &e));
+        FindClose(h);
+    }
+    SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+    if (!RemoveDirectoryW(path.c_str()) && failed.empty() && GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES)
+        failed = path;
+}
+
+std::string RemoveTree(const std::string &path) {
+    std::wstring failed;
+    RemoveWideTree(LongPath(path), failed);
+    if (failed.empty()) return "";
+    std::string narrow(failed.size() * 2 + 1, '\0');
+    int n = WideCharToMultiByte(CP_ACP, 0, failed.c_str(), int(failed.size()), &narrow[0], int(narrow.size()), nullptr,
+                                nullptr);
+    narrow.resize(size_t(n > 0 ? n : 0));
+    return narrow.empty() ? path : narrow;
+}
+
+TempFolder::TempFolder(const std::string &name) {
+    static int serial = 0;
+    char temp[MAX_PATH];
+    DWORD n = GetTempPathA(sizeof temp, temp);
+    if (n == 0 || n >= sizeof temp) return;
+    path_ = std::string(temp) + "zrk-" + name + "-" + std::to_string(GetCurrentProcessId()) + "-" +
+            std::to_string(++serial);
+    RemoveTree(path_);  // left by an earlier process of the same number
+    made_ = CreateDirectoryA(path_.c_str(), nullptr) != 0;
+}
+
+std::string TempFolder::Remove() {
+    if (!made_) return "";
+    std::string failed = RemoveTree(path_);
+    made_ = !failed.empty();
+    return failed;
 }
 
 }  // namespace zrk

@@ -1,5 +1,6 @@
 // GoogleTest fixture: a fresh emulated host with one freshly loaded plug-in per test, and the
-// leak check every test ends with; expected registration records and their checkers.
+// leak check every test ends with; expected registration records and their checkers; the held
+// reference and the temporary folder tests share.
 #pragma once
 
 #include "host.h"
@@ -52,6 +53,54 @@ private:
     std::unique_ptr<Host> host_;
     uint64_t mark_ = 0;
 };
+
+// ---- What a test holds ----
+
+// One host reference a test received (string or object), released when the test leaves its scope.
+class Held {
+public:
+    Held(Host &host, const void *ref) : host_(host), ref_(ref) {}
+    ~Held() { reset(); }
+    Held(const Held &) = delete;
+    Held &operator=(const Held &) = delete;
+    REALobject get() const { return reinterpret_cast<REALobject>(const_cast<void *>(ref_)); }
+    REALstring str() const { return reinterpret_cast<REALstring>(const_cast<void *>(ref_)); }
+    explicit operator bool() const { return ref_ != nullptr; }
+    void reset() {
+        if (ref_) host_.Release(ref_);
+        ref_ = nullptr;
+    }
+
+private:
+    Host &host_;
+    const void *ref_;
+};
+
+// A folder of the test's own under the temporary folder ("zrk-NAME-PROCESS-N"), made empty.
+// Remove() and the destructor delete it with everything inside, read-only entries and paths
+// beyond MAX_PATH included.
+class TempFolder {
+public:
+    explicit TempFolder(const std::string &name);
+    ~TempFolder() { Remove(); }
+    TempFolder(const TempFolder &) = delete;
+    TempFolder &operator=(const TempFolder &) = delete;
+
+    bool made() const { return made_; }  // false when the folder could not be made
+    const std::string &path() const { return path_; }
+    std::string Path(const std::string &relative) const { return relative.empty() ? path_ : path_ + "\\" + relative; }
+    // "" when the folder is gone, else the first entry that could not be deleted (an open file).
+    std::string Remove();
+
+private:
+    std::string path_;
+    bool made_ = false;
+};
+
+// The path with the "\\?\" prefix the wide file functions take beyond MAX_PATH.
+std::wstring LongPath(const std::string &path);
+// Deletes the folder and everything inside; "" or the first entry that could not be deleted.
+std::string RemoveTree(const std::string &path);
 
 // ---- Expected registrations: tables a library test writes, compared field by field ----
 

@@ -135,18 +135,17 @@ TEST(StreamFuzz, RandomOperationSequences) {
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.cls);
-        std::string folder = zrk::TempFolder(std::string("fuzz-") + row.library);
+        zrk::TempFolder folder(std::string("fuzz-") + row.library);
         {
             zrk::Host host;
             zrk::Plugin *p = host.Load(zrk::TestPluginPath(row.library));
             ASSERT_NE(p, nullptr) << host.Error();
-            zrk::Sweep sweep(host, p, folder);
+            zrk::Sweep sweep(host, p, folder.path());
             long calls = sweep.FuzzSequences(row.cls, BaseSeed(), row.sequences, row.length);
             std::printf("[ fuzz     ] %s: %d sequences, %ld calls, seed %u\n", row.cls, row.sequences, calls, BaseSeed());
             for (const std::string &s : sweep.Stats().problems) ADD_FAILURE() << s;
             EXPECT_GT(calls, row.sequences);
         }
-        zrk::RemoveTree(folder);
     }
 }
 

@@ -84,12 +84,12 @@ TEST_P(LibrarySweep, NoCrashLeakOrViolation) {
     SetStdHandle(STD_INPUT_HANDLE, readEnd);
     SetStdHandle(STD_OUTPUT_HANDLE, nul);
 
-    std::string folder = zrk::TempFolder("sweep-" + name);
+    zrk::TempFolder folder("sweep-" + name);
     {
         zrk::Host host;
         zrk::Plugin *p = host.Load(zrk::TestPluginPath(name));
         ASSERT_NE(p, nullptr) << host.Error();
-        zrk::Sweep sweep(host, p, folder);
+        zrk::Sweep sweep(host, p, folder.path());
         auto prepare = kPreparations.find(name);
         if (prepare != kPreparations.end()) prepare->second(p, sweep);
         sweep.Run();
@@ -101,7 +101,6 @@ TEST_P(LibrarySweep, NoCrashLeakOrViolation) {
         EXPECT_GT(st.functions, 0);
         EXPECT_EQ(host.LiveCount(), 0u) << host.LiveSince(0);
     }
-    zrk::RemoveTree(folder);
     SetStdHandle(STD_INPUT_HANDLE, oldIn);
     SetStdHandle(STD_OUTPUT_HANDLE, oldOut);
     CloseHandle(readEnd);

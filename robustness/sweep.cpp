@@ -107,31 +107,6 @@ const void *AsReference(uint64_t result) { return reinterpret_cast<const void *>
 
 }  // namespace
 
-std::string TempFolder(const std::string &name) {
-    char dir[MAX_PATH];
-    GetTempPathA(MAX_PATH, dir);
-    return std::string(dir) + "zrk-" + name + "-" + std::to_string(GetCurrentProcessId());
-}
-
-void RemoveTree(const std::string &path) {
-    WIN32_FIND_DATAA e;
-    HANDLE h = FindFirstFileA((path + "\\*").c_str(), &e);
-    if (h != INVALID_HANDLE_VALUE) {
-        do {
-            std::string name = e.cFileName;
-            if (name == "." || name == "..") continue;
-            std::string full = path + "\\" + name;
-            SetFileAttributesA(full.c_str(), FILE_ATTRIBUTE_NORMAL);
-            if (e.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                RemoveTree(full);
-            else
-                DeleteFileA(full.c_str());
-        } while (FindNextFileA(h, &e));
-        FindClose(h);
-    }
-    RemoveDirectoryA(path.c_str());
-}
-
 void InstallFaultReporter() {
     static bool installed = false;
     if (!installed) AddVectoredExceptionHandler(1, ReportFault);

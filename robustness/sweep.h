@@ -139,10 +139,6 @@ private:
     std::vector<unsigned char> outside_;  // data of a block of unknown size
 };
 
-// A folder of this process's own under the temporary folder, and its removal with all it holds.
-std::string TempFolder(const std::string &name);
-void RemoveTree(const std::string &path);
-
 // Prints the call in progress when a fault ends the process.
 void InstallFaultReporter();
 void SetCurrentCall(const std::string &description);

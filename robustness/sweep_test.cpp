@@ -51,9 +51,9 @@ TEST(SweepSelfTest, FindsLeaksAndBadReferences) {
     zrk::Host host;
     zrk::Plugin *p = host.Load(zrk::TestPluginPath("ZRKLeakyPlugin"));
     ASSERT_NE(p, nullptr);
-    std::string folder = zrk::TempFolder("sweep-leaky");
+    zrk::TempFolder folder("sweep-leaky");
     {
-        zrk::Sweep sweep(host, p, folder);
+        zrk::Sweep sweep(host, p, folder.path());
         sweep.withFaults = false;
         sweep.Run();
         std::string all;
@@ -65,21 +65,19 @@ TEST(SweepSelfTest, FindsLeaksAndBadReferences) {
         EXPECT_EQ(sweep.Stats().functions, 3);
     }
     host.violations.clear();
-    zrk::RemoveTree(folder);
 }
 
 TEST(SweepSelfTest, SamplePlugInIsClean) {
     zrk::Host host;
     zrk::Plugin *p = host.Load(zrk::TestPluginPath("ZRKSamplePlugin"));
     ASSERT_NE(p, nullptr);
-    std::string folder = zrk::TempFolder("sweep-sample");
+    zrk::TempFolder folder("sweep-sample");
     {
-        zrk::Sweep sweep(host, p, folder);
+        zrk::Sweep sweep(host, p, folder.path());
         sweep.Run();
         for (const std::string &s : sweep.Stats().problems) ADD_FAILURE() << s;
         EXPECT_GT(sweep.Stats().calls, 100);
     }
-    zrk::RemoveTree(folder);
 }
 
 }  // namespace

@@ -254,4 +254,48 @@ TEST(HostRegistration, MalformedRecordsAreRefused) {
     EXPECT_EQ(h.violations.size(), 4u);
 }
 
+// What the tests' folders hold goes with them: read-only entries, paths past MAX_PATH; a file
+// still open is named.
+TEST(HostTestFolders, RemovedWithEverythingInside) {
+    std::string deep(40, 'd');
+    struct Row {
+        const char *name;
+        std::vector<std::string> folders, files, readOnly;
+        bool keepOpen;
+    } rows[] = {
+        {"empty", {}, {}, {}, false},
+        {"files and folders", {"a", "a\\b"}, {"one.txt", "a\\two.txt", "a\\b\\three.txt"}, {}, false},
+        {"read-only file and folder", {"ro"}, {"ro\\locked.txt"}, {"ro\\locked.txt", "ro"}, false},
+        {"past MAX_PATH", {deep, deep + "\\" + deep, deep + "\\" + deep + "\\" + deep,
+                           deep + "\\" + deep + "\\" + deep + "\\" + deep,
+                           deep + "\\" + deep + "\\" + deep + "\\" + deep + "\\" + deep,
+                           deep + "\\" + deep + "\\" + deep + "\\" + deep + "\\" + deep + "\\" + deep},
+         {deep + "\\" + deep + "\\" + deep + "\\" + deep + "\\" + deep + "\\" + deep + "\\file.txt"}, {}, false},
+        {"a file left open", {}, {"open.txt"}, {}, true},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        zrk::TempFolder folder("folders");
+        ASSERT_TRUE(folder.made()) << folder.path();
+        for (const std::string &f : row.folders) ASSERT_TRUE(CreateDirectoryW(zrk::LongPath(folder.Path(f)).c_str(), nullptr)) << f;
+        HANDLE open = INVALID_HANDLE_VALUE;
+        for (const std::string &f : row.files) {
+            open = CreateFileW(zrk::LongPath(folder.Path(f)).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+            ASSERT_NE(INVALID_HANDLE_VALUE, open) << f;
+            if (!row.keepOpen) CloseHandle(open);
+        }
+        for (const std::string &f : row.readOnly)
+            ASSERT_TRUE(SetFileAttributesA(folder.Path(f).c_str(), FILE_ATTRIBUTE_READONLY)) << f;
+        std::string left = folder.Remove();
+        if (row.keepOpen) {
+            EXPECT_NE(std::string::npos, left.find("open.txt")) << left;
+            CloseHandle(open);
+            EXPECT_EQ("", folder.Remove());
+        } else {
+            EXPECT_EQ("", left);
+        }
+        EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(zrk::LongPath(folder.path()).c_str()));
+    }
+}
+
 }  // namespace
