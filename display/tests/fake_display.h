@@ -65,24 +65,7 @@ public:
 
 }  // namespace fake
 
-// One host reference held by a test and released when the test leaves its scope.
-class Held {
-public:
-    Held(zrk::Host &host, REALobject object) : host_(host), object_(object) {}
-    ~Held() { reset(); }
-    Held(const Held &) = delete;
-    Held &operator=(const Held &) = delete;
-    REALobject get() const { return object_; }
-    explicit operator bool() const { return object_ != nullptr; }
-    void reset() {
-        if (object_) host_.Release(object_);
-        object_ = nullptr;
-    }
-
-private:
-    zrk::Host &host_;
-    REALobject object_;
-};
+using zrk::Held;
 
 // A NativeGamma block: 768 floats, each a device word of `words` divided by 65536.
 void ExpectRampBlock(zrk::Host &host, REALmemoryBlock block, const fake::Ramp &words);

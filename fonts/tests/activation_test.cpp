@@ -17,39 +17,12 @@ using fonts::kDeactivate;
 
 const char kDejaVuSans[] = "Z:\\usr\\share\\fonts\\truetype\\dejavu\\DejaVuSans.ttf";
 
-// A folder of the test's own under the temporary folder, removed with its files at the end.
-class TempFolder {
-public:
-    TempFolder() {
-        static int serial = 0;
-        char base[MAX_PATH];
-        GetTempPathA(sizeof(base), base);
-        const ::testing::TestInfo *info = ::testing::UnitTest::GetInstance()->current_test_info();
-        path_ = std::string(base) + "zrk-fonts-" + info->name() + "-" + std::to_string(GetCurrentProcessId()) +
-                "-" + std::to_string(++serial);
-        CreateDirectoryA(path_.c_str(), nullptr);
-    }
-    ~TempFolder() {
-        WIN32_FIND_DATAA found;
-        HANDLE find = FindFirstFileA((path_ + "\\*").c_str(), &found);
-        if (find != INVALID_HANDLE_VALUE) {
-            do {
-                if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) DeleteFileA(File(found.cFileName).c_str());
-            } while (FindNextFileA(find, &found));
-            FindClose(find);
-        }
-        RemoveDirectoryA(path_.c_str());
-    }
-    std::string File(const std::string &name) const { return path_ + "\\" + name; }
-    std::string Write(const std::string &name, const std::string &bytes) const {
-        std::string file = File(name);
-        std::ofstream(file, std::ios::binary) << bytes;
-        return file;
-    }
-
-private:
-    std::string path_;
-};
+// Writes a file of `bytes` into the test's folder; its path.
+std::string Write(const zrk::TempFolder &folder, const std::string &name, const std::string &bytes) {
+    std::string file = folder.Path(name);
+    std::ofstream(file, std::ios::binary) << bytes;
+    return file;
+}
 
 std::string ReadFile(const std::string &path) {
     std::ifstream in(path, std::ios::binary);
@@ -183,8 +156,8 @@ TEST_F(FontActivationTest, ActivatingARealFontOnlyLocallyMakesItsFaceUsable) {
     std::string renamed = RenameFace(original, "DejaVu Sans", face);
     ASSERT_FALSE(renamed.empty()) << "no name table in " << kDejaVuSans;
 
-    TempFolder folder;
-    std::string path = folder.Write("activate.ttf", renamed);
+    zrk::TempFolder folder("fonts");
+    std::string path = Write(folder, "activate.ttf", renamed);
     ASSERT_EQ(FacesNamed(face), 0) << face << " is known before the activation";
     REALfolderItem item = host().NewFolderItem(path);
 
@@ -198,7 +171,7 @@ TEST_F(FontActivationTest, ActivatingARealFontOnlyLocallyMakesItsFaceUsable) {
 }
 
 TEST_F(FontActivationTest, FilesThatAreNotFontsAreRefused) {
-    TempFolder folder;
+    zrk::TempFolder folder("fonts");
     const std::string text = "This is not a font file.\r\n";
     const std::string header("\x00\x01\x00\x00\x00\x10\x00\x80", 8);  // a TrueType header and no tables
     struct Row {
@@ -213,7 +186,7 @@ TEST_F(FontActivationTest, FilesThatAreNotFontsAreRefused) {
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
-        std::string path = row.contents ? folder.Write(row.name, *row.contents) : folder.File(row.name);
+        std::string path = row.contents ? Write(folder, row.name, *row.contents) : folder.Path(row.name);
         REALfolderItem item = host().NewFolderItem(path);
         EXPECT_EQ(Change(kActivate, item, row.onlyLocal), 1);
         host().Release(item);

@@ -9,19 +9,6 @@ namespace {
 
 const char kExeClassKey[] = "Software\\Classes\\.exe";
 
-void RemoveFolder(const std::string &folder) {
-    WIN32_FIND_DATAA found;
-    HANDLE find = FindFirstFileA((folder + "*").c_str(), &found);
-    if (find != INVALID_HANDLE_VALUE) {
-        do {
-            std::string name = found.cFileName;
-            if (name != "." && name != "..") DeleteFileA((folder + name).c_str());
-        } while (FindNextFileA(find, &found));
-        FindClose(find);
-    }
-    RemoveDirectoryA(folder.c_str());
-}
-
 }  // namespace
 
 bool Pixels::Blank() const {
@@ -66,13 +53,9 @@ void IconTest::SetUp() {
         RegCloseKey(key);
     }
 
-    static int serial = 0;
-    char temp[MAX_PATH];
-    GetTempPathA(MAX_PATH, temp);
-    const ::testing::TestInfo *info = ::testing::UnitTest::GetInstance()->current_test_info();
-    folder = std::string(temp) + "zrk_icons_" + std::to_string(GetCurrentProcessId()) + "_" +
-             std::to_string(++serial) + "_" + info->name() + "\\";
-    ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr)) << folder;
+    folder_ = std::make_unique<zrk::TempFolder>("icons");
+    ASSERT_TRUE(folder_->made()) << folder_->path();
+    folder = folder_->path() + "\\";
     samplePath = folder + "sample.exe";
     ASSERT_TRUE(CopyFileA((zrk::ExeDir() + "icon_sample.exe").c_str(), samplePath.c_str(), TRUE))
         << "the sample program belongs beside the test program";
@@ -82,7 +65,7 @@ void IconTest::TearDown() {
     for (auto it = owned_.rbegin(); it != owned_.rend(); ++it) host().Release(*it);
     owned_.clear();
     PluginTest::TearDown();
-    if (!folder.empty()) RemoveFolder(folder);
+    folder_.reset();
     if (mappedExe_) RegDeleteKeyA(HKEY_LOCAL_MACHINE, kExeClassKey);
 }
 

@@ -4,6 +4,7 @@
 
 #include "testing.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,7 @@ protected:
 
 private:
     std::vector<const void *> owned_;
+    std::unique_ptr<zrk::TempFolder> folder_;
     bool mappedExe_ = false;
 };
 

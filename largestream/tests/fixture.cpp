@@ -6,31 +6,14 @@
 void LargeStreamTest::SetUp() {
     PluginTest::SetUp();
     if (HasFatalFailure()) return;
-    static unsigned serial = 0;
-    char temp[MAX_PATH];
-    ASSERT_NE(0u, GetTempPathA(sizeof(temp), temp));
-    for (int attempt = 0; attempt < 100 && folder_.empty(); attempt++) {
-        std::string candidate = std::string(temp) + "zrk-largestream-" + std::to_string(GetCurrentProcessId()) +
-                                "-" + std::to_string(GetTickCount()) + "-" + std::to_string(++serial);
-        if (CreateDirectoryA(candidate.c_str(), nullptr)) folder_ = candidate;
-    }
-    ASSERT_FALSE(folder_.empty()) << "no temporary folder";
+    folder_ = std::make_unique<zrk::TempFolder>("largestream");
+    ASSERT_TRUE(folder_->made()) << "no temporary folder";
 }
 
 void LargeStreamTest::TearDown() {
-    if (!folder_.empty()) {
-        WIN32_FIND_DATAA found;
-        HANDLE search = FindFirstFileA((folder_ + "\\*").c_str(), &found);
-        if (search != INVALID_HANDLE_VALUE) {
-            do {
-                std::string name = found.cFileName;
-                if (name != "." && name != "..") {
-                    EXPECT_TRUE(DeleteFileA(PathOf(name).c_str())) << name;
-                }
-            } while (FindNextFileA(search, &found));
-            FindClose(search);
-        }
-        EXPECT_TRUE(RemoveDirectoryA(folder_.c_str())) << folder_;
+    // While the host is alive: a file the library left open cannot be deleted.
+    if (folder_) {
+        EXPECT_EQ("", folder_->Remove()) << "could not be deleted";
     }
     PluginTest::TearDown();
 }

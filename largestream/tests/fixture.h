@@ -3,22 +3,10 @@
 
 #include "testing.h"
 
+#include <memory>
 #include <string>
 
-// Drops one host reference the test received, on every path out.
-class Held {
-public:
-    Held(zrk::Host &host, const void *ref) : host_(host), ref_(ref) {}
-    ~Held() { host_.Release(ref_); }
-    Held(const Held &) = delete;
-    Held &operator=(const Held &) = delete;
-    REALobject obj() const { return reinterpret_cast<REALobject>(const_cast<void *>(ref_)); }
-    REALstring str() const { return reinterpret_cast<REALstring>(const_cast<void *>(ref_)); }
-    explicit operator bool() const { return ref_ != nullptr; }
-private:
-    zrk::Host &host_;
-    const void *ref_;
-};
+using zrk::Held;
 
 class LargeStreamTest : public zrk::PluginTest {
 protected:
@@ -27,7 +15,7 @@ protected:
     void TearDown() override;
 
     // Files of the test's own folder.
-    std::string PathOf(const std::string &name) const { return folder_ + "\\" + name; }
+    std::string PathOf(const std::string &name) const { return folder_->path() + "\\" + name; }
     void PutFile(const std::string &name, const std::string &bytes);
     std::string FileBytes(const std::string &name);     // "<missing>" when it cannot be read
     bool FileExists(const std::string &name);
@@ -53,7 +41,7 @@ protected:
     // A folderitem method on the named file.
     template <class R, class... A> R OnItem(const std::string &name, const char *decl, A... args) {
         Held item(host(), Item(name));
-        return host().CallExtension<R>("folderitem", item.obj(), decl, args...);
+        return host().CallExtension<R>("folderitem", item.get(), decl, args...);
     }
     // What a method returning a string gave, as text, or "<nil>"; the result is released.
     std::string TextOf(REALstring s);
@@ -63,5 +51,5 @@ protected:
         "CreateLargeBinaryStreamZRK(MacType as string, MacCreator as string) as LargeBinaryStreamZRK";
 
 private:
-    std::string folder_;
+    std::unique_ptr<zrk::TempFolder> folder_;
 };

@@ -40,11 +40,11 @@ TEST_F(OpenTest, CreateMakesAnEmptyWritableStream) {
         {
             Held stream(host(), Create("made.bin"));
             ASSERT_TRUE(stream);
-            EXPECT_TRUE(host().GetBool(stream.obj(), "CanWrite"));
-            EXPECT_EQ(0.0, host().GetDouble(stream.obj(), "Length"));
-            EXPECT_TRUE(host().GetBool(stream.obj(), "EOF"));
+            EXPECT_TRUE(host().GetBool(stream.get(), "CanWrite"));
+            EXPECT_EQ(0.0, host().GetDouble(stream.get(), "Length"));
+            EXPECT_TRUE(host().GetBool(stream.get(), "EOF"));
             Held s(host(), host().NewString("xyz"));
-            Call<void>(stream.obj(), "Write(data as string)", s.str());
+            Call<void>(stream.get(), "Write(data as string)", s.str());
         }
         EXPECT_EQ("xyz", FileBytes("made.bin"));
         DeleteFileA(PathOf("made.bin").c_str());
@@ -56,15 +56,15 @@ TEST_F(OpenTest, ReadStreamReadsAndCannotWrite) {
     {
         Held stream(host(), Open("data.bin", false));
         ASSERT_TRUE(stream);
-        EXPECT_FALSE(host().GetBool(stream.obj(), "CanWrite"));
-        EXPECT_EQ(5.0, host().GetDouble(stream.obj(), "Length"));
+        EXPECT_FALSE(host().GetBool(stream.get(), "CanWrite"));
+        EXPECT_EQ(5.0, host().GetDouble(stream.get(), "Length"));
         Held s(host(), host().NewString("HE"));
-        Call<void>(stream.obj(), "Write(data as string)", s.str());
-        EXPECT_EQ(0.0, host().GetDouble(stream.obj(), "Position"));
-        host().SetDouble(stream.obj(), "Length", 2.0);
-        EXPECT_EQ(5.0, host().GetDouble(stream.obj(), "Length"));
-        EXPECT_EQ(0.0, host().GetDouble(stream.obj(), "Position"));
-        EXPECT_EQ("hello", TextOf(Call<REALstring>(stream.obj(), "Read(count as integer) as string", 5)));
+        Call<void>(stream.get(), "Write(data as string)", s.str());
+        EXPECT_EQ(0.0, host().GetDouble(stream.get(), "Position"));
+        host().SetDouble(stream.get(), "Length", 2.0);
+        EXPECT_EQ(5.0, host().GetDouble(stream.get(), "Length"));
+        EXPECT_EQ(0.0, host().GetDouble(stream.get(), "Position"));
+        EXPECT_EQ("hello", TextOf(Call<REALstring>(stream.get(), "Read(count as integer) as string", 5)));
     }
     EXPECT_EQ("hello", FileBytes("data.bin"));
 }
@@ -74,9 +74,9 @@ TEST_F(OpenTest, WriteStreamChangesTheFileInPlace) {
     {
         Held stream(host(), Open("data.bin", true));
         ASSERT_TRUE(stream);
-        EXPECT_TRUE(host().GetBool(stream.obj(), "CanWrite"));
+        EXPECT_TRUE(host().GetBool(stream.get(), "CanWrite"));
         Held s(host(), host().NewString("HE"));
-        Call<void>(stream.obj(), "Write(data as string)", s.str());
+        Call<void>(stream.get(), "Write(data as string)", s.str());
     }
     EXPECT_EQ("HEllo", FileBytes("data.bin"));
 }
@@ -88,9 +88,9 @@ TEST_F(OpenTest, WriteArgumentIsItsLowByte) {
     for (const Row &row : rows) {
         SCOPED_TRACE(row.word);
         Held item(host(), Item("data.bin"));
-        Held stream(host(), host().CallExtension<REALobject>("folderitem", item.obj(), kOpen, row.word));
+        Held stream(host(), host().CallExtension<REALobject>("folderitem", item.get(), kOpen, row.word));
         ASSERT_TRUE(stream);
-        EXPECT_EQ(row.canWrite, host().GetBool(stream.obj(), "CanWrite"));
+        EXPECT_EQ(row.canWrite, host().GetBool(stream.get(), "CanWrite"));
         EXPECT_EQ(!row.canWrite, CanOpen("data.bin", GENERIC_READ, FILE_SHARE_READ));
     }
 }
@@ -136,7 +136,7 @@ TEST_F(OpenTest, NonAsciiNameOpensThroughTheWidePath) {
     CloseHandle(file);
     Held stream(host(), Open("caf\xe9-\xfc.bin", false));
     ASSERT_TRUE(stream);
-    EXPECT_EQ("wide", TextOf(Call<REALstring>(stream.obj(), "Read(count as integer) as string", 10)));
+    EXPECT_EQ("wide", TextOf(Call<REALstring>(stream.get(), "Read(count as integer) as string", 10)));
 }
 
 // The 8-bit open is tried only when the wide one cannot be: without a wide path (the conversion
@@ -155,7 +155,7 @@ TEST_F(OpenTest, FallsBackToTheEightBitOpen) {
         {
             Held stream(host(), Writer("data.bin", row.create));
             ASSERT_EQ(row.stream, bool(stream));
-            if (stream) EXPECT_EQ(row.create ? 0.0 : 3.0, host().GetDouble(stream.obj(), "Length"));
+            if (stream) EXPECT_EQ(row.create ? 0.0 : 3.0, host().GetDouble(stream.get(), "Length"));
         }
         host().ClearFaults();
         EXPECT_TRUE(CanOpen("data.bin", GENERIC_READ | GENERIC_WRITE, 0)) << "a handle stayed open";
@@ -270,8 +270,8 @@ TEST_F(OpenTest, NoPathGivesNil) {
     Held type(host(), host().NewString("TEXT"));
     {
         Held item(host(), host().NewFolderItemWithoutPath());
-        EXPECT_FALSE(Held(host(), host().CallExtension<REALobject>("folderitem", item.obj(), kOpen, true)));
-        EXPECT_FALSE(Held(host(), host().CallExtension<REALobject>("folderitem", item.obj(), kCreate, type.str(),
+        EXPECT_FALSE(Held(host(), host().CallExtension<REALobject>("folderitem", item.get(), kOpen, true)));
+        EXPECT_FALSE(Held(host(), host().CallExtension<REALobject>("folderitem", item.get(), kCreate, type.str(),
                                                                    type.str())));
     }
     host().FailCall("REALpathFromFolderItem");
@@ -288,12 +288,12 @@ TEST_F(OpenTest, HandleIsClosedExactlyOnce) {
     {
         Held stream(host(), Open("data.bin", true));
         ASSERT_TRUE(stream);
-        HANDLE before = HandleOf(stream.obj());
+        HANDLE before = HandleOf(stream.get());
         EXPECT_NE(nullptr, before);
-        Call<void>(stream.obj(), "Close");
-        EXPECT_EQ(nullptr, HandleOf(stream.obj()));
+        Call<void>(stream.get(), "Close");
+        EXPECT_EQ(nullptr, HandleOf(stream.get()));
         EXPECT_TRUE(CanOpen("data.bin", GENERIC_READ | GENERIC_WRITE, 0)) << "Close left the file open";
-        Call<void>(stream.obj(), "Close");
+        Call<void>(stream.get(), "Close");
         other = CreateFileA(PathOf("other.bin").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
         ASSERT_NE(INVALID_HANDLE_VALUE, other);
     }
@@ -322,16 +322,16 @@ TEST_F(OpenTest, ResStreamUsesTheBaseClassBlock) {
     Held res(host(), host().NewInstance("ResStreamZRK"));
     ASSERT_TRUE(res);
     const zrk::ClassInfo *base = host().FindClass("LargeBinaryStreamZRK");
-    const unsigned char *block = reinterpret_cast<const unsigned char *>(res.obj()) + base->def->dataOffset;
-    EXPECT_FALSE(host().GetBool(res.obj(), "LittleEndian"));
-    host().SetBool(res.obj(), "LittleEndian", true);
-    host().SetBool(res.obj(), "NoCache", true);
-    EXPECT_TRUE(host().GetBool(res.obj(), "LittleEndian"));
+    const unsigned char *block = reinterpret_cast<const unsigned char *>(res.get()) + base->def->dataOffset;
+    EXPECT_FALSE(host().GetBool(res.get(), "LittleEndian"));
+    host().SetBool(res.get(), "LittleEndian", true);
+    host().SetBool(res.get(), "NoCache", true);
+    EXPECT_TRUE(host().GetBool(res.get(), "LittleEndian"));
     EXPECT_EQ(1, block[1]);
     EXPECT_EQ(1, block[2]);
-    EXPECT_FALSE(host().GetBool(res.obj(), "CanWrite"));
-    EXPECT_TRUE(host().GetBool(res.obj(), "EOF"));
-    EXPECT_EQ(nullptr, Call<REALstring>(res.obj(), "Read(count as integer) as string", 4));
+    EXPECT_FALSE(host().GetBool(res.get(), "CanWrite"));
+    EXPECT_TRUE(host().GetBool(res.get(), "EOF"));
+    EXPECT_EQ(nullptr, Call<REALstring>(res.get(), "Read(count as integer) as string", 4));
 }
 
 }  // namespace

@@ -27,11 +27,11 @@ TEST_F(PositionTest, LengthCutsOrExtendsAndThePositionStays) {
         {
             Held stream(host(), Over(hundred_));
             ASSERT_TRUE(stream);
-            host().SetDouble(stream.obj(), "Position", 50.0);
-            host().SetDouble(stream.obj(), "Length", row.length);
-            EXPECT_EQ(double(row.after.size()), Length(stream.obj()));
-            EXPECT_EQ(row.position, Position(stream.obj()));
-            EXPECT_EQ(row.eof, host().GetBool(stream.obj(), "EOF"));
+            host().SetDouble(stream.get(), "Position", 50.0);
+            host().SetDouble(stream.get(), "Length", row.length);
+            EXPECT_EQ(double(row.after.size()), Length(stream.get()));
+            EXPECT_EQ(row.position, Position(stream.get()));
+            EXPECT_EQ(row.eof, host().GetBool(stream.get(), "EOF"));
         }
         EXPECT_EQ(row.after, FileBytes("data.bin"));
     }
@@ -52,10 +52,10 @@ TEST_F(PositionTest, LengthThatCannotBeMadeLeavesTheFile) {
         {
             Held stream(host(), Over(hundred_));
             ASSERT_TRUE(stream);
-            host().SetDouble(stream.obj(), "Position", 30.0);
-            host().SetDouble(stream.obj(), "Length", row.length);
-            EXPECT_EQ(30.0, Position(stream.obj()));
-            EXPECT_EQ(100.0, Length(stream.obj()));
+            host().SetDouble(stream.get(), "Position", 30.0);
+            host().SetDouble(stream.get(), "Length", row.length);
+            EXPECT_EQ(30.0, Position(stream.get()));
+            EXPECT_EQ(100.0, Length(stream.get()));
         }
         EXPECT_EQ(hundred_, FileBytes("data.bin"));
     }
@@ -74,10 +74,10 @@ TEST_F(PositionTest, PositionMovesByTruncationAndRefusesWhatItCannot) {
     ASSERT_TRUE(stream);
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
-        host().SetDouble(stream.obj(), "Position", 30.0);
-        host().SetDouble(stream.obj(), "Position", row.to);
-        EXPECT_EQ(row.expected, Position(stream.obj()));
-        EXPECT_EQ(100.0, Length(stream.obj()));
+        host().SetDouble(stream.get(), "Position", 30.0);
+        host().SetDouble(stream.get(), "Position", row.to);
+        EXPECT_EQ(row.expected, Position(stream.get()));
+        EXPECT_EQ(100.0, Length(stream.get()));
     }
 }
 
@@ -89,14 +89,14 @@ TEST_F(PositionTest, EndOfFile) {
         SCOPED_TRACE(std::to_string(row.size) + " bytes at " + std::to_string(row.position));
         Held stream(host(), Over(std::string(row.size, 'z')));
         ASSERT_TRUE(stream);
-        host().SetDouble(stream.obj(), "Position", row.position);
-        EXPECT_EQ(row.eof, host().GetBool(stream.obj(), "EOF"));
+        host().SetDouble(stream.get(), "Position", row.position);
+        EXPECT_EQ(row.eof, host().GetBool(stream.get(), "EOF"));
     }
     Held stream(host(), Over("abc"));
-    Call<int32_t>(stream.obj(), "ReadShort as Integer");
-    EXPECT_FALSE(host().GetBool(stream.obj(), "EOF"));
-    Call<int32_t>(stream.obj(), "ReadShort as Integer");
-    EXPECT_TRUE(host().GetBool(stream.obj(), "EOF"));
+    Call<int32_t>(stream.get(), "ReadShort as Integer");
+    EXPECT_FALSE(host().GetBool(stream.get(), "EOF"));
+    Call<int32_t>(stream.get(), "ReadShort as Integer");
+    EXPECT_TRUE(host().GetBool(stream.get(), "EOF"));
 }
 
 // A low part of 0xFFFFFFFF is a real size or position when the system sets no error: a stale
@@ -106,17 +106,17 @@ TEST_F(PositionTest, FourGiBMinusOneIsNotAFailure) {
     Held stream(host(), Open("big.bin", true));
     ASSERT_TRUE(stream);
     SetLastError(0xdeadbeef);
-    EXPECT_EQ(4294967295.0, Length(stream.obj()));
-    host().SetDouble(stream.obj(), "Position", 4294967295.0);
+    EXPECT_EQ(4294967295.0, Length(stream.get()));
+    host().SetDouble(stream.get(), "Position", 4294967295.0);
     SetLastError(0xdeadbeef);
-    EXPECT_EQ(4294967295.0, Position(stream.obj()));
+    EXPECT_EQ(4294967295.0, Position(stream.get()));
     SetLastError(0xdeadbeef);
-    EXPECT_TRUE(host().GetBool(stream.obj(), "EOF"));
+    EXPECT_TRUE(host().GetBool(stream.get(), "EOF"));
     // Cutting from there keeps that position too.
-    host().SetDouble(stream.obj(), "Length", 4294967296.0);
+    host().SetDouble(stream.get(), "Length", 4294967296.0);
     SetLastError(0xdeadbeef);
-    EXPECT_EQ(4294967295.0, Position(stream.obj()));
-    EXPECT_EQ(4294967296.0, Length(stream.obj()));
+    EXPECT_EQ(4294967295.0, Position(stream.get()));
+    EXPECT_EQ(4294967296.0, Length(stream.get()));
 }
 
 // Past 4 GiB on a sparse file: the high parts of sizes and positions are used both ways.
@@ -124,26 +124,26 @@ TEST_F(PositionTest, PositionPastFourGiBOnASparseFile) {
     {
         Held stream(host(), Create("big.bin"));
         ASSERT_TRUE(stream);
-        host().SetDouble(stream.obj(), "Length", 5000000001.0);
-        EXPECT_EQ(5000000001.0, Length(stream.obj()));
-        EXPECT_EQ(0.0, Position(stream.obj()));
-        host().SetDouble(stream.obj(), "Position", 5000000000.0);
-        EXPECT_EQ(5000000000.0, Position(stream.obj()));
-        Call<void>(stream.obj(), "WriteByte(data as Integer)", 0xAB);
-        EXPECT_EQ(5000000001.0, Position(stream.obj()));
-        EXPECT_TRUE(host().GetBool(stream.obj(), "EOF"));
-        Call<void>(stream.obj(), "WriteByte(data as Integer)", 0xCD);
-        EXPECT_EQ(5000000002.0, Length(stream.obj()));
+        host().SetDouble(stream.get(), "Length", 5000000001.0);
+        EXPECT_EQ(5000000001.0, Length(stream.get()));
+        EXPECT_EQ(0.0, Position(stream.get()));
+        host().SetDouble(stream.get(), "Position", 5000000000.0);
+        EXPECT_EQ(5000000000.0, Position(stream.get()));
+        Call<void>(stream.get(), "WriteByte(data as Integer)", 0xAB);
+        EXPECT_EQ(5000000001.0, Position(stream.get()));
+        EXPECT_TRUE(host().GetBool(stream.get(), "EOF"));
+        Call<void>(stream.get(), "WriteByte(data as Integer)", 0xCD);
+        EXPECT_EQ(5000000002.0, Length(stream.get()));
     }
     Held stream(host(), Open("big.bin", false));
     ASSERT_TRUE(stream);
-    EXPECT_EQ(5000000002.0, Length(stream.obj()));
-    host().SetDouble(stream.obj(), "Position", 4999999999.0);
-    EXPECT_EQ(std::string("\0\xAB\xCD", 3), TextOf(Call<REALstring>(stream.obj(), "Read(count as integer) as string", 8)));
-    host().SetDouble(stream.obj(), "Position", 705032704.0);  // the low part of 5000000000 alone
-    EXPECT_EQ(0, Call<int32_t>(stream.obj(), "ReadByte as Integer"));
-    host().SetDouble(stream.obj(), "Position", 5000000000.0);
-    EXPECT_EQ(0xAB, Call<int32_t>(stream.obj(), "ReadByte as Integer"));
+    EXPECT_EQ(5000000002.0, Length(stream.get()));
+    host().SetDouble(stream.get(), "Position", 4999999999.0);
+    EXPECT_EQ(std::string("\0\xAB\xCD", 3), TextOf(Call<REALstring>(stream.get(), "Read(count as integer) as string", 8)));
+    host().SetDouble(stream.get(), "Position", 705032704.0);  // the low part of 5000000000 alone
+    EXPECT_EQ(0, Call<int32_t>(stream.get(), "ReadByte as Integer"));
+    host().SetDouble(stream.get(), "Position", 5000000000.0);
+    EXPECT_EQ(0xAB, Call<int32_t>(stream.get(), "ReadByte as Integer"));
 }
 
 }  // namespace

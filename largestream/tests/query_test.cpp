@@ -65,10 +65,10 @@ TEST_F(QueryTest, SizesOfWhatIsNoFileAreZero) {
     for (const char *method : kSizeMethods) {
         SCOPED_TRACE(method);
         EXPECT_EQ(0.0, OnItem<double>("missing.bin", method));
-        EXPECT_EQ(0.0, host().CallExtension<double>("folderitem", noPath.obj(), method));
+        EXPECT_EQ(0.0, host().CallExtension<double>("folderitem", noPath.get(), method));
     }
     EXPECT_EQ(0.0, OnItem<double>("missing.bin", "CompressedFileLengthZRK as double"));
-    EXPECT_EQ(0.0, host().CallExtension<double>("folderitem", noPath.obj(), "CompressedFileLengthZRK as double"));
+    EXPECT_EQ(0.0, host().CallExtension<double>("folderitem", noPath.get(), "CompressedFileLengthZRK as double"));
 }
 
 TEST_F(QueryTest, PatternInASizeQueryAnswersLikeAMissingFile) {
@@ -149,7 +149,7 @@ TEST_F(QueryTest, AttributesOfRealFiles) {
         EXPECT_FALSE(OnItem<bool>(name, "IsEncryptedFileZRK as boolean"));
     }
     Held noPath(host(), host().NewFolderItemWithoutPath());
-    EXPECT_FALSE(host().CallExtension<bool>("folderitem", noPath.obj(), "IsCompressedFileZRK as boolean"));
+    EXPECT_FALSE(host().CallExtension<bool>("folderitem", noPath.get(), "IsCompressedFileZRK as boolean"));
 }
 
 TEST_F(QueryTest, ResourceForkMethodsAnswerNothingAndLeaveTheFile) {

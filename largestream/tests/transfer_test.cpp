@@ -12,8 +12,8 @@ protected:
             Held stream(host(), Create("out.bin"));
             EXPECT_TRUE(stream);
             if (!stream) return "<no stream>";
-            host().SetBool(stream.obj(), "LittleEndian", littleEndian);
-            write(stream.obj());
+            host().SetBool(stream.get(), "LittleEndian", littleEndian);
+            write(stream.get());
         }
         return FileBytes("out.bin");
     }
@@ -60,9 +60,9 @@ TEST_F(TransferTest, IntegersAreReadInTheStreamsByteOrder) {
                      " bytes");
         Held stream(host(), Over(row.bytes));
         ASSERT_TRUE(stream);
-        host().SetBool(stream.obj(), "LittleEndian", row.little);
-        EXPECT_EQ(row.value, Call<int32_t>(stream.obj(), row.decl));
-        EXPECT_EQ(row.position, host().GetDouble(stream.obj(), "Position"));
+        host().SetBool(stream.get(), "LittleEndian", row.little);
+        EXPECT_EQ(row.value, Call<int32_t>(stream.get(), row.decl));
+        EXPECT_EQ(row.position, host().GetDouble(stream.get(), "Position"));
     }
 }
 
@@ -80,12 +80,12 @@ TEST_F(TransferTest, StringsReadWhatCame) {
         SCOPED_TRACE("\"" + row.file + "\" count " + std::to_string(row.count));
         Held stream(host(), Over(row.file));
         ASSERT_TRUE(stream);
-        REALstring s = Call<REALstring>(stream.obj(), "Read(count as integer) as string", row.count);
+        REALstring s = Call<REALstring>(stream.get(), "Read(count as integer) as string", row.count);
         if (s) {
             EXPECT_EQ(kEncodingRaw, zrk::Host::Encoding(s));
         }
         EXPECT_EQ(row.expected, TextOf(s));
-        EXPECT_EQ(row.position, host().GetDouble(stream.obj(), "Position"));
+        EXPECT_EQ(row.position, host().GetDouble(stream.get(), "Position"));
     }
 }
 
@@ -97,14 +97,14 @@ TEST_F(TransferTest, BlocksReadWhatCame) {
         SCOPED_TRACE(row.count);
         Held stream(host(), Over("0123456789"));
         ASSERT_TRUE(stream);
-        Held block(host(), Call<REALmemoryBlock>(stream.obj(), "ReadBlock(count as integer) as memoryblock", row.count));
+        Held block(host(), Call<REALmemoryBlock>(stream.get(), "ReadBlock(count as integer) as memoryblock", row.count));
         EXPECT_EQ(!row.expected.empty(), bool(block));
         if (block) {
-            EXPECT_EQ(row.expected, host().BlockBytes(block.obj()));
+            EXPECT_EQ(row.expected, host().BlockBytes(block.get()));
         }
     }
     Held stream(host(), Over(""));
-    EXPECT_FALSE(Held(host(), Call<REALmemoryBlock>(stream.obj(), "ReadBlock(count as integer) as memoryblock", 4)));
+    EXPECT_FALSE(Held(host(), Call<REALmemoryBlock>(stream.get(), "ReadBlock(count as integer) as memoryblock", 4)));
 }
 
 // A block read goes straight into the host's new block when the host has one of the count, and
@@ -123,10 +123,10 @@ TEST_F(TransferTest, BlockReadsWhereTheHostOrTheSystemRefuses) {
         Held stream(host(), Over("0123456789"));
         ASSERT_TRUE(stream);
         if (row.refused) host().FailCall(row.refused, row.nth);
-        Held block(host(), Call<REALmemoryBlock>(stream.obj(), "ReadBlock(count as integer) as memoryblock", row.count));
+        Held block(host(), Call<REALmemoryBlock>(stream.get(), "ReadBlock(count as integer) as memoryblock", row.count));
         host().ClearFaults();
-        EXPECT_EQ(row.expected, block ? host().BlockBytes(block.obj()) : std::string("<nil>"));
-        EXPECT_EQ(row.position, host().GetDouble(stream.obj(), "Position"));
+        EXPECT_EQ(row.expected, block ? host().BlockBytes(block.get()) : std::string("<nil>"));
+        EXPECT_EQ(row.position, host().GetDouble(stream.get(), "Position"));
     }
     EXPECT_EQ("0123456789", FileBytes("data.bin"));
 }
@@ -141,10 +141,10 @@ TEST_F(TransferTest, StringReadsWhereTheHostOrTheSystemRefuses) {
         Held stream(host(), Over("0123456789"));
         ASSERT_TRUE(stream);
         if (row.refused) host().FailCall(row.refused);
-        REALstring s = Call<REALstring>(stream.obj(), "Read(count as integer) as string", row.count);
+        REALstring s = Call<REALstring>(stream.get(), "Read(count as integer) as string", row.count);
         host().ClearFaults();
         EXPECT_EQ(row.expected, TextOf(s));
-        EXPECT_EQ(row.position, host().GetDouble(stream.obj(), "Position"));
+        EXPECT_EQ(row.position, host().GetDouble(stream.get(), "Position"));
     }
 }
 
@@ -166,17 +166,17 @@ TEST_F(TransferTest, SuccessiveReadsReturnOnlyWhatEachTook) {
         std::string expected = at < file.size() ? file.substr(at, size_t(row.count)) : std::string();
         std::string got;
         if (row.block) {
-            Held block(host(), Call<REALmemoryBlock>(stream.obj(), "ReadBlock(count as integer) as memoryblock", row.count));
-            got = block ? host().BlockBytes(block.obj()) : "<nil>";
+            Held block(host(), Call<REALmemoryBlock>(stream.get(), "ReadBlock(count as integer) as memoryblock", row.count));
+            got = block ? host().BlockBytes(block.get()) : "<nil>";
         } else {
-            got = TextOf(Call<REALstring>(stream.obj(), "Read(count as integer) as string", row.count));
+            got = TextOf(Call<REALstring>(stream.get(), "Read(count as integer) as string", row.count));
         }
         at += expected.size();
         EXPECT_TRUE(got == (expected.empty() ? "<nil>" : expected)) << got.size() << " bytes came";
-        EXPECT_EQ(double(at), host().GetDouble(stream.obj(), "Position"));
+        EXPECT_EQ(double(at), host().GetDouble(stream.get(), "Position"));
     }
-    Call<void>(stream.obj(), "Close");
-    EXPECT_EQ("<nil>", TextOf(Call<REALstring>(stream.obj(), "Read(count as integer) as string", 4)));
+    Call<void>(stream.get(), "Close");
+    EXPECT_EQ("<nil>", TextOf(Call<REALstring>(stream.get(), "Read(count as integer) as string", 4)));
 }
 
 TEST_F(TransferTest, WritesOfStrings) {
@@ -205,13 +205,13 @@ TEST_F(TransferTest, WriteBlockStaysInsideTheBlock) {
         SCOPED_TRACE(row.name);
         EXPECT_EQ(row.expected, Written([&](REALobject s) {
             Held block(host(), host().NewMemoryBlock("ABCD"));
-            Call<void>(s, "WriteBlock(data as memoryblock,count as integer)", block.obj(), row.count);
+            Call<void>(s, "WriteBlock(data as memoryblock,count as integer)", block.get(), row.count);
         }));
     }
     static const char outside[] = "0123456789";
     EXPECT_EQ("012345", Written([&](REALobject s) {
         Held block(host(), host().BlockOver(outside));
-        Call<void>(s, "WriteBlock(data as memoryblock,count as integer)", block.obj(), 6);
+        Call<void>(s, "WriteBlock(data as memoryblock,count as integer)", block.get(), 6);
     }));
     EXPECT_EQ("", Written([&](REALobject s) {
         Call<void>(s, "WriteBlock(data as memoryblock,count as integer)", REALobject(nullptr), 6);
@@ -248,12 +248,12 @@ TEST_F(TransferTest, PStringsReadTheirLengthByteThenWhatCame) {
                      std::to_string(row.file.empty() ? -1 : int(uint8_t(row.file[0]))));
         Held stream(host(), Over(row.file));
         ASSERT_TRUE(stream);
-        REALstring s = Call<REALstring>(stream.obj(), "ReadPString as string");
+        REALstring s = Call<REALstring>(stream.get(), "ReadPString as string");
         if (s) {
             EXPECT_EQ(kEncodingRaw, zrk::Host::Encoding(s));
         }
         EXPECT_EQ(row.expected, TextOf(s));
-        EXPECT_EQ(row.position, host().GetDouble(stream.obj(), "Position"));
+        EXPECT_EQ(row.position, host().GetDouble(stream.get(), "Position"));
     }
 }
 
@@ -263,12 +263,12 @@ TEST_F(TransferTest, StreamWithoutAFile) {
     PutFile("data.bin", "0123456789");
     Held closed(host(), Open("data.bin", true));
     ASSERT_TRUE(closed);
-    Call<void>(closed.obj(), "Close");
+    Call<void>(closed.get(), "Close");
     Held fresh(host(), host().NewInstance("LargeBinaryStreamZRK"));
     Held text(host(), host().NewString("zz"));
     Held block(host(), host().NewMemoryBlock("zz"));
-    for (REALobject s : {closed.obj(), fresh.obj()}) {
-        SCOPED_TRACE(s == fresh.obj() ? "never opened" : "closed");
+    for (REALobject s : {closed.get(), fresh.get()}) {
+        SCOPED_TRACE(s == fresh.get() ? "never opened" : "closed");
         EXPECT_EQ(0.0, host().GetDouble(s, "Length"));
         EXPECT_EQ(0.0, host().GetDouble(s, "Position"));
         EXPECT_TRUE(host().GetBool(s, "EOF"));
@@ -280,7 +280,7 @@ TEST_F(TransferTest, StreamWithoutAFile) {
         EXPECT_EQ(0, Call<int32_t>(s, "ReadLong as Integer"));
         Call<void>(s, "Write(data as string)", text.str());
         Call<void>(s, "WritePString(data as string)", text.str());
-        Call<void>(s, "WriteBlock(data as memoryblock,count as integer)", block.obj(), 2);
+        Call<void>(s, "WriteBlock(data as memoryblock,count as integer)", block.get(), 2);
         Call<void>(s, "WriteByte(data as Integer)", 1);
         Call<void>(s, "WriteShort(data as Integer)", 1);
         Call<void>(s, "WriteLong(data as Integer)", 1);
@@ -290,8 +290,8 @@ TEST_F(TransferTest, StreamWithoutAFile) {
         Call<void>(s, "Close");
     }
     EXPECT_EQ("0123456789", FileBytes("data.bin"));
-    EXPECT_FALSE(host().GetBool(fresh.obj(), "CanWrite"));
-    EXPECT_TRUE(host().GetBool(closed.obj(), "CanWrite"));
+    EXPECT_FALSE(host().GetBool(fresh.get(), "CanWrite"));
+    EXPECT_TRUE(host().GetBool(closed.get(), "CanWrite"));
 }
 
 TEST_F(TransferTest, FlagsStartFalseAndKeepTheLowByte) {
@@ -300,32 +300,32 @@ TEST_F(TransferTest, FlagsStartFalseAndKeepTheLowByte) {
     const zrk::PropertyInfo *p = host().FindProperty("LargeBinaryStreamZRK", "LittleEndian");
     for (const char *flag : {"NoCache", "LittleEndian"}) {
         SCOPED_TRACE(flag);
-        EXPECT_FALSE(host().GetBool(stream.obj(), flag));
-        host().SetBool(stream.obj(), flag, true);
-        EXPECT_TRUE(host().GetBool(stream.obj(), flag));
-        host().SetBool(stream.obj(), flag, false);
-        EXPECT_FALSE(host().GetBool(stream.obj(), flag));
+        EXPECT_FALSE(host().GetBool(stream.get(), flag));
+        host().SetBool(stream.get(), flag, true);
+        EXPECT_TRUE(host().GetBool(stream.get(), flag));
+        host().SetBool(stream.get(), flag, false);
+        EXPECT_FALSE(host().GetBool(stream.get(), flag));
     }
-    host().Call<void>(p->setter, stream.obj(), 0u, 0x100u);
-    EXPECT_FALSE(host().GetBool(stream.obj(), "LittleEndian"));
-    host().Call<void>(p->setter, stream.obj(), 0u, 0x101u);
-    EXPECT_TRUE(host().GetBool(stream.obj(), "LittleEndian"));
+    host().Call<void>(p->setter, stream.get(), 0u, 0x100u);
+    EXPECT_FALSE(host().GetBool(stream.get(), "LittleEndian"));
+    host().Call<void>(p->setter, stream.get(), 0u, 0x101u);
+    EXPECT_TRUE(host().GetBool(stream.get(), "LittleEndian"));
     // NoCache changes nothing in the transfers.
-    host().SetBool(stream.obj(), "NoCache", true);
-    Call<void>(stream.obj(), "WriteShort(data as Integer)", 0x0102);
-    host().SetDouble(stream.obj(), "Position", 0.0);
-    EXPECT_EQ(0x0102, Call<int32_t>(stream.obj(), "ReadShort as Integer"));
+    host().SetBool(stream.get(), "NoCache", true);
+    Call<void>(stream.get(), "WriteShort(data as Integer)", 0x0102);
+    host().SetDouble(stream.get(), "Position", 0.0);
+    EXPECT_EQ(0x0102, Call<int32_t>(stream.get(), "ReadShort as Integer"));
 }
 
 TEST_F(TransferTest, FlushAndAllocateChangeNothing) {
     {
         Held stream(host(), Over("0123456789"));
         ASSERT_TRUE(stream);
-        host().SetDouble(stream.obj(), "Position", 4.0);
-        Call<void>(stream.obj(), "Flush");
-        EXPECT_EQ(0.0, Call<double>(stream.obj(), "Allocate(count as double, flags as integer) as double", 1000.0, 0));
-        EXPECT_EQ(10.0, host().GetDouble(stream.obj(), "Length"));
-        EXPECT_EQ(4.0, host().GetDouble(stream.obj(), "Position"));
+        host().SetDouble(stream.get(), "Position", 4.0);
+        Call<void>(stream.get(), "Flush");
+        EXPECT_EQ(0.0, Call<double>(stream.get(), "Allocate(count as double, flags as integer) as double", 1000.0, 0));
+        EXPECT_EQ(10.0, host().GetDouble(stream.get(), "Length"));
+        EXPECT_EQ(4.0, host().GetDouble(stream.get(), "Position"));
     }
     EXPECT_EQ("0123456789", FileBytes("data.bin"));
 }

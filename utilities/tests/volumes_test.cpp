@@ -2,8 +2,8 @@
 // the stand-in library.
 #include "main_test.h"
 
-#include <atomic>
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -12,19 +12,13 @@ class VolumesTest : public MainTest {
 protected:
     void SetUp() override {
         MainTest::SetUp();
-        static std::atomic<int> serial{0};
-        char temp[MAX_PATH];
-        ASSERT_NE(0u, GetTempPathA(sizeof temp, temp));
-        folder = std::string(temp) + "zrkmain_" + std::to_string(GetCurrentProcessId()) + "_" +
-                 std::to_string(++serial) + "_" + std::to_string(GetTickCount());
-        ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr)) << folder;
+        if (HasFatalFailure()) return;
+        folder_ = std::make_unique<zrk::TempFolder>("utilities");
+        ASSERT_TRUE(folder_->made()) << folder_->path();
+        folder = folder_->path();
     }
     void TearDown() override {
-        for (const std::string &f : files) {
-            SetFileAttributesA(f.c_str(), FILE_ATTRIBUTE_NORMAL);
-            DeleteFileA(f.c_str());
-        }
-        RemoveDirectoryA(folder.c_str());
+        folder_.reset();
         MainTest::TearDown();
     }
     std::string MakeFile(const std::string &name, const std::string &bytes = "data") {
@@ -34,7 +28,6 @@ protected:
         DWORD written = 0;
         WriteFile(h, bytes.data(), DWORD(bytes.size()), &written, nullptr);
         CloseHandle(h);
-        files.push_back(path);
         return path;
     }
     REALfolderItem Item(const std::string &path) { return Keep(host().NewFolderItem(path)); }
@@ -42,7 +35,9 @@ protected:
         return host().CallExtension<R>("folderitem", item, decl);
     }
     std::string folder;
-    std::vector<std::string> files;
+
+private:
+    std::unique_ptr<zrk::TempFolder> folder_;
 };
 
 const char *const kSizeKB = "VolumeSizeKBZRK as Integer";
@@ -177,8 +172,6 @@ TEST_F(VolumesTest, WithoutQuickTimeTheSpecificationsAreNil) {
 TEST_F(VolumesTest, MediaLibraryPlantedInTheCurrentFolderIsNeverLoaded) {
     const std::string planted = folder + "\\QTMLClient.dll", marker = planted + ".loaded";
     ASSERT_TRUE(CopyFileA((zrk::ExeDir() + "PlantedLibrary.dll").c_str(), planted.c_str(), FALSE));
-    files.push_back(marker);
-    files.push_back(planted);
     char saved[MAX_PATH];
     ASSERT_NE(0u, GetCurrentDirectoryA(sizeof saved, saved));
     ASSERT_TRUE(SetCurrentDirectoryA(folder.c_str()));
