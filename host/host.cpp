@@ -16,17 +16,17 @@ namespace zrk {
 static Host *gCurrent = nullptr;
 
 bool IsHostClass(const std::string &name) {
-    for (const char *n : kHostClasses)
-        if (name == n) return true;
+    for (const HostClass &c : kHostClasses)
+        if (name == c.name) return true;
     return false;
 }
 
 Host::Host(double version) : version_(version), records_(std::make_unique<RecordStore>()) {
     previous_ = gCurrent;
     gCurrent = this;
-    for (const char *name : kHostClasses) {
+    for (const HostClass &c : kHostClasses) {
         auto info = std::make_unique<ClassInfo>();
-        info->name = name;
+        info->name = c.name;
         info->hostClass = true;
         info->dataOffset = kHeaderSize;
         classes_.push_back(std::move(info));
@@ -103,13 +103,12 @@ REALstring Host::MakeString(const void *bytes, int length, uint32_t encoding) {
     return reinterpret_cast<REALstring>(r->address);
 }
 
+// Instances are records of the kind of the host class at the root of their chain.
 static RefKind KindOf(const ClassInfo *cls) {
     while (cls->super) cls = cls->super;
-    if (!cls->hostClass) return RefKind::Object;
-    if (cls->name == "MemoryBlock") return RefKind::MemoryBlock;
-    if (cls->name == "folderitem") return RefKind::FolderItem;
-    if (cls->name == "picture") return RefKind::Picture;
-    if (cls->name == "graphics") return RefKind::Graphics;
+    if (cls->hostClass)
+        for (const HostClass &c : kHostClasses)
+            if (cls->name == c.name) return c.kind;
     return RefKind::Object;
 }
 

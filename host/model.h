@@ -45,9 +45,20 @@ struct ClassInfo {
     bool retired = false;  // its plug-in was unloaded
 };
 
-// The classes the host itself provides: what plug-in classes derive from and extensions extend.
-inline constexpr const char *kHostClasses[] = {"MemoryBlock", "folderitem", "picture", "graphics",
-                                               "window",      "application", "PopupMenu", "object"};
+// Kinds of live references the host counts.
+enum class RefKind { String, Object, MemoryBlock, FolderItem, Picture, Graphics };
+
+// The classes the host itself provides (what plug-in classes derive from and extensions extend),
+// and the kind of record their instances are.
+struct HostClass {
+    const char *name;
+    RefKind kind;
+};
+inline constexpr HostClass kHostClasses[] = {
+    {"MemoryBlock", RefKind::MemoryBlock}, {"folderitem", RefKind::FolderItem}, {"picture", RefKind::Picture},
+    {"graphics", RefKind::Graphics},       {"window", RefKind::Object},         {"application", RefKind::Object},
+    {"PopupMenu", RefKind::Object},        {"object", RefKind::Object},
+};
 
 // Whether `name` is one of them, spelt exactly.
 bool IsHostClass(const std::string &name);
@@ -66,8 +77,5 @@ struct Plugin {
     void *SystemTable() const;        // the test DLL's "ZRKSystemTable", or nullptr
     template <class T> T *Table() const { return static_cast<T *>(SystemTable()); }
 };
-
-// Kinds of live references the host counts.
-enum class RefKind { String, Object, MemoryBlock, FolderItem, Picture, Graphics };
 
 }  // namespace zrk

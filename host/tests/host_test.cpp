@@ -257,7 +257,8 @@ TEST(HostRegistration, MalformedRecordsAreRefused) {
 // What the tests' folders hold goes with them: read-only entries, paths past MAX_PATH; a file
 // still open is named.
 TEST(HostTestFolders, RemovedWithEverythingInside) {
-    std::string deep(40, 'd');
+    std::vector<std::string> deepFolders = {std::string(40, 'd')};
+    while (deepFolders.size() < 6) deepFolders.push_back(deepFolders.back() + "\\" + std::string(40, 'd'));
     struct Row {
         const char *name;
         std::vector<std::string> folders, files, readOnly;
@@ -266,11 +267,7 @@ TEST(HostTestFolders, RemovedWithEverythingInside) {
         {"empty", {}, {}, {}, false},
         {"files and folders", {"a", "a\\b"}, {"one.txt", "a\\two.txt", "a\\b\\three.txt"}, {}, false},
         {"read-only file and folder", {"ro"}, {"ro\\locked.txt"}, {"ro\\locked.txt", "ro"}, false},
-        {"past MAX_PATH", {deep, deep + "\\" + deep, deep + "\\" + deep + "\\" + deep,
-                           deep + "\\" + deep + "\\" + deep + "\\" + deep,
-                           deep + "\\" + deep + "\\" + deep + "\\" + deep + "\\" + deep,
-                           deep + "\\" + deep + "\\" + deep + "\\" + deep + "\\" + deep + "\\" + deep},
-         {deep + "\\" + deep + "\\" + deep + "\\" + deep + "\\" + deep + "\\" + deep + "\\file.txt"}, {}, false},
+        {"past MAX_PATH", deepFolders, {deepFolders.back() + "\\file.txt"}, {}, false},
         {"a file left open", {}, {"open.txt"}, {}, true},
     };
     for (const Row &row : rows) {
