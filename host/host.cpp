@@ -1,15 +1,12 @@
 // The emulated host: making, counting and freeing host records, and reading host values.
 #include "host.h"
 
-#include "encoding.h"
 #include "records.h"
 
 #include <winsock.h>
 
-#include <algorithm>
-#include <cmath>
-#include <cstdio>
-#include <sstream>
+#include <cstdlib>
+#include <cstring>
 
 namespace zrk {
 
