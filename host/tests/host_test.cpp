@@ -4,7 +4,6 @@
 #include "../records.h"
 
 #include <cmath>
-#include <fstream>
 
 using zrk::Host;
 

@@ -3,6 +3,7 @@
 #include "testing.h"
 
 #include <fstream>
+#include <memory>
 #include <sstream>
 
 namespace {
@@ -58,35 +59,29 @@ std::string Quoted(const std::string &path) { return "\"" + path + "\""; }
 
 std::string FirstLine(const std::string &s) { return s.substr(0, s.find_first_of("\r\n")); }
 
-// A folder of its own for each test, emptied of what the test made.
+// A folder of its own for each test, removed with what the test made.
 class ToolFiles : public ::testing::Test {
 protected:
     void SetUp() override {
-        char tmp[MAX_PATH];
-        GetTempPathA(MAX_PATH, tmp);
-        dir_ = std::string(tmp) + "zrkhost-tool-" + std::to_string(GetCurrentProcessId()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name() + "\\";
-        CreateDirectoryA(dir_.c_str(), nullptr);
+        folder_ = std::make_unique<zrk::TempFolder>("zrkhost-tool");
+        ASSERT_TRUE(folder_->made()) << folder_->path();
+        dir_ = folder_->path() + "\\";
     }
-    void TearDown() override {
-        for (const std::string &f : files_) DeleteFileA(f.c_str());
-        for (const std::string &d : folders_) RemoveDirectoryA(d.c_str());
-        RemoveDirectoryA(dir_.c_str());
-    }
+    void TearDown() override { folder_.reset(); }
     std::string File(const std::string &name, const std::string &bytes) {
         std::string path = dir_ + name;
         std::ofstream(path, std::ios::binary) << bytes;
-        files_.push_back(path);
         return path;
     }
     std::string Folder(const std::string &name) {
         std::string path = dir_ + name;
         CreateDirectoryA(path.c_str(), nullptr);
-        folders_.push_back(path);
         return path;
     }
     std::string dir_;
-    std::vector<std::string> files_, folders_;
+
+private:
+    std::unique_ptr<zrk::TempFolder> folder_;
 };
 
 std::string Bytes(const std::string &path) {
