@@ -14,18 +14,6 @@ set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPEN
 add_compile_options(-ffunction-sections -fdata-sections)
 set(ZRK_SIZE_LINK_OPTIONS -s -Wl,--gc-sections)
 
-# What the version resource of each shipped library says it is.
-set(ZRK_DESCRIPTION_ZRKResPlugin "display modes and gamma fades")
-set(ZRK_DESCRIPTION_ZRKMainPlugin "system utilities")
-set(ZRK_DESCRIPTION_ZRKLargeStreamPlugin "64-bit file streams")
-set(ZRK_DESCRIPTION_ZRKDirectorySizePlugin "folder-tree sizes")
-set(ZRK_DESCRIPTION_ZRKRamStreamPlugin "memory streams")
-set(ZRK_DESCRIPTION_ZRKIconPlugin "shell icons")
-set(ZRK_DESCRIPTION_ZRKLookupPlugin "host name look-ups")
-set(ZRK_DESCRIPTION_ZRKRectPlugin "rectangles and points")
-set(ZRK_DESCRIPTION_ZRKFontPlugin "font file activation")
-set(ZRK_DESCRIPTION_ZRKMenuPlugin "menus and alerts")
-
 # zrk_version_resource(TARGET FILE DESCRIPTION [EXE]): a version resource for TARGET, whose file
 # is FILE, from a .rc generated in the build folder.
 function(zrk_version_resource target file description)
@@ -41,12 +29,13 @@ function(zrk_version_resource target file description)
     target_sources(${target} PRIVATE ${rc})
 endfunction()
 
-# zrk_plugin(NAME SOURCES ... [LIBS ...] [TESTONLY]): the shipped DLL (dist/NAME.dll) and the test
-# DLL (bin/NAME_test.dll, which also exports ZRKSystemTable), both from the same objects.
+# zrk_plugin(NAME [DESCRIPTION text] SOURCES ... [LIBS ...] [TESTONLY]): the shipped DLL
+# (dist/NAME.dll, its version resource saying "NAME: text") and the test DLL (bin/NAME_test.dll,
+# which also exports ZRKSystemTable), both from the same objects.
 # TESTONLY makes only the test DLL (plug-ins that exist for the tests alone). Every shipped
 # plug-in is recorded in the global property ZRK_SHIPPED_PLUGINS, in the order they were made.
 function(zrk_plugin name)
-    cmake_parse_arguments(P "TESTONLY" "" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(P "TESTONLY" "DESCRIPTION" "SOURCES;LIBS" ${ARGN})
     add_library(${name}_objects OBJECT ${P_SOURCES})
     target_compile_options(${name}_objects PRIVATE ${ZRK_WARNINGS})
     target_include_directories(${name}_objects PRIVATE ${CMAKE_SOURCE_DIR}/frame ${CMAKE_CURRENT_SOURCE_DIR})
@@ -59,7 +48,7 @@ function(zrk_plugin name)
         target_link_libraries(${name} PRIVATE ${P_LIBS})
         set_property(GLOBAL APPEND PROPERTY ZRK_SHIPPED_PLUGINS ${name})
         target_link_options(${name} PRIVATE ${ZRK_SIZE_LINK_OPTIONS})
-        set(description "${ZRK_DESCRIPTION_${name}}")
+        set(description "${P_DESCRIPTION}")
         if(NOT description)
             set(description "plug-in library")
         endif()
