@@ -106,7 +106,8 @@ static std::string ReadClassRecord(const REALclassDefinition &def, ClassInfo &in
     return "";
 }
 
-static std::string ReadProperty(const REALclassDefinition &def, uint32_t i, const ClassInfo &info, PropertyInfo &p) {
+static std::string ReadProperty(const REALclassDefinition &def, uint32_t i, const ClassInfo &info,
+                                PropertyInfo &p) {
     const REALproperty &r = def.properties[i];
     if ((r.group && !ReadText(r.group, p.group)) || !ReadText(r.name, p.name) || !ReadText(r.type, p.type))
         return info.name + ": property " + std::to_string(i) + " has unreadable names";

@@ -103,8 +103,8 @@ static void RemoveWideTree(const std::wstring &path, std::wstring &failed) {
         FindClose(h);
     }
     SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-    if (!RemoveDirectoryW(path.c_str()) && failed.empty() && GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES)
-        failed = path;
+    bool gone = RemoveDirectoryW(path.c_str()) || GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES;
+    if (!gone && failed.empty()) failed = path;
 }
 
 std::string RemoveTree(const std::string &path) {
@@ -112,8 +112,8 @@ std::string RemoveTree(const std::string &path) {
     RemoveWideTree(LongPath(path), failed);
     if (failed.empty()) return "";
     std::string narrow(failed.size() * 2 + 1, '\0');
-    int n = WideCharToMultiByte(CP_ACP, 0, failed.c_str(), int(failed.size()), &narrow[0], int(narrow.size()), nullptr,
-                                nullptr);
+    int n = WideCharToMultiByte(CP_ACP, 0, failed.c_str(), int(failed.size()), &narrow[0], int(narrow.size()),
+                                nullptr, nullptr);
     narrow.resize(size_t(n > 0 ? n : 0));
     return narrow.empty() ? path : narrow;
 }

@@ -88,7 +88,9 @@ public:
 
     bool made() const { return made_; }  // false when the folder could not be made
     const std::string &path() const { return path_; }
-    std::string Path(const std::string &relative) const { return relative.empty() ? path_ : path_ + "\\" + relative; }
+    std::string Path(const std::string &relative) const {
+        return relative.empty() ? path_ : path_ + "\\" + relative;
+    }
     // "" when the folder is gone, else the first entry that could not be deleted (an open file).
     std::string Remove();
 

@@ -117,9 +117,8 @@ Sweep::Maker Sweep::BenignReference(const std::string &type) {
         Factory factory = f->second;
         // Made by the library itself through the function that first answered one.
         return [=] {
-            const void *o = reinterpret_cast<const void *>(
-                uintptr_t(uint32_t(CallWords(factory.call.fn, FactoryWords(factory.call, factory.receiver, factory.zeros)))));
-            return Ref("library-made " + type, o);
+            uint64_t o = CallWords(factory.call.fn, FactoryWords(factory.call, factory.receiver, factory.zeros));
+            return Ref("library-made " + type, reinterpret_cast<const void *>(uintptr_t(uint32_t(o))));
         };
     }
     const ClassInfo *cls = host_.FindClass(type);

@@ -273,10 +273,12 @@ TEST(HostTestFolders, RemovedWithEverythingInside) {
         SCOPED_TRACE(row.name);
         zrk::TempFolder folder("folders");
         ASSERT_TRUE(folder.made()) << folder.path();
-        for (const std::string &f : row.folders) ASSERT_TRUE(CreateDirectoryW(zrk::LongPath(folder.Path(f)).c_str(), nullptr)) << f;
+        for (const std::string &f : row.folders)
+            ASSERT_TRUE(CreateDirectoryW(zrk::LongPath(folder.Path(f)).c_str(), nullptr)) << f;
         HANDLE open = INVALID_HANDLE_VALUE;
         for (const std::string &f : row.files) {
-            open = CreateFileW(zrk::LongPath(folder.Path(f)).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+            std::wstring path = zrk::LongPath(folder.Path(f));
+            open = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
             ASSERT_NE(INVALID_HANDLE_VALUE, open) << f;
             if (!row.keepOpen) CloseHandle(open);
         }
