@@ -62,7 +62,10 @@ TEST(SweepSelfTest, FindsLeaksAndBadReferences) {
         EXPECT_NE(all.find("LeakZRK(s as String) on - (\"abc\")"), std::string::npos) << all;
         EXPECT_NE(all.find("SameZRK"), std::string::npos) << all;
         EXPECT_EQ(all.find("FineZRK"), std::string::npos) << all;
-        EXPECT_EQ(sweep.Stats().functions, 3);
+        EXPECT_NE(all.find("byref argument left dead  [during DeadZRK(byref s as String) on - (\"abc\")"),
+                  std::string::npos) << all;
+        EXPECT_EQ(all.find("FreshZRK"), std::string::npos) << all;
+        EXPECT_EQ(sweep.Stats().functions, 5);
     }
     host.violations.clear();
 }
