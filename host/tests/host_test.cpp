@@ -253,6 +253,46 @@ TEST(HostRegistration, MalformedRecordsAreRefused) {
     EXPECT_EQ(h.violations.size(), 4u);
 }
 
+// Each class's data block follows its ancestors' blocks; a subclass without data shares its
+// base's block; classes under a host class and extensions start at the header's end and at 0.
+TEST(HostRegistration, DataBlocksPlacedAlongTheChain) {
+    Host h;
+    void *reg = h.Resolve("PluginRegisterClass");
+    void *extend = h.Resolve("PluginRegisterClassExtension");
+    struct Row {
+        const char *name, *superName;
+        uint32_t dataSize;
+        bool extension;
+        uint32_t offset;
+    } rows[] = {
+        {"PlaceAZRK", nullptr, 8, false, 80},
+        {"PlaceBZRK", "PlaceAZRK", 4, false, 88},
+        {"PlaceCZRK", "PlaceBZRK", 0, false, 88},
+        {"PlaceDZRK", "PlaceCZRK", 12, false, 92},
+        {"PlaceEZRK", "PlaceDZRK", 0, false, 92},
+        {"PlaceFZRK", "object", 4, false, 80},
+        {"PlaceGZRK", "folderitem", 0, false, 80},
+        {"folderitem", nullptr, 4, true, 0},
+    };
+    std::vector<REALclassDefinition> defs(std::size(rows));
+    for (size_t i = 0; i < std::size(rows); i++) {
+        const Row &row = rows[i];
+        SCOPED_TRACE(row.name);
+        REALclassDefinition &def = defs[i];
+        def.version = kInterfaceVersion;
+        def.name = row.name;
+        def.superName = row.superName;
+        def.dataSize = row.dataSize;
+        def.dataOffset = 0xDEADBEEF;
+        h.Call<void>(row.extension ? extend : reg, &def);
+        EXPECT_EQ(row.offset, def.dataOffset);
+        const zrk::ClassInfo *cls = row.extension ? h.FindExtension(row.name) : h.FindClass(row.name);
+        ASSERT_NE(nullptr, cls);
+        EXPECT_EQ(row.offset, cls->dataOffset);
+    }
+    EXPECT_TRUE(h.violations.empty()) << h.violations.front();
+}
+
 // What the tests' folders hold goes with them: read-only entries, paths past MAX_PATH; a file
 // still open is named.
 TEST(HostTestFolders, RemovedWithEverythingInside) {
