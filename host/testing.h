@@ -77,8 +77,8 @@ private:
 };
 
 // A folder of the test's own under the temporary folder ("zrk-NAME-PROCESS-N"), made empty.
-// Remove() and the destructor delete it with everything inside, read-only entries and paths
-// beyond MAX_PATH included.
+// Remove() and the destructor delete it with everything inside, read-only entries, links and
+// paths beyond MAX_PATH included.
 class TempFolder {
 public:
     explicit TempFolder(const std::string &name);
@@ -101,8 +101,14 @@ private:
 
 // The path with the "\\?\" prefix the wide file functions take beyond MAX_PATH.
 std::wstring LongPath(const std::string &path);
-// Deletes the folder and everything inside; "" or the first entry that could not be deleted.
+// Deletes the folder and everything inside (links, not what they point at); "" or the first entry
+// that could not be deleted.
 std::string RemoveTree(const std::string &path);
+// Wine's name of a Windows path on the Unix side, or "" outside Wine.
+std::string UnixName(const std::wstring &path);
+// Under Wine a Windows program may start a Unix one: links are made and removed by the tools of
+// the system that holds them. Waits for it at most 10 s.
+void RunUnix(std::string command);
 
 // ---- Expected registrations: tables a library test writes, compared field by field ----
 

@@ -93,73 +93,6 @@ HGLOBAL WINAPI FakeGlobalAlloc(UINT flags, SIZE_T bytes) {
     return GlobalAlloc(flags, bytes);
 }
 
-// Test trees may hold paths longer than MAX_PATH: they are made and removed through the
-// wide functions with the "\\?\" prefix.
-std::wstring LongPath(const std::string &path) {
-    std::wstring wide(path.size(), L'\0');
-    int n = MultiByteToWideChar(CP_ACP, 0, path.data(), int(path.size()), &wide[0], int(wide.size()));
-    wide.resize(size_t(n > 0 ? n : 0));
-    return L"\\\\?\\" + wide;
-}
-
-// Wine's own name of a Windows path on the Unix side, or "" outside Wine.
-std::string UnixName(const std::wstring &path) {
-    typedef char *(CDECL * UnixNameFn)(LPCWSTR);
-    auto fn = reinterpret_cast<UnixNameFn>(
-        reinterpret_cast<void *>(GetProcAddress(GetModuleHandleA("kernel32"), "wine_get_unix_file_name")));
-    char *name = fn ? fn(path.c_str()) : nullptr;
-    if (!name) return std::string();
-    std::string out = name;
-    HeapFree(GetProcessHeap(), 0, name);
-    return out;
-}
-
-// Under Wine a Windows program may start a Unix one: links are made and removed by the tools
-// of the system that holds them. Its process handle may signal before it has run, so the
-// callers wait for what it does to show.
-void RunUnix(std::string command) {
-    STARTUPINFOA startup = {};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process;
-    if (!CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
-        return;
-    WaitForSingleObject(process.hProcess, 10000);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-}
-
-void RemoveLink(const std::wstring &path) {
-    if (RemoveDirectoryW(path.c_str()) || DeleteFileW(path.c_str())) return;
-    std::string name = UnixName(path);
-    if (name.empty()) return;
-    RunUnix("/bin/rm -f \"" + name + "\"");
-    for (int i = 0; i < 500 && GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; i++) Sleep(10);
-}
-
-void RemoveTree(const std::wstring &path) {
-    WIN32_FIND_DATAW e;
-    HANDLE h = FindFirstFileW((path + L"\\*").c_str(), &e);
-    if (h != INVALID_HANDLE_VALUE) {
-        do {
-            std::wstring name = e.cFileName;
-            if (name == L"." || name == L"..") continue;
-            std::wstring child = path + L"\\" + name;
-            SetFileAttributesW(child.c_str(), FILE_ATTRIBUTE_NORMAL);
-            // A link goes, not what it points at (perhaps the tree itself).
-            if (e.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) {
-                RemoveLink(child);
-            } else if (e.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-                RemoveTree(child);
-            } else {
-                DeleteFileW(child.c_str());
-            }
-        } while (FindNextFileW(h, &e));
-        FindClose(h);
-    }
-    SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-    RemoveDirectoryW(path.c_str());
-}
-
 }  // namespace
 
 bool Totals::operator==(const Totals &o) const {
@@ -199,34 +132,26 @@ void DirectorySizeTest::SetUp() {
     ASSERT_NE(sys, nullptr);
     saved_ = *sys;
 
-    static int serial = 0;
-    char temp[MAX_PATH];
-    ASSERT_NE(GetTempPathA(sizeof(temp), temp), 0u);
-    root_ = std::string(temp) + "zrkds" + std::to_string(GetCurrentProcessId()) + "_" + std::to_string(++serial);
-    RemoveTree(LongPath(root_));
-    ASSERT_TRUE(CreateDirectoryA(root_.c_str(), nullptr)) << root_ << ": error " << GetLastError();
+    folder_ = std::make_unique<zrk::TempFolder>("directorysize");
+    ASSERT_TRUE(folder_->made()) << folder_->path() << ": error " << GetLastError();
 }
 
 void DirectorySizeTest::TearDown() {
     if (sys) *sys = saved_;
-    if (!root_.empty()) RemoveTree(LongPath(root_));
-    // A link whose target went first may no longer be listed at all; the Unix side still sees it.
-    std::string unixRoot = root_.empty() ? std::string() : UnixName(LongPath(root_));
-    if (!unixRoot.empty() && GetFileAttributesA(root_.c_str()) != INVALID_FILE_ATTRIBUTES) {
-        RunUnix("/bin/rm -rf \"" + unixRoot + "\"");
-        for (int i = 0; i < 500 && GetFileAttributesA(root_.c_str()) != INVALID_FILE_ATTRIBUTES; i++) Sleep(10);
+    // Test trees hold links and paths longer than MAX_PATH: the folder's removal sees to both.
+    if (folder_) {
+        EXPECT_EQ("", folder_->Remove()) << "left behind in " << folder_->path();
     }
-    EXPECT_EQ(GetFileAttributesA(root_.c_str()), INVALID_FILE_ATTRIBUTES) << "left behind: " << root_;
     PluginTest::TearDown();
 }
 
 std::string DirectorySizeTest::Path(const std::string &relative) const {
-    return relative.empty() ? root_ : root_ + "\\" + relative;
+    return folder_->Path(relative);
 }
 
 void DirectorySizeTest::MakeFolder(const std::string &relative, DWORD attributes) {
     std::string p = Path(relative);
-    std::wstring w = LongPath(p);
+    std::wstring w = zrk::LongPath(p);
     ASSERT_TRUE(CreateDirectoryW(w.c_str(), nullptr)) << p << ": error " << GetLastError();
     if (attributes) {
         ASSERT_TRUE(SetFileAttributesA(p.c_str(), attributes | FILE_ATTRIBUTE_DIRECTORY)) << p;
@@ -235,7 +160,7 @@ void DirectorySizeTest::MakeFolder(const std::string &relative, DWORD attributes
 
 void DirectorySizeTest::MakeFile(const std::string &relative, uint64_t size, DWORD attributes) {
     std::string p = Path(relative);
-    std::wstring w = LongPath(p);
+    std::wstring w = zrk::LongPath(p);
     HANDLE h = CreateFileW(w.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(h, INVALID_HANDLE_VALUE) << p << ": error " << GetLastError();
     bool ok;
@@ -259,12 +184,12 @@ void DirectorySizeTest::MakeFile(const std::string &relative, uint64_t size, DWO
 bool DirectorySizeTest::MakeFolderLink(const std::string &relative, const std::string &target) {
     std::string link = Path(relative);
     // Under Wine a Unix symbolic link is listed as a reparse point.
-    std::wstring wideLink = LongPath(link);
-    std::string parent = UnixName(wideLink.substr(0, wideLink.rfind(L'\\')));
+    std::wstring wideLink = zrk::LongPath(link);
+    std::string parent = zrk::UnixName(wideLink.substr(0, wideLink.rfind(L'\\')));
     if (!parent.empty()) {
-        std::string to = UnixName(LongPath(target));
+        std::string to = zrk::UnixName(zrk::LongPath(target));
         if (to.empty()) return false;
-        RunUnix("/bin/ln -s \"" + to + "\" \"" + parent + "/" + relative.substr(relative.rfind('\\') + 1) + "\"");
+        zrk::RunUnix("/bin/ln -s \"" + to + "\" \"" + parent + "/" + relative.substr(relative.rfind('\\') + 1) + "\"");
     } else {
         CreateSymbolicLinkA(link.c_str(), target.c_str(), SYMBOLIC_LINK_FLAG_DIRECTORY);
     }
@@ -277,12 +202,12 @@ bool DirectorySizeTest::MakeFolderLink(const std::string &relative, const std::s
 }
 
 void DirectorySizeTest::MakeFolder(const std::wstring &relative) {
-    std::wstring w = LongPath(root_) + L"\\" + relative;
+    std::wstring w = zrk::LongPath(Root()) + L"\\" + relative;
     ASSERT_TRUE(CreateDirectoryW(w.c_str(), nullptr)) << "error " << GetLastError();
 }
 
 void DirectorySizeTest::MakeFile(const std::wstring &relative, uint64_t size) {
-    std::wstring w = LongPath(root_) + L"\\" + relative;
+    std::wstring w = zrk::LongPath(Root()) + L"\\" + relative;
     HANDLE h = CreateFileW(w.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(h, INVALID_HANDLE_VALUE) << "error " << GetLastError();
     std::string bytes(size_t(size), 'z');

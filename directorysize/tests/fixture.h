@@ -7,6 +7,7 @@
 
 #include <deque>
 #include <map>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -61,7 +62,7 @@ protected:
     void TearDown() override;
 
     // The test's own folder; paths below are relative to it.
-    const std::string &Root() const { return root_; }
+    const std::string &Root() const { return folder_->path(); }
     std::string Path(const std::string &relative) const;
     void MakeFolder(const std::string &relative, DWORD attributes = 0);
     void MakeFile(const std::string &relative, uint64_t size, DWORD attributes = 0);
@@ -85,7 +86,7 @@ protected:
 
 private:
     DirectorySizeSystem saved_ = {};
-    std::string root_;
+    std::unique_ptr<zrk::TempFolder> folder_;
 };
 
 // The handle value the next new kernel object would get: a handle left open by a call moves it.
