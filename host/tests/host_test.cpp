@@ -336,4 +336,21 @@ TEST(HostTestFolders, RemovedWithEverythingInside) {
     }
 }
 
+// A link inside goes as a link: what it points at stays.
+TEST(HostTestFolders, LinksRemovedNotFollowed) {
+    zrk::TempFolder target("link-target"), folder("link-holder");
+    ASSERT_TRUE(target.made() && folder.made());
+    std::string kept = target.Path("kept.txt");
+    HANDLE file = CreateFileA(kept.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, file);
+    CloseHandle(file);
+    std::string to = zrk::UnixName(zrk::LongPath(target.path())), at = zrk::UnixName(zrk::LongPath(folder.path()));
+    if (to.empty() || at.empty()) GTEST_SKIP() << "links are made through Wine's Unix side";
+    zrk::RunUnix("/bin/ln -s \"" + to + "\" \"" + at + "/link\"");
+    for (int i = 0; i < 500 && GetFileAttributesA(folder.Path("link").c_str()) == INVALID_FILE_ATTRIBUTES; i++) Sleep(10);
+    ASSERT_TRUE(GetFileAttributesA(folder.Path("link").c_str()) & FILE_ATTRIBUTE_REPARSE_POINT);
+    EXPECT_EQ("", folder.Remove());
+    EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(kept.c_str())) << "the link was followed";
+}
+
 }  // namespace
