@@ -9,7 +9,7 @@
 
 namespace {
 
-MenuSystemTable gSystem = {MessageBoxA, GlobalAlloc};
+MenuSystemTable gSystem = {MessageBoxA, GlobalAlloc, GlobalFree};
 
 // Booleans take a word each and are tested by their first byte, which is all the host writes.
 struct AlertFields {
@@ -93,7 +93,7 @@ void Run(REALobject self) {
     // Without an owner the box is modal to nothing but this call; 0 when it could not be shown.
     f->resultButton = gSystem.messageBox(nullptr, text, title, style);
     f->resultError = 0;
-    GlobalFree(text);
+    gSystem.globalFree(text);
 }
 
 // Also the destructor. Only the strings are released; a second call finds nothing left.

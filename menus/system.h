@@ -1,4 +1,4 @@
-// The standard alert's calls that tests control: the message box and its text allocation.
+// The standard alert's calls that tests control: the message box and its text buffer.
 #pragma once
 
 #include <windows.h>
@@ -6,4 +6,5 @@
 struct MenuSystemTable {
     int(WINAPI *messageBox)(HWND owner, LPCSTR text, LPCSTR title, UINT style);
     HGLOBAL(WINAPI *globalAlloc)(UINT flags, SIZE_T bytes);
+    HGLOBAL(WINAPI *globalFree)(HGLOBAL memory);
 };

@@ -24,6 +24,11 @@ const std::vector<fake::Mode> kMixedDepths = {
 const std::vector<fake::Mode> kWiderButLower = {{1280, 1024, 32, 60}, {1600, 900, 32, 60}};
 const std::vector<fake::Mode> kUnordered = {{800, 600, 16, 60}, {640, 480, 16, 60}, {1024, 768, 16, 60}};
 const std::vector<fake::Mode> kTwins = {{640, 480, 32, 60}, {640, 480, 32, 60}};
+const std::vector<fake::Mode> kWiderSameHeight = {{1024, 768, 32, 60}, {1280, 768, 32, 60}};
+const std::vector<fake::Mode> kNarrowerSameHeight = {{800, 600, 32, 60}, {640, 600, 32, 60}};
+const std::vector<fake::Mode> kHigherSameWidth = {{1024, 600, 32, 60}, {1024, 768, 32, 60}};
+const std::vector<fake::Mode> kLowerSameWidth = {{800, 600, 32, 60}, {800, 480, 32, 60}};
+const std::vector<fake::Mode> kPastSigned16 = {{40000, 600, 32, 60}, {50000, 700, 32, 60}};
 const std::vector<fake::Mode> kDeepOrFast = {
     {1024, 768, 16, 85}, {1024, 768, 32, 60}, {1024, 768, 32, 75}, {800, 600, 32, 100}};
 
@@ -71,6 +76,21 @@ const Row kRows[] = {
     {"largest of any depth: depth before rate", kDeepOrFast, LargestAnyDepth, 0, 0, 0, false, 2},
     {"largest at 32 bits: rate", kDeepOrFast, Largest, 0, 0, 32, false, 2},
     {"no modes", {}, LargestAnyDepth, 0, 0, 0, false, -1},
+    {"1024x768 then 1280x768: largest takes the second", kWiderSameHeight, Largest, 0, 0, 32, false, 1},
+    {"1024x768 then 1280x768: largest of any depth takes the second", kWiderSameHeight, LargestAnyDepth, 0, 0,
+     0, false, 1},
+    {"800x600 then 640x600: best takes the second", kNarrowerSameHeight, Best, 0, 0, 32, false, 1},
+    {"800x600 then 640x600: best of any depth takes the second", kNarrowerSameHeight, BestAnyDepth, 0, 0, 0,
+     false, 1},
+    {"1024x600 then 1024x768: largest takes the second", kHigherSameWidth, Largest, 0, 0, 32, false, 1},
+    {"1024x600 then 1024x768: largest of any depth takes the second", kHigherSameWidth, LargestAnyDepth, 0, 0,
+     0, false, 1},
+    {"800x600 then 800x480: best takes the second", kLowerSameWidth, Best, 0, 0, 32, false, 1},
+    {"800x600 then 800x480: best of any depth takes the second", kLowerSameWidth, BestAnyDepth, 0, 0, 0, false,
+     1},
+    {"40000x600 then 50000x700: the held width turns negative", kPastSigned16, Largest, 0, 0, 32, false, 0},
+    {"40000x600 then 50000x700: any depth, the held width turns negative", kPastSigned16, LargestAnyDepth, 0,
+     0, 0, false, 0},
 };
 
 class SearchTest : public DisplayTest {

@@ -27,6 +27,7 @@ struct AllocCall {
 
 std::vector<BoxCall> gBoxes;
 std::vector<AllocCall> gAllocs;
+std::vector<HGLOBAL> gFrees;
 int gAnswer = 0;
 bool gFailAlloc = false;
 REALobject gAlert = nullptr;
@@ -35,6 +36,11 @@ HGLOBAL WINAPI FakeGlobalAlloc(UINT flags, SIZE_T bytes) {
     HGLOBAL memory = gFailAlloc ? nullptr : GlobalAlloc(flags, bytes);
     gAllocs.push_back({flags, bytes, memory});
     return memory;
+}
+
+HGLOBAL WINAPI FakeGlobalFree(HGLOBAL memory) {
+    gFrees.push_back(memory);
+    return GlobalFree(memory);
 }
 
 int WINAPI FakeMessageBox(HWND owner, LPCSTR text, LPCSTR title, UINT style) {
@@ -58,8 +64,10 @@ protected:
         ASSERT_NE(system, nullptr);
         system->messageBox = FakeMessageBox;
         system->globalAlloc = FakeGlobalAlloc;
+        system->globalFree = FakeGlobalFree;
         gBoxes.clear();
         gAllocs.clear();
+        gFrees.clear();
         gAnswer = IDOK;
         gFailAlloc = false;
         alert = gAlert = host().NewInstance("StandardAlertZRK");
@@ -87,6 +95,7 @@ protected:
     BoxCall Run() {
         gBoxes.clear();
         gAllocs.clear();
+        gFrees.clear();
         host().CallMethod<void>(alert, "Run");
         EXPECT_EQ(gBoxes.size(), 1u);
         return gBoxes.empty() ? BoxCall{} : gBoxes.back();
@@ -120,6 +129,8 @@ TEST_F(AlertTest, TheTextIsErrorALineBreakAndExplanation) {
         EXPECT_EQ(box.buffer, row.text + std::string(3, '\0'));
         ASSERT_EQ(gAllocs.size(), 1u);
         EXPECT_EQ(gAllocs[0].flags, UINT(GMEM_ZEROINIT));
+        // The text buffer is the caller's: freed once the box is gone.
+        EXPECT_EQ(gFrees, std::vector<HGLOBAL>{gAllocs[0].memory});
     }
 }
 

@@ -23,6 +23,8 @@ TEST_F(StringsTest, HashFoldsOnlyAsciiLettersAndRotatesUnsigned) {
         {"@ just below A", "@", 80},
         {"backquote just below a", "`", 112},
         {"[ just above Z", "[", 75},
+        {"z", "z", 106},
+        {"Z folds to z", "Z", 106},
         {"long text wraps the rotation", "Hello, World! 0123456789", -1544667754},
         {"zero byte inside", std::string("a\0b", 3), 4130},
         {"high bytes", "\xFF\xFE\xFD\xFC\xFB\xFA\xF9\xF8\xF7\xF6\xF5", -786474331},
