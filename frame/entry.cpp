@@ -1,6 +1,6 @@
 // The export REALPluginMain and the registration stubs, with the method-table conversion for
 // hosts older than 5.9.
-#include "rb.h"
+#include "bind.h"
 
 #include <cstdlib>
 
@@ -19,11 +19,6 @@ namespace {
 
 typedef void (*RegisterClassFn)(REALclassDefinition *);
 typedef void (*RegisterMethodFn)(const REALmethodDefinition *);
-
-template <class F> F Bind(F &slot, const char *name) {
-    if (!slot) slot = reinterpret_cast<F>(ResolveHostEntry(name));
-    return slot;
-}
 
 // Older hosts read 12-byte method records. The converted table is made again on every call and
 // kept for the life of the library: the host holds on to it.

@@ -180,6 +180,40 @@ private:
     REALobject o_;
 };
 
+// Drops the string reference held in a field and clears the field; a nil field stays nil.
+inline void DropString(REALstring &field) {
+    if (field) REALUnlockString(field);
+    field = nullptr;
+}
+
+// A block of the global heap, freed on every path out by the free function of the allocator it
+// came from. A library whose allocations tests must fail or watch passes the functions of its
+// system table; the others take GlobalAlloc and GlobalFree.
+typedef HGLOBAL(WINAPI *GlobalAllocFunction)(UINT flags, SIZE_T bytes);
+typedef HGLOBAL(WINAPI *GlobalFreeFunction)(HGLOBAL memory);
+
+class GlobalBlock {
+public:
+    // `bytes` zero-filled bytes; empty when the allocation fails.
+    explicit GlobalBlock(SIZE_T bytes, GlobalAllocFunction globalAlloc = GlobalAlloc,
+                         GlobalFreeFunction globalFree = GlobalFree)
+        : p_(globalAlloc(GMEM_ZEROINIT, bytes)), free_(globalFree) {}
+    // Takes over memory already taken from the global heap (nullptr: empty).
+    static GlobalBlock Adopt(void *memory, GlobalFreeFunction globalFree = GlobalFree) {
+        return GlobalBlock(memory, globalFree);
+    }
+    ~GlobalBlock() { if (p_) free_(p_); }
+    GlobalBlock(const GlobalBlock &) = delete;
+    GlobalBlock &operator=(const GlobalBlock &) = delete;
+    template <class T = void> T *as() const { return static_cast<T *>(p_); }
+    explicit operator bool() const { return p_ != nullptr; }
+
+private:
+    GlobalBlock(void *memory, GlobalFreeFunction globalFree) : p_(memory), free_(globalFree) {}
+    void *p_;
+    GlobalFreeFunction free_;
+};
+
 // ---- Shared value helpers ----
 REALmemoryBlock MemoryBlockFromBytes(const void *bytes, int32_t length);
 REALstring StringFromBytes(const void *bytes, int32_t length, uint32_t encoding);

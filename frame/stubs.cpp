@@ -1,15 +1,6 @@
 // Host entry stubs: each binds its entry by name at first use and, while the host has no such
 // entry, does nothing and answers 0, nil or false (asking again at the next call).
-#include "rb.h"
-
-void *ResolveHostEntry(const char *name);
-
-namespace {
-template <class F> F Bind(F &slot, const char *name) {
-    if (!slot) slot = reinterpret_cast<F>(ResolveHostEntry(name));
-    return slot;
-}
-}  // namespace
+#include "bind.h"
 
 #define HOST_ENTRY(ret, name, params, args, fallback)          \
     ret name params {                                          \

@@ -49,11 +49,6 @@ void FreeTable(REALstring *&table, int32_t &stored) {
     stored = 0;
 }
 
-void DropString(REALstring &s) {
-    if (s) REALUnlockString(s);
-    s = nullptr;
-}
-
 REALstring Addresses(REALobject instance, int32_t index) {
     if (!instance) return nullptr;
     DNSLookupFields *f = Fields(instance);

@@ -10,11 +10,6 @@ namespace {
 
 StyleData *Fields(REALobject instance) { return InstanceData<StyleData>(gStyleDataClass, instance); }
 
-void DropString(REALstring &field) {
-    if (field) REALUnlockString(field);
-    field = nullptr;
-}
-
 void StyleDataDestructor(REALobject instance) {
     StyleData *d = Fields(instance);
     DropString(d->fontName);

@@ -2,6 +2,8 @@
 #include "testing.h"
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 using zrk::Host;
 using zrk::MethodInfo;
@@ -184,6 +186,72 @@ TEST_F(FrameTest, MemoryBlockFromBytes) {
     host().FailCall("newMemoryBlock");
     EXPECT_EQ(host().CallGlobal<REALmemoryBlock>("SampleBlockZRK(s as String, n as Integer) as MemoryBlock", s, 3), nullptr);
     host().Release(s);
+}
+
+// The allocator handed to GlobalBlock: every call seen, allocations failed on demand.
+struct HeapCall {
+    UINT flags;
+    SIZE_T bytes;
+};
+std::vector<HeapCall> gHeapAllocs;
+std::vector<HGLOBAL> gHeapFrees;
+bool gHeapFails = false;
+
+HGLOBAL WINAPI WatchedAlloc(UINT flags, SIZE_T bytes) {
+    gHeapAllocs.push_back({flags, bytes});
+    return gHeapFails ? nullptr : GlobalAlloc(flags, bytes);
+}
+HGLOBAL WINAPI WatchedFree(HGLOBAL memory) {
+    gHeapFrees.push_back(memory);
+    return GlobalFree(memory);
+}
+
+TEST_F(FrameTest, GlobalBlockTakesAndFreesThroughTheGivenAllocator) {
+    struct Row {
+        const char *name;
+        SIZE_T bytes;
+        bool fails;
+    } rows[] = {{"one byte", 1, false}, {"a page and a bit", 4097, false}, {"failed allocation", 64, true}};
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        gHeapAllocs.clear();
+        gHeapFrees.clear();
+        gHeapFails = row.fails;
+        void *seen = nullptr;
+        {
+            GlobalBlock block(row.bytes, WatchedAlloc, WatchedFree);
+            seen = block.as();
+            EXPECT_EQ(bool(block), !row.fails);
+            ASSERT_EQ(gHeapAllocs.size(), 1u);
+            EXPECT_EQ(gHeapAllocs[0].flags, UINT(GMEM_ZEROINIT));
+            EXPECT_EQ(gHeapAllocs[0].bytes, row.bytes);
+            if (block) {
+                EXPECT_EQ(std::string(block.as<char>(), row.bytes), std::string(row.bytes, '\0'));
+            }
+            EXPECT_TRUE(gHeapFrees.empty()) << "freed while still held";
+        }
+        EXPECT_EQ(gHeapFrees, row.fails ? std::vector<HGLOBAL>{} : std::vector<HGLOBAL>{seen});
+    }
+    gHeapFails = false;
+}
+
+TEST_F(FrameTest, AdoptedGlobalMemoryIsFreedThroughTheGivenFunction) {
+    gHeapAllocs.clear();
+    gHeapFrees.clear();
+    void *memory = GlobalAlloc(GMEM_ZEROINIT, 16);
+    ASSERT_NE(memory, nullptr);
+    {
+        GlobalBlock block = GlobalBlock::Adopt(memory, WatchedFree);
+        EXPECT_EQ(block.as(), memory);
+    }
+    EXPECT_EQ(gHeapFrees, std::vector<HGLOBAL>{memory});
+    gHeapFrees.clear();
+    {
+        GlobalBlock empty = GlobalBlock::Adopt(nullptr, WatchedFree);
+        EXPECT_FALSE(empty);
+    }
+    EXPECT_TRUE(gHeapFrees.empty()) << "nothing to free";
+    EXPECT_TRUE(gHeapAllocs.empty());
 }
 
 TEST_F(FrameTest, StringFromBytes) {

@@ -1,6 +1,6 @@
 // A small plug-in for the frame's tests: a class with every kind of record, a subclass without
 // data, an extension and globals that reach the shared helpers.
-#include "rb.h"
+#include "records.h"
 
 #include <cstring>
 
@@ -33,10 +33,10 @@ REALstring Echo(REALobject, REALstring s) { return StringFromBytes(StringText(s)
 int32_t Offset(REALobject) { return int32_t(sampleClass.dataOffset); }
 
 const REALproperty sampleProperties[] = {
-    {nullptr, "Count", "Integer", 0, kStandardAccessor, kStandardAccessor, offsetof(SampleFields, count), {}},
-    {nullptr, "Name", "String", 0, kStandardAccessor, kStandardAccessor, offsetof(SampleFields, name), {}},
-    {nullptr, "Twice", "Integer", 0, FN(GetTwice), FN(SetTwice), 0, {}},
-    {nullptr, "Ratio", "Double", 0, FN(GetRatio), nullptr, 0, {}},
+    StandardProperty("Count", "Integer", offsetof(SampleFields, count)),
+    StandardProperty("Name", "String", offsetof(SampleFields, name)),
+    ComputedProperty("Twice", "Integer", FN(GetTwice), FN(SetTwice)),
+    ComputedProperty("Ratio", "Double", FN(GetRatio)),
 };
 
 const REALmethodDefinition sampleMethods[] = {
@@ -48,21 +48,19 @@ const REALmethodDefinition sampleMethods[] = {
     {FN(Offset), nullptr, "DataOffset as Integer", 0},
 };
 
-REALclassDefinition sampleClass = {
-    kInterfaceVersion, "SampleZRK", nullptr, sizeof(SampleFields), 0, FN(SampleConstructor),
-    FN(SampleDestructor), sampleProperties, 4, sampleMethods, 6, {}, 0, {}};
+REALclassDefinition sampleClass =
+    ClassRecord("SampleZRK", sizeof(SampleFields), sampleProperties, sampleMethods)
+        .Constructor(FN(SampleConstructor))
+        .Destructor(FN(SampleDestructor));
 
-const REALmethodDefinition noMethods[1] = {};
-REALclassDefinition subClass = {
-    kInterfaceVersion, "SubSampleZRK", "SampleZRK", 0, 0, nullptr, nullptr, nullptr, 0, noMethods, 0, {}, 4, {}};
+REALclassDefinition subClass = ClassRecord("SubSampleZRK", 0, nullptr, nullptr).Super("SampleZRK").Flags(4);
 
 REALstring PathOf(REALfolderItem item) { return SystemPathFromFolderItem(item); }
 
 const REALmethodDefinition folderMethods[] = {
     {FN(PathOf), nullptr, "SamplePathZRK as String", 0},
 };
-REALclassDefinition folderExtension = {
-    kInterfaceVersion, "folderitem", nullptr, 0, 0, nullptr, nullptr, nullptr, 0, folderMethods, 1, {}, 0, {}};
+REALclassDefinition folderExtension = ExtensionRecord("folderitem", folderMethods);
 
 // Never past the string's own bytes.
 int32_t Cut(REALstring s, int32_t n) { return n > StringLength(s) ? StringLength(s) : n; }
@@ -109,7 +107,7 @@ void RegisterLibrary() {
     PluginRegisterClass(&sampleClass);
     PluginRegisterClass(&subClass);
     PluginRegisterClassExtension(&folderExtension);
-    for (const REALmethodDefinition &m : globals) PluginRegisterMethod(&m);
+    RegisterGlobals(globals);
 }
 
 void *LibrarySystemTable() { return &tableMarker; }
