@@ -46,17 +46,17 @@ void MovePoint(REALobject instance, double deltaX, double deltaY) {
 // The objects hold nothing but coordinates; they stay usable after Close.
 void Close(REALobject) {}
 
-#define POINT_FIELD(f) FN((GetField<DoublePointFields, &DoublePointFields::f>)), \
-                       FN((SetField<DoublePointFields, &DoublePointFields::f>))
+template <class Fields, double Fields::*field>
+REALproperty Coordinate(const char *name) {
+    return ComputedProperty(name, "Double", FN((GetField<Fields, field>)), FN((SetField<Fields, field>)));
+}
 
-REALproperty gDoublePointProperties[] = {
-    {nullptr, "X", "Double", 0, POINT_FIELD(X), 0, {}},
-    {nullptr, "Y", "Double", 0, POINT_FIELD(Y), 0, {}},
+const REALproperty kDoublePointProperties[] = {
+    Coordinate<DoublePointFields, &DoublePointFields::X>("X"),
+    Coordinate<DoublePointFields, &DoublePointFields::Y>("Y"),
 };
 
-#undef POINT_FIELD
-
-REALmethodDefinition gDoublePointMethods[] = {
+const REALmethodDefinition kDoublePointMethods[] = {
     {FN(MovePoint), nullptr, "Move(deltax as double, deltay as double)", 0},
     {FN(Close), nullptr, "Close", 0},
 };
@@ -64,7 +64,7 @@ REALmethodDefinition gDoublePointMethods[] = {
 }  // namespace
 
 REALclassDefinition gDoublePointClass =
-    ClassRecord("DoublePointZRK", sizeof(DoublePointFields), gDoublePointProperties, gDoublePointMethods);
+    ClassRecord("DoublePointZRK", sizeof(DoublePointFields), kDoublePointProperties, kDoublePointMethods);
 
 namespace {
 
@@ -93,24 +93,22 @@ void MoveRect(REALobject instance, double deltaX, double deltaY) {
     r->Bottom += deltaY;
 }
 
-#define RECT_FIELD(f) FN((GetField<DoubleRectFields, &DoubleRectFields::f>)), \
-                      FN((SetField<DoubleRectFields, &DoubleRectFields::f>))
-#define RECT_EXTENT(near, far) FN((GetExtent<&DoubleRectFields::near, &DoubleRectFields::far>)), \
-                               FN((SetExtent<&DoubleRectFields::near, &DoubleRectFields::far>))
+template <double DoubleRectFields::*nearEdge, double DoubleRectFields::*farEdge>
+REALproperty Extent(const char *name) {
+    return ComputedProperty(name, "Double", FN((GetExtent<nearEdge, farEdge>)),
+                            FN((SetExtent<nearEdge, farEdge>)));
+}
 
-REALproperty gDoubleRectProperties[] = {
-    {nullptr, "Left", "Double", 0, RECT_FIELD(Left), 0, {}},
-    {nullptr, "Top", "Double", 0, RECT_FIELD(Top), 0, {}},
-    {nullptr, "Bottom", "Double", 0, RECT_FIELD(Bottom), 0, {}},
-    {nullptr, "Right", "Double", 0, RECT_FIELD(Right), 0, {}},
-    {nullptr, "Width", "Double", 0, RECT_EXTENT(Left, Right), 0, {}},
-    {nullptr, "Height", "Double", 0, RECT_EXTENT(Top, Bottom), 0, {}},
+const REALproperty kDoubleRectProperties[] = {
+    Coordinate<DoubleRectFields, &DoubleRectFields::Left>("Left"),
+    Coordinate<DoubleRectFields, &DoubleRectFields::Top>("Top"),
+    Coordinate<DoubleRectFields, &DoubleRectFields::Bottom>("Bottom"),
+    Coordinate<DoubleRectFields, &DoubleRectFields::Right>("Right"),
+    Extent<&DoubleRectFields::Left, &DoubleRectFields::Right>("Width"),
+    Extent<&DoubleRectFields::Top, &DoubleRectFields::Bottom>("Height"),
 };
 
-#undef RECT_FIELD
-#undef RECT_EXTENT
-
-REALmethodDefinition gDoubleRectMethods[] = {
+const REALmethodDefinition kDoubleRectMethods[] = {
     {FN(MoveRect), nullptr, "Move(deltax as Double, deltay as Double)", 0},
     {FN(Close), nullptr, "Close", 0},
 };
@@ -118,7 +116,7 @@ REALmethodDefinition gDoubleRectMethods[] = {
 }  // namespace
 
 REALclassDefinition gDoubleRectClass =
-    ClassRecord("DoubleRectZRK", sizeof(DoubleRectFields), gDoubleRectProperties, gDoubleRectMethods);
+    ClassRecord("DoubleRectZRK", sizeof(DoubleRectFields), kDoubleRectProperties, kDoubleRectMethods);
 
 REALobject MakeDoublePointZRK(double x, double y) {
     REALobject instance = PluginNewInstance(gDoublePointClass.name);

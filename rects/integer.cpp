@@ -30,12 +30,12 @@ void MovePoint(REALobject instance, int32_t deltaX, int32_t deltaY) {
 // The objects hold nothing but coordinates; they stay usable after Close.
 void Close(REALobject) {}
 
-REALproperty gIntegerPointProperties[] = {
-    {nullptr, "X", "Integer", 0, kStandardAccessor, kStandardAccessor, offsetof(IntegerPointFields, X), {}},
-    {nullptr, "Y", "Integer", 0, kStandardAccessor, kStandardAccessor, offsetof(IntegerPointFields, Y), {}},
+const REALproperty kIntegerPointProperties[] = {
+    StandardProperty("X", "Integer", offsetof(IntegerPointFields, X)),
+    StandardProperty("Y", "Integer", offsetof(IntegerPointFields, Y)),
 };
 
-REALmethodDefinition gIntegerPointMethods[] = {
+const REALmethodDefinition kIntegerPointMethods[] = {
     {FN(MovePoint), nullptr, "Move(deltax as integer, deltay as integer)", 0},
     {FN(Close), nullptr, "Close", 0},
 };
@@ -43,7 +43,7 @@ REALmethodDefinition gIntegerPointMethods[] = {
 }  // namespace
 
 REALclassDefinition gIntegerPointClass =
-    ClassRecord("IntegerPointZRK", sizeof(IntegerPointFields), gIntegerPointProperties, gIntegerPointMethods);
+    ClassRecord("IntegerPointZRK", sizeof(IntegerPointFields), kIntegerPointProperties, kIntegerPointMethods);
 
 namespace {
 
@@ -72,22 +72,22 @@ void MoveRect(REALobject instance, int32_t deltaX, int32_t deltaY) {
     r->Bottom = WrapAdd(r->Bottom, deltaY);
 }
 
-#define LEFT_TO_RIGHT &IntegerRectFields::Left, &IntegerRectFields::Right
-#define TOP_TO_BOTTOM &IntegerRectFields::Top, &IntegerRectFields::Bottom
+template <int32_t IntegerRectFields::*nearEdge, int32_t IntegerRectFields::*farEdge>
+REALproperty Extent(const char *name) {
+    return ComputedProperty(name, "Integer", FN((GetExtent<nearEdge, farEdge>)),
+                            FN((SetExtent<nearEdge, farEdge>)));
+}
 
-REALproperty gIntegerRectProperties[] = {
-    {nullptr, "Left", "Integer", 0, kStandardAccessor, kStandardAccessor, offsetof(IntegerRectFields, Left), {}},
-    {nullptr, "Top", "Integer", 0, kStandardAccessor, kStandardAccessor, offsetof(IntegerRectFields, Top), {}},
-    {nullptr, "Bottom", "Integer", 0, kStandardAccessor, kStandardAccessor, offsetof(IntegerRectFields, Bottom), {}},
-    {nullptr, "Right", "Integer", 0, kStandardAccessor, kStandardAccessor, offsetof(IntegerRectFields, Right), {}},
-    {nullptr, "Width", "Integer", 0, FN(GetExtent<LEFT_TO_RIGHT>), FN(SetExtent<LEFT_TO_RIGHT>), 0, {}},
-    {nullptr, "Height", "Integer", 0, FN(GetExtent<TOP_TO_BOTTOM>), FN(SetExtent<TOP_TO_BOTTOM>), 0, {}},
+const REALproperty kIntegerRectProperties[] = {
+    StandardProperty("Left", "Integer", offsetof(IntegerRectFields, Left)),
+    StandardProperty("Top", "Integer", offsetof(IntegerRectFields, Top)),
+    StandardProperty("Bottom", "Integer", offsetof(IntegerRectFields, Bottom)),
+    StandardProperty("Right", "Integer", offsetof(IntegerRectFields, Right)),
+    Extent<&IntegerRectFields::Left, &IntegerRectFields::Right>("Width"),
+    Extent<&IntegerRectFields::Top, &IntegerRectFields::Bottom>("Height"),
 };
 
-#undef LEFT_TO_RIGHT
-#undef TOP_TO_BOTTOM
-
-REALmethodDefinition gIntegerRectMethods[] = {
+const REALmethodDefinition kIntegerRectMethods[] = {
     {FN(MoveRect), nullptr, "Move(deltax as integer, deltay as integer)", 0},
     {FN(Close), nullptr, "Close", 0},
 };
@@ -95,7 +95,7 @@ REALmethodDefinition gIntegerRectMethods[] = {
 }  // namespace
 
 REALclassDefinition gIntegerRectClass =
-    ClassRecord("IntegerRectZRK", sizeof(IntegerRectFields), gIntegerRectProperties, gIntegerRectMethods);
+    ClassRecord("IntegerRectZRK", sizeof(IntegerRectFields), kIntegerRectProperties, kIntegerRectMethods);
 
 REALobject MakeIntegerPointZRK(int32_t x, int32_t y) {
     REALobject instance = PluginNewInstance(gIntegerPointClass.name);

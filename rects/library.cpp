@@ -3,7 +3,7 @@
 
 namespace {
 
-const REALmethodDefinition gRectGlobals[] = {
+const REALmethodDefinition kRectGlobals[] = {
     {FN(MakeIntegerRectZRK), nullptr,
      "MakeIntegerRectZRK(left as integer, top as integer, width as integer, height as integer) as IntegerRectZRK", 0},
     {FN(MakeIntegerPointZRK), nullptr, "MakeIntegerPointZRK(x as integer, y as integer) as IntegerPointZRK", 0},
@@ -24,7 +24,7 @@ void RegisterLibrary() {
     PluginRegisterClass(&gIntegerPointClass);
     PluginRegisterClass(&gIntegerRectClass);
     PluginRegisterClassExtension(&gWindowExtension);
-    for (const REALmethodDefinition &global : gRectGlobals) PluginRegisterMethod(&global);
+    RegisterGlobals(kRectGlobals);
 }
 
 // Nothing here calls the system, so there is nothing for a test to replace.

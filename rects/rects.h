@@ -1,7 +1,7 @@
 // What the library's registration needs from its areas: the class records and the global functions.
 #pragma once
 
-#include "rb.h"
+#include "records.h"
 
 extern REALclassDefinition gDoublePointClass;
 extern REALclassDefinition gDoubleRectClass;
@@ -16,13 +16,6 @@ REALobject MakeDoublePointZRK(double x, double y);
 void UseZRKRectPlugin();
 int32_t MacZoomRectZRK(REALobject fromRect, REALobject toRect, int32_t steps, int32_t zoomAcceleration);
 REALobject GetAvailableWindowPositioningBoundsZRK();
-
-// The record of one of this library's classes: no superclass, constructor or destructor, flags 0.
-template <size_t P, size_t M>
-constexpr REALclassDefinition ClassRecord(const char *name, uint32_t dataSize, const REALproperty (&properties)[P],
-                                          const REALmethodDefinition (&methods)[M]) {
-    return {kInterfaceVersion, name, nullptr, dataSize, 0, nullptr, nullptr, properties, P, methods, M, {}, 0, {}};
-}
 
 // Integer coordinates wrap on overflow like the 32-bit machine words they are; the sums are
 // formed unsigned so that the wrap is defined.

@@ -2,31 +2,24 @@
 // platform, so each answers its fixed result and touches neither its arguments nor the system.
 #include "rects.h"
 
-#include <iterator>
-
 namespace {
 
-REALobject NoWindowRect(REALobject /*window*/) { return nullptr; }
-
-REALmethodDefinition gWindowMethods[] = {
-    {FN(NoWindowRect), nullptr, "WindowTitleBarRectZRK as IntegerRectZRK", 0},
-    {FN(NoWindowRect), nullptr, "WindowTitleTextRectZRK as IntegerRectZRK", 0},
-    {FN(NoWindowRect), nullptr, "WindowCloseBoxRectZRK as IntegerRectZRK", 0},
-    {FN(NoWindowRect), nullptr, "WindowZoomBoxRectZRK as IntegerRectZRK", 0},
-    {FN(NoWindowRect), nullptr, "WindowDragRectZRK as IntegerRectZRK", 0},
-    {FN(NoWindowRect), nullptr, "WindowGrowRectZRK as IntegerRectZRK", 0},
-    {FN(NoWindowRect), nullptr, "WindowCollapseBoxRectZRK as IntegerRectZRK", 0},
-    {FN(NoWindowRect), nullptr, "WindowTitleProxyIconRectZRK as IntegerRectZRK", 0},
-    {FN(NoWindowRect), nullptr, "WindowStructureRectZRK as IntegerRectZRK", 0},
-    {FN(NoWindowRect), nullptr, "WindowContentRectZRK as IntegerRectZRK", 0},
+const REALmethodDefinition kWindowMethods[] = {
+    {FN(NoObject), nullptr, "WindowTitleBarRectZRK as IntegerRectZRK", 0},
+    {FN(NoObject), nullptr, "WindowTitleTextRectZRK as IntegerRectZRK", 0},
+    {FN(NoObject), nullptr, "WindowCloseBoxRectZRK as IntegerRectZRK", 0},
+    {FN(NoObject), nullptr, "WindowZoomBoxRectZRK as IntegerRectZRK", 0},
+    {FN(NoObject), nullptr, "WindowDragRectZRK as IntegerRectZRK", 0},
+    {FN(NoObject), nullptr, "WindowGrowRectZRK as IntegerRectZRK", 0},
+    {FN(NoObject), nullptr, "WindowCollapseBoxRectZRK as IntegerRectZRK", 0},
+    {FN(NoObject), nullptr, "WindowTitleProxyIconRectZRK as IntegerRectZRK", 0},
+    {FN(NoObject), nullptr, "WindowStructureRectZRK as IntegerRectZRK", 0},
+    {FN(NoObject), nullptr, "WindowContentRectZRK as IntegerRectZRK", 0},
 };
 
 }  // namespace
 
-REALclassDefinition gWindowExtension = {
-    kInterfaceVersion, "window", nullptr, 0, 0, nullptr, nullptr,
-    nullptr, 0, gWindowMethods, std::size(gWindowMethods),
-    {}, 0, {}};
+REALclassDefinition gWindowExtension = ExtensionRecord("window", kWindowMethods);
 
 void UseZRKRectPlugin() {}
 
