@@ -1,5 +1,6 @@
 // DNSLookupZRK: a copy of one name service answer (name, aliases, address type, addresses).
 #include "dnslookup.h"
+#include "records.h"
 
 #include <climits>
 #include <cstring>
@@ -73,15 +74,15 @@ void Close(REALobject instance) {
     f->AddressesCount = 0;
 }
 
-REALproperty gDNSLookupProperties[] = {
-    {nullptr, "Name", "String", 0, kStandardAccessor, kStandardAccessor, offsetof(DNSLookupFields, Name), {}},
-    {nullptr, "AliasCount", "Integer", 0, kStandardAccessor, kStandardAccessor, offsetof(DNSLookupFields, AliasCount), {}},
-    {nullptr, "AddressType", "Integer", 0, kStandardAccessor, kStandardAccessor, offsetof(DNSLookupFields, AddressType), {}},
-    {nullptr, "Address", "String", 0, kStandardAccessor, kStandardAccessor, offsetof(DNSLookupFields, Address), {}},
-    {nullptr, "AddressesCount", "Integer", 0, kStandardAccessor, kStandardAccessor, offsetof(DNSLookupFields, AddressesCount), {}},
+const REALproperty kDNSLookupProperties[] = {
+    StandardProperty("Name", "String", offsetof(DNSLookupFields, Name)),
+    StandardProperty("AliasCount", "Integer", offsetof(DNSLookupFields, AliasCount)),
+    StandardProperty("AddressType", "Integer", offsetof(DNSLookupFields, AddressType)),
+    StandardProperty("Address", "String", offsetof(DNSLookupFields, Address)),
+    StandardProperty("AddressesCount", "Integer", offsetof(DNSLookupFields, AddressesCount)),
 };
 
-REALmethodDefinition gDNSLookupMethods[] = {
+const REALmethodDefinition kDNSLookupMethods[] = {
     {FN(Addresses), nullptr, "Addresses(index as integer) as string", 0},
     {FN(Aliases), nullptr, "Aliases(index as integer) as string", 0},
     {FN(Close), nullptr, "Close", 0},
@@ -117,11 +118,9 @@ REALstring *TableFromList(char *const *list, int32_t &stored, MakeString makeStr
 
 }  // namespace
 
-REALclassDefinition gDNSLookupClass = {
-    kInterfaceVersion, "DNSLookupZRK", nullptr, sizeof(DNSLookupFields), 0, nullptr, FN(Close),
-    gDNSLookupProperties, sizeof(gDNSLookupProperties) / sizeof(gDNSLookupProperties[0]),
-    gDNSLookupMethods, sizeof(gDNSLookupMethods) / sizeof(gDNSLookupMethods[0]),
-    {}, 0, {}};
+REALclassDefinition gDNSLookupClass =
+    ClassRecord("DNSLookupZRK", sizeof(DNSLookupFields), kDNSLookupProperties, kDNSLookupMethods)
+        .Destructor(FN(Close));
 
 REALobject DNSLookupFromAnswer(const hostent *answer) {
     if (!answer) return nullptr;

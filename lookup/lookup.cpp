@@ -1,11 +1,7 @@
 // The two look-ups, host name to addresses and address to host name, and the library's registration.
 #include "dnslookup.h"
+#include "records.h"
 #include "system.h"
-
-// Windows Sockets is started by the host process, never here: without it both calls just fail.
-LookupSystem gLookupSystem = {gethostbyname, gethostbyaddr};
-
-void *LibrarySystemTable() { return &gLookupSystem; }
 
 namespace {
 
@@ -13,7 +9,7 @@ REALobject LookupHostbyNameZRK(REALstring hostName) {
     if (!hostName) return nullptr;
     // The host keeps a zero byte behind the text, so its buffer already is the C string.
     const char *name = reinterpret_cast<const char *>(StringText(hostName));
-    return DNSLookupFromAnswer(gLookupSystem.getHostByName(name));
+    return DNSLookupFromAnswer(gSystem.gethostbyname(name));
 }
 
 REALobject LookupHostbyAddressZRK(REALstring hostAddress) {
@@ -21,10 +17,10 @@ REALobject LookupHostbyAddressZRK(REALstring hostAddress) {
     // must not be read past its end.
     if (!hostAddress || StringLength(hostAddress) < 4) return nullptr;
     const char *address = reinterpret_cast<const char *>(StringText(hostAddress));
-    return DNSLookupFromAnswer(gLookupSystem.getHostByAddr(address, 4, AF_INET));
+    return DNSLookupFromAnswer(gSystem.gethostbyaddr(address, 4, AF_INET));
 }
 
-const REALmethodDefinition gLookupGlobals[] = {
+const REALmethodDefinition kLookupGlobals[] = {
     {FN(LookupHostbyNameZRK), nullptr, "LookupHostbyNameZRK(HostName as string) as DNSLookupZRK", 0},
     {FN(LookupHostbyAddressZRK), nullptr, "LookupHostbyAddressZRK(HostAddress as string) as DNSLookupZRK", 0},
 };
@@ -33,5 +29,5 @@ const REALmethodDefinition gLookupGlobals[] = {
 
 void RegisterLibrary() {
     PluginRegisterClass(&gDNSLookupClass);
-    for (const REALmethodDefinition &global : gLookupGlobals) PluginRegisterMethod(&global);
+    RegisterGlobals(kLookupGlobals);
 }

@@ -7,8 +7,8 @@
 #include <winsock.h>
 
 struct LookupSystem {
-    hostent *(WINAPI *getHostByName)(const char *name);
-    hostent *(WINAPI *getHostByAddr)(const char *address, int length, int type);
+    hostent *(WINAPI *gethostbyname)(const char *name);
+    hostent *(WINAPI *gethostbyaddr)(const char *address, int length, int type);
 };
 
-extern LookupSystem gLookupSystem;
+extern LookupSystem gSystem;

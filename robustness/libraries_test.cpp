@@ -58,8 +58,8 @@ void PrepareMenus(zrk::Plugin *p, zrk::Sweep &) { p->Table<MenuSystemTable>()->m
 void PrepareLookup(zrk::Plugin *p, zrk::Sweep &) {
     // Any name but localhost would be asked of a name server off this machine.
     LookupSystem *t = p->Table<LookupSystem>();
-    t->getHostByName = FakeHostByName;
-    t->getHostByAddr = FakeHostByAddress;
+    t->gethostbyname = FakeHostByName;
+    t->gethostbyaddr = FakeHostByAddress;
 }
 
 // The libraries that need fakes; every other one is swept as it is.

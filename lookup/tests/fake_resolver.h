@@ -34,8 +34,8 @@ public:
     // Swaps the library's calls for this resolver; `answer` null makes every look-up fail.
     static void Install(LookupSystem *table) {
         queries().clear();
-        table->getHostByName = ByName;
-        table->getHostByAddr = ByAddr;
+        table->gethostbyname = ByName;
+        table->gethostbyaddr = ByAddr;
     }
     static void Answer(const lookuptest::Answer &a) {
         current() = a;

@@ -1,0 +1,7 @@
+// The library's system table, filled with the real name service calls.
+#include "system.h"
+
+// Windows Sockets is started by the host process, never here: without it both calls just fail.
+LookupSystem gSystem = {gethostbyname, gethostbyaddr};
+
+void *LibrarySystemTable() { return &gSystem; }
