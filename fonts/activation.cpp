@@ -1,13 +1,10 @@
 // Font file activation through folderitem methods, and the library's registration order.
-#include "rb.h"
+#include "records.h"
 
 #include "families.h"
 #include "system.h"
 
 namespace {
-
-// Bound at registration; either stays null on a system without the function.
-FontSystemTable gSystem = {nullptr, nullptr};
 
 // 0: the system took the request, 1: it refused, -1: no function or no path. Both functions
 // share one signature (BOOL is an int), read here as a count.
@@ -21,33 +18,29 @@ int32_t ChangeFontFile(REALfolderItem item, uint32_t onlyLocal, AddFontResourceE
 }
 
 int32_t FontActivate(REALfolderItem item, uint32_t onlyLocal) {
-    return ChangeFontFile(item, onlyLocal, gSystem.AddFontResourceExProc);
+    return ChangeFontFile(item, onlyLocal, gSystem.addFontResourceExA);
 }
 
 // The system matches the flags too: a removal must repeat the OnlyLocal of the activation.
 int32_t FontDeactivate(REALfolderItem item, uint32_t onlyLocal) {
-    return ChangeFontFile(item, onlyLocal, gSystem.RemoveFontResourceExProc);
+    return ChangeFontFile(item, onlyLocal, gSystem.removeFontResourceExA);
 }
 
-const REALmethodDefinition folderItemMethods[] = {
+const REALmethodDefinition kFolderItemMethods[] = {
     {FN(FontActivate), nullptr, "FontActivateZRK(OnlyLocal as boolean) as integer", 0},
     {FN(FontDeactivate), nullptr, "FontDeactivateZRK(OnlyLocal as boolean) as integer", 0},
 };
 
-REALclassDefinition folderItemExtension = {
-    kInterfaceVersion, "folderitem", nullptr, 0, 0, nullptr, nullptr, nullptr, 0,
-    folderItemMethods, sizeof(folderItemMethods) / sizeof(folderItemMethods[0]), {}, 0, {}};
+REALclassDefinition gFolderItemExtension = ExtensionRecord("folderitem", kFolderItemMethods);
 
 }  // namespace
 
 void RegisterLibrary() {
-    gSystem.AddFontResourceExProc =
+    gSystem.addFontResourceExA =
         reinterpret_cast<AddFontResourceExFn>(GetLibraryFunction("Gdi32", "AddFontResourceExA"));
-    gSystem.RemoveFontResourceExProc =
+    gSystem.removeFontResourceExA =
         reinterpret_cast<RemoveFontResourceExFn>(GetLibraryFunction("Gdi32", "RemoveFontResourceExA"));
     RegisterFontClasses();
-    PluginRegisterClassExtension(&folderItemExtension);
+    PluginRegisterClassExtension(&gFolderItemExtension);
     RegisterFontGlobals();
 }
-
-void *LibrarySystemTable() { return &gSystem; }

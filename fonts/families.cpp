@@ -1,18 +1,11 @@
 // Font families, their iterators and fonts: registered with no font service behind them.
-#include "rb.h"
+#include "records.h"
 
 #include "families.h"
 
 #include <stddef.h>
 
 namespace {
-
-// Arguments after the instance are never looked at; the caller pops them (cdecl), so these serve
-// every parameter list.
-void Nothing(REALobject) {}
-int32_t Zero(REALobject) { return 0; }
-REALobject NoObject(REALobject) { return nullptr; }
-REALstring NoString(REALobject) { return nullptr; }
 
 // ---- FontZRK ----
 
@@ -26,32 +19,27 @@ struct FontFields {
     int32_t style;
 };
 
-#define FONT_FIELD(name, type, field) \
-    {nullptr, name, type, 0, kStandardAccessor, nullptr, offsetof(FontFields, field), {}}
-
-const REALproperty fontProperties[] = {
-    FONT_FIELD("Size", "Integer", size),
-    FONT_FIELD("File", "Folderitem", file),
-    FONT_FIELD("Bold", "Boolean", bold),
-    FONT_FIELD("Italic", "Boolean", italic),
-    FONT_FIELD("Underline", "Boolean", underline),
-    FONT_FIELD("Outline", "Boolean", outline),
-    FONT_FIELD("Shadow", "Boolean", shadow),
-    FONT_FIELD("Condense", "Boolean", condense),
-    FONT_FIELD("Extend", "Boolean", extend),
-    FONT_FIELD("Format", "String", format),
-    FONT_FIELD("Style", "Integer", style),
+const REALproperty kFontProperties[] = {
+    ReadOnlyProperty("Size", "Integer", offsetof(FontFields, size)),
+    ReadOnlyProperty("File", "Folderitem", offsetof(FontFields, file)),
+    ReadOnlyProperty("Bold", "Boolean", offsetof(FontFields, bold)),
+    ReadOnlyProperty("Italic", "Boolean", offsetof(FontFields, italic)),
+    ReadOnlyProperty("Underline", "Boolean", offsetof(FontFields, underline)),
+    ReadOnlyProperty("Outline", "Boolean", offsetof(FontFields, outline)),
+    ReadOnlyProperty("Shadow", "Boolean", offsetof(FontFields, shadow)),
+    ReadOnlyProperty("Condense", "Boolean", offsetof(FontFields, condense)),
+    ReadOnlyProperty("Extend", "Boolean", offsetof(FontFields, extend)),
+    ReadOnlyProperty("Format", "String", offsetof(FontFields, format)),
+    ReadOnlyProperty("Style", "Integer", offsetof(FontFields, style)),
 };
 
-#undef FONT_FIELD
-
-const REALmethodDefinition fontMethods[] = {
+const REALmethodDefinition kFontMethods[] = {
     {FN(Zero), nullptr, "GenerationCount as integer", 0},
 };
 
 // ---- FontFamilyFontIteratorZRK ----
 
-const REALmethodDefinition fontIteratorMethods[] = {
+const REALmethodDefinition kFontIteratorMethods[] = {
     {FN(Nothing), nullptr, "Close", 0},
     {FN(Nothing), nullptr, "Reset", 0},
     {FN(NoObject), nullptr, "NextFont as FontZRK", 0},
@@ -59,7 +47,7 @@ const REALmethodDefinition fontIteratorMethods[] = {
 
 // ---- FontFamilyZRK ----
 
-const REALmethodDefinition familyMethods[] = {
+const REALmethodDefinition kFamilyMethods[] = {
     {FN(Nothing), nullptr, "Close", 0},
     {FN(NoObject), nullptr, "Fonts as FontFamilyFontIteratorZRK", 0},
     {FN(NoString), nullptr, "Name as string", 0},
@@ -69,7 +57,7 @@ const REALmethodDefinition familyMethods[] = {
 
 // ---- FontFamilyIteratorZRK ----
 
-const REALmethodDefinition familyIteratorMethods[] = {
+const REALmethodDefinition kFamilyIteratorMethods[] = {
     {FN(Nothing), nullptr, "Close", 0},
     {FN(Nothing), nullptr, "Reset", 0},
     {FN(NoObject), nullptr, "NextFontFamily as FontFamilyZRK", 0},
@@ -77,17 +65,13 @@ const REALmethodDefinition familyIteratorMethods[] = {
 
 // ---- Classes, in registration order ----
 
-#define COUNT(table) (sizeof(table) / sizeof((table)[0]))
-
-REALclassDefinition fontClasses[] = {
-    {kInterfaceVersion, "FontZRK", nullptr, sizeof(FontFields), 0, nullptr, nullptr,
-     fontProperties, COUNT(fontProperties), fontMethods, COUNT(fontMethods), {}, 0, {}},
-    {kInterfaceVersion, "FontFamilyFontIteratorZRK", nullptr, 0, 0, nullptr, FN(Nothing),
-     nullptr, 0, fontIteratorMethods, COUNT(fontIteratorMethods), {}, 0, {}},
-    {kInterfaceVersion, "FontFamilyZRK", nullptr, 0, 0, nullptr, FN(Nothing),
-     nullptr, 0, familyMethods, COUNT(familyMethods), {}, 0, {}},
-    {kInterfaceVersion, "FontFamilyIteratorZRK", nullptr, 0, 0, FN(Nothing), FN(Nothing),
-     nullptr, 0, familyIteratorMethods, COUNT(familyIteratorMethods), {}, 0, {}},
+REALclassDefinition gFontClasses[] = {
+    ClassRecord("FontZRK", sizeof(FontFields), kFontProperties, kFontMethods),
+    ClassRecord("FontFamilyFontIteratorZRK", 0, nullptr, kFontIteratorMethods).Destructor(FN(Nothing)),
+    ClassRecord("FontFamilyZRK", 0, nullptr, kFamilyMethods).Destructor(FN(Nothing)),
+    ClassRecord("FontFamilyIteratorZRK", 0, nullptr, kFamilyIteratorMethods)
+        .Constructor(FN(Nothing))
+        .Destructor(FN(Nothing)),
 };
 
 // ---- Global methods ----
@@ -97,7 +81,7 @@ int32_t FontGenerationCount() { return 0; }
 // No family is ever found, whatever the name.
 REALobject GetFontFamily(REALstring) { return nullptr; }
 
-const REALmethodDefinition fontGlobals[] = {
+const REALmethodDefinition kFontGlobals[] = {
     {FN(FontGenerationCount), nullptr, "FontGenerationCountZRK as integer", 0},
     {FN(GetFontFamily), nullptr, "GetFontFamilyZRK(name as string) as FontFamilyZRK", 0},
 };
@@ -105,9 +89,9 @@ const REALmethodDefinition fontGlobals[] = {
 }  // namespace
 
 void RegisterFontClasses() {
-    for (REALclassDefinition &cls : fontClasses) PluginRegisterClass(&cls);
+    for (REALclassDefinition &cls : gFontClasses) PluginRegisterClass(&cls);
 }
 
 void RegisterFontGlobals() {
-    for (const REALmethodDefinition &method : fontGlobals) PluginRegisterMethod(&method);
+    RegisterGlobals(kFontGlobals);
 }

@@ -7,7 +7,9 @@ typedef int(WINAPI *AddFontResourceExFn)(LPCSTR fileName, DWORD flags, PVOID res
 typedef BOOL(WINAPI *RemoveFontResourceExFn)(LPCSTR fileName, DWORD flags, PVOID reserved);
 
 // Tests swap recording fakes into these pointers.
-struct FontSystemTable {
-    AddFontResourceExFn AddFontResourceExProc;
-    RemoveFontResourceExFn RemoveFontResourceExProc;
+struct FontsSystem {
+    AddFontResourceExFn addFontResourceExA;
+    RemoveFontResourceExFn removeFontResourceExA;
 };
+
+extern FontsSystem gSystem;

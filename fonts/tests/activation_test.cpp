@@ -120,10 +120,10 @@ protected:
     FontActivationTest() : PluginTest("ZRKFontPlugin") {}
 
     void UseFakes() {
-        FontSystemTable *system = table<FontSystemTable>();
+        FontsSystem *system = table<FontsSystem>();
         ASSERT_NE(system, nullptr);
-        system->AddFontResourceExProc = FakeAdd;
-        system->RemoveFontResourceExProc = FakeRemove;
+        system->addFontResourceExA = FakeAdd;
+        system->removeFontResourceExA = FakeRemove;
         gCalls.clear();
         gAnswer = 0x5A5A;
     }
@@ -133,15 +133,15 @@ protected:
 };
 
 TEST_F(FontActivationTest, BindsBothFunctionsOfGdi32ByName) {
-    FontSystemTable *system = table<FontSystemTable>();
+    FontsSystem *system = table<FontsSystem>();
     ASSERT_NE(system, nullptr);
     HMODULE gdi = GetModuleHandleA("gdi32.dll");
     ASSERT_NE(gdi, nullptr);
-    EXPECT_NE(system->AddFontResourceExProc, nullptr);
-    EXPECT_EQ(reinterpret_cast<void *>(system->AddFontResourceExProc),
+    EXPECT_NE(system->addFontResourceExA, nullptr);
+    EXPECT_EQ(reinterpret_cast<void *>(system->addFontResourceExA),
               reinterpret_cast<void *>(GetProcAddress(gdi, "AddFontResourceExA")));
-    EXPECT_NE(system->RemoveFontResourceExProc, nullptr);
-    EXPECT_EQ(reinterpret_cast<void *>(system->RemoveFontResourceExProc),
+    EXPECT_NE(system->removeFontResourceExA, nullptr);
+    EXPECT_EQ(reinterpret_cast<void *>(system->removeFontResourceExA),
               reinterpret_cast<void *>(GetProcAddress(gdi, "RemoveFontResourceExA")));
 }
 
@@ -262,10 +262,10 @@ TEST_F(FontActivationTest, AFolderItemWithoutAPathAnswersMinusOne) {
 }
 
 TEST_F(FontActivationTest, WithoutTheSystemFunctionsBothMethodsAnswerMinusOne) {
-    FontSystemTable *system = table<FontSystemTable>();
+    FontsSystem *system = table<FontsSystem>();
     ASSERT_NE(system, nullptr);
-    system->AddFontResourceExProc = nullptr;
-    system->RemoveFontResourceExProc = nullptr;
+    system->addFontResourceExA = nullptr;
+    system->removeFontResourceExA = nullptr;
     REALfolderItem item = host().NewFolderItem("C:\\fonts\\any.ttf");
     for (uint32_t onlyLocal : {0u, 1u}) {
         SCOPED_TRACE(onlyLocal ? "OnlyLocal true" : "OnlyLocal false");

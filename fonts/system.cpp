@@ -1,0 +1,9 @@
+// The library's system table; registration binds both functions by name.
+#include "system.h"
+
+#include "rb.h"
+
+// Either stays null on a system without the function.
+FontsSystem gSystem = {nullptr, nullptr};
+
+void *LibrarySystemTable() { return &gSystem; }
