@@ -1,5 +1,5 @@
 // The library's system table; registration binds both functions by name.
-#include "system.h"
+#include "families.h"
 
 #include "rb.h"
 

@@ -11,5 +11,3 @@ struct FontsSystem {
     AddFontResourceExFn addFontResourceExA;
     RemoveFontResourceExFn removeFontResourceExA;
 };
-
-extern FontsSystem gSystem;

@@ -5,6 +5,11 @@
 
 #include <winsock.h>
 
+#include "system.h"
+
+// The library's system table (system.cpp).
+extern LookupSystem gSystem;
+
 extern REALclassDefinition gDNSLookupClass;
 
 // A new DNSLookupZRK holding copies of everything in `answer`; nil for no answer.

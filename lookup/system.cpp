@@ -1,5 +1,5 @@
 // The library's system table, filled with the real name service calls.
-#include "system.h"
+#include "dnslookup.h"
 
 // Windows Sockets is started by the host process, never here: without it both calls just fail.
 LookupSystem gSystem = {gethostbyname, gethostbyaddr};

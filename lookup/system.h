@@ -10,5 +10,3 @@ struct LookupSystem {
     hostent *(WINAPI *gethostbyname)(const char *name);
     hostent *(WINAPI *gethostbyaddr)(const char *address, int length, int type);
 };
-
-extern LookupSystem gSystem;
