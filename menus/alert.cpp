@@ -1,5 +1,5 @@
 // The standard alert: a system message box built from its properties, and the button pressed.
-#include "rb.h"
+#include "records.h"
 
 #include "alert.h"
 #include "system.h"
@@ -8,8 +8,6 @@
 #include <string.h>
 
 namespace {
-
-MenuSystemTable gSystem = {MessageBoxA, GlobalAlloc, GlobalFree};
 
 // Booleans take a word each and are tested by their first byte, which is all the host writes.
 struct AlertFields {
@@ -33,9 +31,9 @@ struct AlertFields {
     REALstring windowsTitle;
 };
 
-extern REALclassDefinition alertClass;
+extern REALclassDefinition gAlertClass;
 
-AlertFields *Fields(REALobject self) { return InstanceData<AlertFields>(alertClass, self); }
+AlertFields *Fields(REALobject self) { return InstanceData<AlertFields>(gAlertClass, self); }
 
 UINT IconStyle(int32_t type) {
     switch (type) {
@@ -66,17 +64,17 @@ UINT DefaultButtonStyle(int32_t which) {
     }
 }
 
-// Error, a line break, Explanation and a zero, in a zero-filled buffer of the caller's to free.
-// A nil string counts as empty, so the line break is always there.
-char *MessageText(REALstring error, REALstring explanation) {
+// Error, a line break, Explanation and a zero, in a zero-filled buffer of this many bytes (three
+// to spare). A nil string counts as empty, so the line break is always there.
+size_t MessageTextSize(REALstring error, REALstring explanation) {
+    return size_t(StringLength(error)) + size_t(StringLength(explanation)) + 5;
+}
+
+void WriteMessageText(char *text, REALstring error, REALstring explanation) {
     size_t errorLength = size_t(StringLength(error));
-    size_t explanationLength = size_t(StringLength(explanation));
-    char *text = static_cast<char *>(gSystem.globalAlloc(GMEM_ZEROINIT, errorLength + explanationLength + 5));
-    if (!text) return nullptr;
     memcpy(text, StringText(error), errorLength);
     memcpy(text + errorLength, "\r\n", 2);
-    memcpy(text + errorLength + 2, StringText(explanation), explanationLength);
-    return text;
+    memcpy(text + errorLength + 2, StringText(explanation), size_t(StringLength(explanation)));
 }
 
 void Run(REALobject self) {
@@ -84,16 +82,16 @@ void Run(REALobject self) {
     AlertFields *f = Fields(self);
     f->resultButton = 0;
     f->resultError = -1;
-    char *text = MessageText(f->error, f->explanation);
+    GlobalBlock text(MessageTextSize(f->error, f->explanation), gSystem.globalAlloc, gSystem.globalFree);
     if (!text) return;
+    WriteMessageText(text.as<char>(), f->error, f->explanation);
     UINT style = IconStyle(f->type) | ButtonStyle(f->windowsButtons) |
                  DefaultButtonStyle(f->whichIsDefaultButton) | ((f->helpButton & 0xFFu) ? MB_HELP : 0);
     // A null title makes the system show its own caption.
     const char *title = f->windowsTitle ? reinterpret_cast<const char *>(StringText(f->windowsTitle)) : nullptr;
     // Without an owner the box is modal to nothing but this call; 0 when it could not be shown.
-    f->resultButton = gSystem.messageBox(nullptr, text, title, style);
+    f->resultButton = gSystem.messageBoxA(nullptr, text.as<char>(), title, style);
     f->resultError = 0;
-    gSystem.globalFree(text);
 }
 
 // Also the destructor. Only the strings are released; a second call finds nothing left.
@@ -109,44 +107,39 @@ void Close(REALobject self) {
     }
 }
 
-#define ALERT_FIELD(name, type, field) \
-    {nullptr, name, type, 0, kStandardAccessor, kStandardAccessor, offsetof(AlertFields, field), {}}
-
-const REALproperty alertProperties[] = {
-    ALERT_FIELD("Type", "Integer", type),
-    ALERT_FIELD("Error", "String", error),
-    ALERT_FIELD("Moveable", "Boolean", moveable),
-    ALERT_FIELD("Explanation", "String", explanation),
-    ALERT_FIELD("HelpButton", "Boolean", helpButton),
-    ALERT_FIELD("DefaultButtonCaption", "String", defaultButtonCaption),
-    ALERT_FIELD("UseDefaultDefaultButtonCaption", "Boolean", useDefaultDefaultButtonCaption),
-    ALERT_FIELD("CancelButtonCaption", "String", cancelButtonCaption),
-    ALERT_FIELD("UseDefaultCancelButtonCaption", "Boolean", useDefaultCancelButtonCaption),
-    ALERT_FIELD("OtherButtonCaption", "String", otherButtonCaption),
-    ALERT_FIELD("UseDefaultOtherButtonCaption", "Boolean", useDefaultOtherButtonCaption),
-    ALERT_FIELD("WhichisDefaultButton", "Integer", whichIsDefaultButton),
-    ALERT_FIELD("WhichisCancelButton", "Integer", whichIsCancelButton),
-    ALERT_FIELD("Position", "Integer", position),
-    ALERT_FIELD("ResultButton", "Integer", resultButton),
-    ALERT_FIELD("ResultError", "Integer", resultError),
-    ALERT_FIELD("WindowsButtons", "Integer", windowsButtons),
-    ALERT_FIELD("WindowsTitle", "String", windowsTitle),
+const REALproperty kAlertProperties[] = {
+    StandardProperty("Type", "Integer", offsetof(AlertFields, type)),
+    StandardProperty("Error", "String", offsetof(AlertFields, error)),
+    StandardProperty("Moveable", "Boolean", offsetof(AlertFields, moveable)),
+    StandardProperty("Explanation", "String", offsetof(AlertFields, explanation)),
+    StandardProperty("HelpButton", "Boolean", offsetof(AlertFields, helpButton)),
+    StandardProperty("DefaultButtonCaption", "String", offsetof(AlertFields, defaultButtonCaption)),
+    StandardProperty("UseDefaultDefaultButtonCaption", "Boolean",
+                     offsetof(AlertFields, useDefaultDefaultButtonCaption)),
+    StandardProperty("CancelButtonCaption", "String", offsetof(AlertFields, cancelButtonCaption)),
+    StandardProperty("UseDefaultCancelButtonCaption", "Boolean",
+                     offsetof(AlertFields, useDefaultCancelButtonCaption)),
+    StandardProperty("OtherButtonCaption", "String", offsetof(AlertFields, otherButtonCaption)),
+    StandardProperty("UseDefaultOtherButtonCaption", "Boolean",
+                     offsetof(AlertFields, useDefaultOtherButtonCaption)),
+    StandardProperty("WhichisDefaultButton", "Integer", offsetof(AlertFields, whichIsDefaultButton)),
+    StandardProperty("WhichisCancelButton", "Integer", offsetof(AlertFields, whichIsCancelButton)),
+    StandardProperty("Position", "Integer", offsetof(AlertFields, position)),
+    StandardProperty("ResultButton", "Integer", offsetof(AlertFields, resultButton)),
+    StandardProperty("ResultError", "Integer", offsetof(AlertFields, resultError)),
+    StandardProperty("WindowsButtons", "Integer", offsetof(AlertFields, windowsButtons)),
+    StandardProperty("WindowsTitle", "String", offsetof(AlertFields, windowsTitle)),
 };
 
-#undef ALERT_FIELD
-
-const REALmethodDefinition alertMethods[] = {
+const REALmethodDefinition kAlertMethods[] = {
     {FN(Run), nullptr, "Run", 0},
     {FN(Close), nullptr, "Close", 0},
 };
 
-REALclassDefinition alertClass = {
-    kInterfaceVersion, "StandardAlertZRK", nullptr, sizeof(AlertFields), 0, nullptr, FN(Close),
-    alertProperties, sizeof(alertProperties) / sizeof(alertProperties[0]),
-    alertMethods, sizeof(alertMethods) / sizeof(alertMethods[0]), {}, 0, {}};
+REALclassDefinition gAlertClass =
+    ClassRecord("StandardAlertZRK", sizeof(AlertFields), kAlertProperties, kAlertMethods)
+        .Destructor(FN(Close));
 
 }  // namespace
 
-void RegisterStandardAlert() { PluginRegisterClass(&alertClass); }
-
-void *LibrarySystemTable() { return &gSystem; }
+void RegisterStandardAlert() { PluginRegisterClass(&gAlertClass); }

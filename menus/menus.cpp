@@ -1,21 +1,12 @@
 // Menus, menu bars and their PopupMenu and application methods, and the registration order.
-#include "rb.h"
+#include "records.h"
 
 #include "alert.h"
 
 namespace {
 
-// Arguments after the instance (an index, a new value, a description) are never looked at; the
-// caller pops them (cdecl), so these serve every parameter list.
-void Nothing(REALobject) {}
-bool AlwaysTrue(REALobject) { return true; }
-bool AlwaysFalse(REALobject) { return false; }
-int32_t Zero(REALobject) { return 0; }
-int32_t MinusOne(REALobject) { return -1; }
-REALstring NoString(REALobject) { return nullptr; }
-REALobject NoObject(REALobject) { return nullptr; }
-
-#define COUNT(table) (sizeof(table) / sizeof((table)[0]))
+// Every record answers one of the frame's fixed results: the index, new value or description
+// after the instance is never looked at.
 
 // ---- MenuZRK ----
 
@@ -24,11 +15,11 @@ struct MenuFields {
     int32_t handle;
 };
 
-const REALproperty menuProperties[] = {
-    {nullptr, "Handle", "Integer", 0, kStandardAccessor, kStandardAccessor, 0, {}},
+const REALproperty kMenuProperties[] = {
+    StandardProperty("Handle", "Integer", offsetof(MenuFields, handle)),
 };
 
-const REALmethodDefinition menuMethods[] = {
+const REALmethodDefinition kMenuMethods[] = {
     {FN(NoObject), FN(Nothing), "SubMenu(index as integer) as MenuZRK", 0},
     {FN(NoObject), FN(Nothing), "MenuTitleCFString as object", 0},
     {FN(NoString), FN(Nothing), "MenuTitle as string", 0},
@@ -67,13 +58,13 @@ const REALmethodDefinition menuMethods[] = {
     {FN(Nothing), nullptr, "Close", 0},
 };
 
-REALclassDefinition menuClass = {
-    kInterfaceVersion, "MenuZRK", nullptr, sizeof(MenuFields), 0, FN(Nothing), FN(Nothing),
-    menuProperties, COUNT(menuProperties), menuMethods, COUNT(menuMethods), {}, 0, {}};
+REALclassDefinition gMenuClass = ClassRecord("MenuZRK", sizeof(MenuFields), kMenuProperties, kMenuMethods)
+                                     .Constructor(FN(Nothing))
+                                     .Destructor(FN(Nothing));
 
 // ---- MenuBarZRK ----
 
-const REALmethodDefinition menuBarMethods[] = {
+const REALmethodDefinition kMenuBarMethods[] = {
     {FN(NoObject), nullptr, "Item(index as integer) as MenuZRK", 0},
     {FN(AlwaysTrue), FN(Nothing), "MenuBarVisible as boolean", 0},
     {FN(AlwaysFalse), FN(Nothing), "PreferencesMenuEnabled as boolean", 0},
@@ -95,34 +86,29 @@ const REALmethodDefinition menuBarMethods[] = {
 };
 
 // Nothing is kept for a menu bar, so its instances carry no data.
-REALclassDefinition menuBarClass = {
-    kInterfaceVersion, "MenuBarZRK", nullptr, 0, 0, FN(Nothing), FN(Nothing),
-    nullptr, 0, menuBarMethods, COUNT(menuBarMethods), {}, 0, {}};
+REALclassDefinition gMenuBarClass =
+    ClassRecord("MenuBarZRK", 0, nullptr, kMenuBarMethods).Constructor(FN(Nothing)).Destructor(FN(Nothing));
 
 // ---- Extensions of PopupMenu and application ----
 
-const REALmethodDefinition popupMenuMethods[] = {
+const REALmethodDefinition kPopupMenuMethods[] = {
     {FN(NoObject), nullptr, "MenuZRK as MenuZRK", 0},
 };
 
-REALclassDefinition popupMenuExtension = {
-    kInterfaceVersion, "PopupMenu", nullptr, 0, 0, nullptr, nullptr,
-    nullptr, 0, popupMenuMethods, COUNT(popupMenuMethods), {}, 0, {}};
+REALclassDefinition gPopupMenuExtension = ExtensionRecord("PopupMenu", kPopupMenuMethods);
 
-const REALmethodDefinition applicationMethods[] = {
+const REALmethodDefinition kApplicationMethods[] = {
     {FN(NoObject), FN(Nothing), "DockTileMenuZRK as MenuZRK", 0},
 };
 
-REALclassDefinition applicationExtension = {
-    kInterfaceVersion, "application", nullptr, 0, 0, nullptr, nullptr,
-    nullptr, 0, applicationMethods, COUNT(applicationMethods), {}, 0, {}};
+REALclassDefinition gApplicationExtension = ExtensionRecord("application", kApplicationMethods);
 
 }  // namespace
 
 void RegisterLibrary() {
     RegisterStandardAlert();
-    PluginRegisterClass(&menuClass);
-    PluginRegisterClass(&menuBarClass);
-    PluginRegisterClassExtension(&popupMenuExtension);
-    PluginRegisterClassExtension(&applicationExtension);
+    PluginRegisterClass(&gMenuClass);
+    PluginRegisterClass(&gMenuBarClass);
+    PluginRegisterClassExtension(&gPopupMenuExtension);
+    PluginRegisterClassExtension(&gApplicationExtension);
 }

@@ -3,8 +3,8 @@
 
 #include <windows.h>
 
-struct MenuSystemTable {
-    int(WINAPI *messageBox)(HWND owner, LPCSTR text, LPCSTR title, UINT style);
+struct MenusSystem {
+    int(WINAPI *messageBoxA)(HWND owner, LPCSTR text, LPCSTR title, UINT style);
     HGLOBAL(WINAPI *globalAlloc)(UINT flags, SIZE_T bytes);
     HGLOBAL(WINAPI *globalFree)(HGLOBAL memory);
 };

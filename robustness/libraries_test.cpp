@@ -53,7 +53,7 @@ void PrepareMain(zrk::Plugin *p, zrk::Sweep &) {
     t->sleep = NoSleep;
 }
 
-void PrepareMenus(zrk::Plugin *p, zrk::Sweep &) { p->Table<MenuSystemTable>()->messageBox = PressOK; }
+void PrepareMenus(zrk::Plugin *p, zrk::Sweep &) { p->Table<MenusSystem>()->messageBoxA = PressOK; }
 
 void PrepareLookup(zrk::Plugin *p, zrk::Sweep &) {
     // Any name but localhost would be asked of a name server off this machine.

@@ -60,9 +60,9 @@ protected:
     void SetUp() override {
         PluginTest::SetUp();
         if (HasFatalFailure()) return;
-        MenuSystemTable *system = table<MenuSystemTable>();
+        MenusSystem *system = table<MenusSystem>();
         ASSERT_NE(system, nullptr);
-        system->messageBox = FakeMessageBox;
+        system->messageBoxA = FakeMessageBox;
         system->globalAlloc = FakeGlobalAlloc;
         system->globalFree = FakeGlobalFree;
         gBoxes.clear();
