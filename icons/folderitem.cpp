@@ -1,15 +1,12 @@
 // The methods added to folderitem: a file's shell icon drawn or made into a picture, and the
 // icon-family and custom-icon methods, which have no service behind them on Windows.
 #include "icons.h"
-#include "system.h"
 
 #include <shellapi.h>
 
 #include <cstring>
 
 namespace {
-
-IconSystemTable iconSystem = {DrawIconEx, DrawIcon, ExtractIconA};
 
 // Holds an icon handle and destroys it on every path out.
 class IconHandle {
@@ -47,7 +44,7 @@ REALpicture FileIconPicture(REALfolderItem item, int32_t width, UINT drawFlags) 
     if (!path) return nullptr;
     IconHandle icon(ShellIcon(path, width));
     if (!icon) return nullptr;
-    iconSystem.drawIconEx(dc, 0, 0, icon.get(), width, width, 0, nullptr, drawFlags);
+    gSystem.drawIconEx(dc, 0, 0, icon.get(), width, width, 0, nullptr, drawFlags);
     return picture.release();
 }
 
@@ -73,7 +70,7 @@ void DrawFileIcon(REALfolderItem item, REALgraphics g, int32_t x, int32_t y, int
     StringRef path(SystemPathFromFolderItem(item));
     if (!path) return;
     IconHandle icon(ShellIcon(path, width));
-    if (icon) iconSystem.drawIconEx(dc, x, y, icon.get(), width, width, 0, nullptr, DI_NORMAL);
+    if (icon) gSystem.drawIconEx(dc, x, y, icon.get(), width, width, 0, nullptr, DI_NORMAL);
 }
 
 void DrawFileIcon32(REALfolderItem item, REALgraphics g, int32_t x, int32_t y) {
@@ -88,23 +85,17 @@ void DrawIndexedFileIcon(REALfolderItem item, REALgraphics g, int32_t x, int32_t
     HDC dc = REALGraphicsDC(g);
     StringRef path(SystemPathFromFolderItem(item));
     if (!path) return;
-    HICON extracted = iconSystem.extractIconA(nullptr, path.text(), UINT(index));
+    HICON extracted = gSystem.extractIconA(nullptr, path.text(), UINT(index));
     // 1 is its answer for a file that is no program, library or icon file: no handle either.
     IconHandle icon(reinterpret_cast<uintptr_t>(extracted) > 1 ? extracted : nullptr);
-    if (icon) iconSystem.drawIcon(dc, x, y, icon.get());
+    if (icon) gSystem.drawIcon(dc, x, y, icon.get());
 }
 
-REALobject NoIconFamily(REALfolderItem) { return nullptr; }
-
-// Adding and removing a custom icon: the file is never touched.
-int32_t FileUntouched(REALfolderItem) { return -1; }
-
-int32_t FinderUpdate(REALfolderItem) { return 0; }
-
-// Functions that ignore their arguments serve several records: the caller pops what it pushed.
-const REALmethodDefinition folderItemMethods[] = {
-    {FN(NoIconFamily), nullptr, "OpenAsIconFamilyZRK as IconFamilyZRK", 0},
-    {FN(NoIconFamily), nullptr, "OpenAsIconsFamilyZRK as IconFamilyZRK", 0},
+// Fixed results serve the records without a service: no icon family, and adding or removing a
+// custom icon (-1) never touches the file.
+const REALmethodDefinition kFolderItemMethods[] = {
+    {FN(NoObject), nullptr, "OpenAsIconFamilyZRK as IconFamilyZRK", 0},
+    {FN(NoObject), nullptr, "OpenAsIconsFamilyZRK as IconFamilyZRK", 0},
     {FN(IconPicture), nullptr, "IconZRK as picture", 0},
     {FN(IconMaskPicture), nullptr, "IconMaskZRK(width as integer) as picture", 0},
     {FN(IconImagePicture), nullptr, "IconImageZRK(width as integer) as picture", 0},
@@ -112,16 +103,11 @@ const REALmethodDefinition folderItemMethods[] = {
     {FN(DrawFileIcon32), nullptr, "DrawIconZRK(g as Graphics,x as integer,y as integer)", 0},
     {FN(DrawFileIcon), nullptr, "DrawWideIconZRK(g as Graphics,x as integer,y as integer,width as integer)", 0},
     {FN(DrawIndexedFileIcon), nullptr, "DrawWideIconZRK(g as Graphics,x as integer,y as integer,width as integer, WindowsIconIndex as integer)", 0},
-    {FN(FileUntouched), nullptr, "RemoveCustomIconFromFileZRK as integer", 0},
-    {FN(FileUntouched), nullptr, "AddCustomIconZRK(icon as IconFamilyZRK, Compat as boolean) as integer", 0},
-    {FN(FinderUpdate), nullptr, "FinderUpdateZRK as integer", 0},
+    {FN(MinusOne), nullptr, "RemoveCustomIconFromFileZRK as integer", 0},
+    {FN(MinusOne), nullptr, "AddCustomIconZRK(icon as IconFamilyZRK, Compat as boolean) as integer", 0},
+    {FN(Zero), nullptr, "FinderUpdateZRK as integer", 0},
 };
 
 }  // namespace
 
-REALclassDefinition icons::folderItemExtension = {
-    kInterfaceVersion, "folderitem", nullptr, 0, 0, nullptr, nullptr, nullptr, 0,
-    folderItemMethods, sizeof(folderItemMethods) / sizeof(folderItemMethods[0]), {}, 0, {},
-};
-
-void *LibrarySystemTable() { return &iconSystem; }
+REALclassDefinition gFolderItemExtension = ExtensionRecord("folderitem", kFolderItemMethods);

@@ -12,7 +12,7 @@ struct IconFields {
     int32_t release;
 };
 
-void Unsupported(REALobject self) { icons::MarkUnsupported<IconFields>(icons::iconClass, self); }
+void Unsupported(REALobject self) { MarkUnsupported<IconFields>(gIconClass, self); }
 
 REALobject NoIcon(REALobject self) {
     Unsupported(self);
@@ -29,40 +29,34 @@ int32_t RetainCount(REALobject self) {
     return 0;
 }
 
-bool NotInIcon(REALobject) { return false; }
-
-// Constructors, Close and the destructor: the object holds nothing to set up or release.
-void Ignore(REALobject) {}
-
-const REALproperty iconProperties[] = {
-    {nullptr, "Handle", "Integer", 0, kStandardAccessor, kStandardAccessor, offsetof(IconFields, handle), {}},
-    {nullptr, "Valid", "Boolean", 0, kStandardAccessor, kStandardAccessor, offsetof(IconFields, valid), {}},
-    {nullptr, "Release", "Boolean", 0, kStandardAccessor, kStandardAccessor, offsetof(IconFields, release), {}},
-    {nullptr, "LastError", "Integer", 0, kStandardAccessor, kStandardAccessor, offsetof(IconFields, lastError), {}},
+const REALproperty kIconProperties[] = {
+    StandardProperty("Handle", "Integer", offsetof(IconFields, handle)),
+    StandardProperty("Valid", "Boolean", offsetof(IconFields, valid)),
+    StandardProperty("Release", "Boolean", offsetof(IconFields, release)),
+    StandardProperty("LastError", "Integer", offsetof(IconFields, lastError)),
 };
 
 // Functions that ignore their arguments serve several overloads: the caller pops what it pushed.
-const REALmethodDefinition iconMethods[] = {
+// The constructors, Close and the destructor do Nothing: the object holds nothing to set up or
+// release.
+const REALmethodDefinition kIconMethods[] = {
     {FN(Unsupported), nullptr, "DrawIcon(g as graphics,x as integer,y as integer,width as integer,height as integer)", 0},
     {FN(Unsupported), nullptr, "DrawIcon(g as graphics,x as integer,y as integer,width as integer,height as integer,align as integer)", 0},
     {FN(Unsupported), nullptr, "DrawIcon(g as graphics,x as integer,y as integer,width as integer,height as integer,align as integer,transform as integer)", 0},
-    {FN(Ignore), nullptr, "IconZRK(f as folderitem)", 0},
+    {FN(Nothing), nullptr, "IconZRK(f as folderitem)", 0},
     {FN(NoIcon), nullptr, "IconFamily as IconFamilyZRK", 0},
     {FN(IsIconRefMaskEmpty), nullptr, "IsIconRefMaskEmpty as boolean", 0},
     {FN(NoIcon), nullptr, "GetForeground as IconZRK", 0},
     {FN(NoIcon), nullptr, "GetBackground as IconZRK", 0},
     {FN(RetainCount), nullptr, "RetainCount as integer", 0},
-    {FN(Ignore), nullptr, "IconZRK(type as string, creator as string)", 0},
-    {FN(Ignore), nullptr, "IconZRK", 0},
-    {FN(NotInIcon), nullptr, "PointInIcon(pointx as integer,pointy as integer,x as integer,y as integer,width as integer,height as integer,align as integer) as boolean", 0},
-    {FN(NotInIcon), nullptr, "RectInIcon(rectx as integer,recty as integer,rectwidth as integer,rectheight as integer,x as integer,y as integer,width as integer,height as integer,align as integer) as boolean", 0},
-    {FN(Ignore), nullptr, "Close", 0},
+    {FN(Nothing), nullptr, "IconZRK(type as string, creator as string)", 0},
+    {FN(Nothing), nullptr, "IconZRK", 0},
+    {FN(AlwaysFalse), nullptr, "PointInIcon(pointx as integer,pointy as integer,x as integer,y as integer,width as integer,height as integer,align as integer) as boolean", 0},
+    {FN(AlwaysFalse), nullptr, "RectInIcon(rectx as integer,recty as integer,rectwidth as integer,rectheight as integer,x as integer,y as integer,width as integer,height as integer,align as integer) as boolean", 0},
+    {FN(Nothing), nullptr, "Close", 0},
 };
 
 }  // namespace
 
-REALclassDefinition icons::iconClass = {
-    kInterfaceVersion, "IconZRK", nullptr, sizeof(IconFields), 0, nullptr, FN(Ignore),
-    iconProperties, sizeof(iconProperties) / sizeof(iconProperties[0]),
-    iconMethods, sizeof(iconMethods) / sizeof(iconMethods[0]), {}, 0, {},
-};
+REALclassDefinition gIconClass =
+    ClassRecord("IconZRK", sizeof(IconFields), kIconProperties, kIconMethods).Destructor(FN(Nothing));

@@ -7,7 +7,7 @@ REALobject NoIconFamily() { return nullptr; }
 
 REALobject CompositeIcons(REALobject, REALobject) { return nullptr; }
 
-REALmethodDefinition globalMethods[] = {
+const REALmethodDefinition kIconGlobals[] = {
     {FN(NoIconFamily), nullptr, "NewIconFamilyZRKFromScrap as IconFamilyZRK", 0},
     {FN(NoIconFamily), nullptr, "NewIconFamilyZRK as IconFamilyZRK", 0},
     {FN(CompositeIcons), nullptr, "CompositeIconsZRK(ForeGround as IconZRK, BackGround as IconZRK) as IconZRK", 0},
@@ -16,8 +16,8 @@ REALmethodDefinition globalMethods[] = {
 }  // namespace
 
 void RegisterLibrary() {
-    PluginRegisterClass(&icons::iconClass);
-    PluginRegisterClass(&icons::iconFamilyClass);
-    PluginRegisterClassExtension(&icons::folderItemExtension);
-    for (const REALmethodDefinition &m : globalMethods) PluginRegisterMethod(&m);
+    PluginRegisterClass(&gIconClass);
+    PluginRegisterClass(&gIconFamilyClass);
+    PluginRegisterClassExtension(&gFolderItemExtension);
+    RegisterGlobals(kIconGlobals);
 }

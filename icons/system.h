@@ -4,7 +4,7 @@
 
 #include <windows.h>
 
-struct IconSystemTable {
+struct IconsSystem {
     BOOL(WINAPI *drawIconEx)(HDC dc, int x, int y, HICON icon, int width, int height, UINT step,
                              HBRUSH flickerFreeBrush, UINT flags);
     BOOL(WINAPI *drawIcon)(HDC dc, int x, int y, HICON icon);

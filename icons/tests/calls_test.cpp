@@ -16,7 +16,7 @@ struct DrawCall {
     UINT flags;
 };
 
-IconSystemTable gReal;
+IconsSystem gReal;
 std::vector<DrawCall> gDrawIconEx, gDrawIcon;
 std::vector<std::pair<std::string, UINT>> gExtracts;
 std::vector<HICON> gExtracted;
@@ -57,7 +57,7 @@ protected:
     void SetUp() override {
         IconTest::SetUp();
         if (HasFatalFailure()) return;
-        IconSystemTable *table = plugin->Table<IconSystemTable>();
+        IconsSystem *table = plugin->Table<IconsSystem>();
         ASSERT_NE(table, nullptr);
         gReal = *table;
         *table = {WatchDrawIconEx, WatchDrawIcon, WatchExtractIconA};
