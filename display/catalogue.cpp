@@ -14,7 +14,7 @@ const int16_t kMaxModes = INT16_MAX;
 // A capability as the signed 16-bit value the mode identification compares; 0 without a DC.
 uint32_t Caps(const ScreenDC &screen, int index) {
     if (!screen.get()) return 0;
-    return uint32_t(int32_t(Low16(uint32_t(displaySystem.getDeviceCaps(screen.get(), index)))));
+    return uint32_t(int32_t(Low16(uint32_t(gSystem.getDeviceCaps(screen.get(), index)))));
 }
 
 }  // namespace

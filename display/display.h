@@ -2,7 +2,7 @@
 // controller objects that stand behind DisplayZRK and ResolutionZRK.
 #pragma once
 
-#include "rb.h"
+#include "records.h"
 #include "system.h"
 
 #include <stddef.h>
@@ -98,11 +98,6 @@ struct ResolutionFields {
 };
 static_assert(sizeof(ResolutionFields) == 48, "ResolutionZRK instance data is 12 words");
 
-// A property read by the host straight from a field of an instance data block; scripts cannot
-// write it.
-#define READ_ONLY_PROPERTY(Fields, group, name, type, field) \
-    { group, name, type, 0, kStandardAccessor, nullptr, offsetof(Fields, field), {0, 0, 0} }
-
 // Defined next to the class records, which hold the host's data offsets.
 DisplayFields *DisplayFieldsOf(REALobject instance);
 ResolutionFields *ResolutionFieldsOf(REALobject instance);
@@ -110,6 +105,9 @@ ResolutionFields *ResolutionFieldsOf(REALobject instance);
 // Registration of the two script classes, in the library's order.
 void RegisterDisplayClass();
 void RegisterResolutionClass();
+
+// The library's system table (system.cpp).
+extern DisplaySystem gSystem;
 
 // Library-wide state.
 extern const bool resolutionLibraryPresent;
@@ -120,9 +118,9 @@ enum { kRampEntries = 768 };  // red, green, blue, 256 each
 // The screen's device context for the length of one call.
 class ScreenDC {
 public:
-    ScreenDC() : dc_(displaySystem.getDC(nullptr)) {}
+    ScreenDC() : dc_(gSystem.getDC(nullptr)) {}
     ~ScreenDC() {
-        if (dc_) displaySystem.releaseDC(nullptr, dc_);
+        if (dc_) gSystem.releaseDC(nullptr, dc_);
     }
     ScreenDC(const ScreenDC &) = delete;
     ScreenDC &operator=(const ScreenDC &) = delete;

@@ -120,19 +120,20 @@ void Update(REALobject self) {
     if (d) d->PublishFields();
 }
 
-const REALproperty displayProperties[] = {
-    READ_ONLY_PROPERTY(DisplayFields, "Display", "DisplayNum", "Integer", displayNum),
-    READ_ONLY_PROPERTY(DisplayFields, "Position", "Left", "Integer", left),
-    READ_ONLY_PROPERTY(DisplayFields, "Position", "Top", "Integer", top),
-    READ_ONLY_PROPERTY(DisplayFields, "Position", "Width", "Integer", width),
-    READ_ONLY_PROPERTY(DisplayFields, "Position", "Height", "Integer", height),
-    READ_ONLY_PROPERTY(DisplayFields, "Appearance", "Depth", "Integer", depth),
-    READ_ONLY_PROPERTY(DisplayFields, "Appearance", "Hz", "Integer", hz),
-    READ_ONLY_PROPERTY(DisplayFields, "Appearance", "GammaIntensity", "Integer", gammaIntensity),
-    READ_ONLY_PROPERTY(DisplayFields, "Appearance", "GammaColor", "Color", gammaColor),
+const REALproperty kDisplayProperties[] = {
+    InGroup("Display", ReadOnlyProperty("DisplayNum", "Integer", offsetof(DisplayFields, displayNum))),
+    InGroup("Position", ReadOnlyProperty("Left", "Integer", offsetof(DisplayFields, left))),
+    InGroup("Position", ReadOnlyProperty("Top", "Integer", offsetof(DisplayFields, top))),
+    InGroup("Position", ReadOnlyProperty("Width", "Integer", offsetof(DisplayFields, width))),
+    InGroup("Position", ReadOnlyProperty("Height", "Integer", offsetof(DisplayFields, height))),
+    InGroup("Appearance", ReadOnlyProperty("Depth", "Integer", offsetof(DisplayFields, depth))),
+    InGroup("Appearance", ReadOnlyProperty("Hz", "Integer", offsetof(DisplayFields, hz))),
+    InGroup("Appearance", ReadOnlyProperty("GammaIntensity", "Integer",
+                                   offsetof(DisplayFields, gammaIntensity))),
+    InGroup("Appearance", ReadOnlyProperty("GammaColor", "Color", offsetof(DisplayFields, gammaColor))),
 };
 
-const REALmethodDefinition displayMethods[] = {
+const REALmethodDefinition kDisplayMethods[] = {
     {FN(ResolutionCount), nullptr, "ResolutionCount(safe As Boolean) As Integer", 0},
     {FN(ResolutionCountForDepth), nullptr, "ResolutionCount(depth As Integer, safe As Boolean) As Integer", 0},
     {FN(GetResolution), nullptr, "GetResolution(num As Integer) As ResolutionZRK", 0},
@@ -153,14 +154,15 @@ const REALmethodDefinition displayMethods[] = {
     {FN(Update), nullptr, "Update", 0},
 };
 
-REALclassDefinition displayClass = {
-    kInterfaceVersion, "DisplayZRK", nullptr, sizeof(DisplayFields), 0, FN(Construct), FN(Destruct),
-    displayProperties, sizeof(displayProperties) / sizeof(displayProperties[0]),
-    displayMethods, sizeof(displayMethods) / sizeof(displayMethods[0]), {}, 0, {},
-};
+REALclassDefinition gDisplayClass =
+    ClassRecord("DisplayZRK", sizeof(DisplayFields), kDisplayProperties, kDisplayMethods)
+        .Constructor(FN(Construct))
+        .Destructor(FN(Destruct));
 
 }  // namespace
 
-DisplayFields *DisplayFieldsOf(REALobject instance) { return InstanceData<DisplayFields>(displayClass, instance); }
+DisplayFields *DisplayFieldsOf(REALobject instance) {
+    return InstanceData<DisplayFields>(gDisplayClass, instance);
+}
 
-void RegisterDisplayClass() { PluginRegisterClass(&displayClass); }
+void RegisterDisplayClass() { PluginRegisterClass(&gDisplayClass); }

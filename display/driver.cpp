@@ -30,13 +30,13 @@ ModeRecord EmptyModeRecord() {
 
 bool EnumerateMode(DWORD modeNumber, ModeRecord &record) {
     DriverMode mode(record);
-    BOOL result = displaySystem.enumDisplaySettings(nullptr, modeNumber, &mode.dm);
+    BOOL result = gSystem.enumDisplaySettingsA(nullptr, modeNumber, &mode.dm);
     mode.CopyTo(record);
     return result == 1;
 }
 
 LONG ChangeMode(const ModeRecord *record, DWORD flags) {
-    if (!record) return displaySystem.changeDisplaySettings(nullptr, flags);
+    if (!record) return gSystem.changeDisplaySettingsA(nullptr, flags);
     DriverMode mode(*record);
-    return displaySystem.changeDisplaySettings(&mode.dm, flags);
+    return gSystem.changeDisplaySettingsA(&mode.dm, flags);
 }

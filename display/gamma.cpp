@@ -46,7 +46,7 @@ uint32_t BlendColour(const Components &from, const Components &to, double w) {
            uint32_t(Between(from.blue, to.blue, w));
 }
 
-uint32_t Tick() { return displaySystem.getTickCount() >> 4; }
+uint32_t Tick() { return gSystem.getTickCount() >> 4; }
 
 uint32_t StepsOf(double seconds) {
     double steps = seconds * 60.0;
@@ -63,14 +63,14 @@ void IdentityRamp(float *fractions) {
 void ReadDeviceRamp(float *fractions) {
     ScreenDC screen;
     // A device that cannot report its ramp leaves the fractions as they were.
-    if (!screen.get() || !displaySystem.getDeviceGammaRamp(screen.get(), deviceRamp)) return;
+    if (!screen.get() || !gSystem.getDeviceGammaRamp(screen.get(), deviceRamp)) return;
     for (int i = 0; i < kRampEntries; i++) fractions[i] = float(deviceRamp[i] / 65536.0);
 }
 
 void WriteDeviceRamp(const float *fractions) {
     ScreenDC screen;
     for (int i = 0; i < kRampEntries; i++) deviceRamp[i] = WordFromFraction(fractions[i]);
-    if (screen.get()) displaySystem.setDeviceGammaRamp(screen.get(), deviceRamp);
+    if (screen.get()) gSystem.setDeviceGammaRamp(screen.get(), deviceRamp);
 }
 
 void DisplayController::SetGamma(double factor, uint32_t colour) {
@@ -97,7 +97,7 @@ void DisplayController::FadeGammaOver(double factor, uint32_t colour, double sec
         SetGamma(f, colour);
         return;
     }
-    displaySystem.showCursor(FALSE);
+    gSystem.showCursor(FALSE);
     uint32_t steps = StepsOf(seconds);
     double f0 = gammaFactor_;
     uint32_t t0 = Tick(), last = t0, stalled = 0;
@@ -116,7 +116,7 @@ void DisplayController::FadeGammaOver(double factor, uint32_t colour, double sec
         REALYieldToRB();
     }
     SetGamma(f, colour);  // the fade always ends exactly on its target
-    displaySystem.showCursor(TRUE);
+    gSystem.showCursor(TRUE);
 }
 
 REALmemoryBlock DisplayController::ReadGammaRampBlock() {

@@ -26,7 +26,7 @@ REALobject GetDisplay(int32_t num) {
 
 bool ResolutionLibraryPresent() { return resolutionLibraryPresent; }
 
-const REALmethodDefinition globalMethods[] = {
+const REALmethodDefinition kDisplayGlobals[] = {
     {FN(DisplayCount), nullptr, "DisplayCountZRK as Integer", 0},
     {FN(GetDisplay), nullptr, "GetDisplayZRK(num As Integer) As DisplayZRK", 0},
     {FN(ResolutionLibraryPresent), nullptr, "ResolutionLibraryPresentZRK as boolean", 0},
@@ -46,5 +46,5 @@ void RegisterLibrary() {
     }
     RegisterDisplayClass();
     RegisterResolutionClass();
-    for (const REALmethodDefinition &global : globalMethods) PluginRegisterMethod(&global);
+    RegisterGlobals(kDisplayGlobals);
 }

@@ -24,32 +24,32 @@ bool Switch(REALobject self) {
     return f->controller->Switch();
 }
 
-const REALproperty resolutionProperties[] = {
-    READ_ONLY_PROPERTY(ResolutionFields, "Resolution", "DisplayNum", "Integer", displayNum),
-    READ_ONLY_PROPERTY(ResolutionFields, "Resolution", "ResolutionNum", "Integer", resolutionNum),
-    READ_ONLY_PROPERTY(ResolutionFields, "Resolution", "IsSafe", "Boolean", isSafe),
-    READ_ONLY_PROPERTY(ResolutionFields, "Position", "Left", "Integer", left),
-    READ_ONLY_PROPERTY(ResolutionFields, "Position", "Top", "Integer", top),
-    READ_ONLY_PROPERTY(ResolutionFields, "Position", "Width", "Integer", width),
-    READ_ONLY_PROPERTY(ResolutionFields, "Position", "Height", "Integer", height),
-    READ_ONLY_PROPERTY(ResolutionFields, "Appearance", "Depth", "Integer", depth),
-    READ_ONLY_PROPERTY(ResolutionFields, "Appearance", "Hz", "Integer", hz),
+const REALproperty kResolutionProperties[] = {
+    InGroup("Resolution", ReadOnlyProperty("DisplayNum", "Integer", offsetof(ResolutionFields, displayNum))),
+    InGroup("Resolution", ReadOnlyProperty("ResolutionNum", "Integer",
+                                   offsetof(ResolutionFields, resolutionNum))),
+    InGroup("Resolution", ReadOnlyProperty("IsSafe", "Boolean", offsetof(ResolutionFields, isSafe))),
+    InGroup("Position", ReadOnlyProperty("Left", "Integer", offsetof(ResolutionFields, left))),
+    InGroup("Position", ReadOnlyProperty("Top", "Integer", offsetof(ResolutionFields, top))),
+    InGroup("Position", ReadOnlyProperty("Width", "Integer", offsetof(ResolutionFields, width))),
+    InGroup("Position", ReadOnlyProperty("Height", "Integer", offsetof(ResolutionFields, height))),
+    InGroup("Appearance", ReadOnlyProperty("Depth", "Integer", offsetof(ResolutionFields, depth))),
+    InGroup("Appearance", ReadOnlyProperty("Hz", "Integer", offsetof(ResolutionFields, hz))),
 };
 
-const REALmethodDefinition resolutionMethods[] = {
+const REALmethodDefinition kResolutionMethods[] = {
     {FN(Switch), nullptr, "Switch As Boolean", 0},
 };
 
-REALclassDefinition resolutionClass = {
-    kInterfaceVersion, "ResolutionZRK", nullptr, sizeof(ResolutionFields), 0, FN(Construct), FN(Destruct),
-    resolutionProperties, sizeof(resolutionProperties) / sizeof(resolutionProperties[0]),
-    resolutionMethods, sizeof(resolutionMethods) / sizeof(resolutionMethods[0]), {}, 0, {},
-};
+REALclassDefinition gResolutionClass =
+    ClassRecord("ResolutionZRK", sizeof(ResolutionFields), kResolutionProperties, kResolutionMethods)
+        .Constructor(FN(Construct))
+        .Destructor(FN(Destruct));
 
 }  // namespace
 
 ResolutionFields *ResolutionFieldsOf(REALobject instance) {
-    return InstanceData<ResolutionFields>(resolutionClass, instance);
+    return InstanceData<ResolutionFields>(gResolutionClass, instance);
 }
 
-void RegisterResolutionClass() { PluginRegisterClass(&resolutionClass); }
+void RegisterResolutionClass() { PluginRegisterClass(&gResolutionClass); }

@@ -1,11 +1,9 @@
 // The system table of the library, filled with the real Win32 functions.
-#include "system.h"
+#include "display.h"
 
-#include "rb.h"
-
-DisplaySystemTable displaySystem = {
+DisplaySystem gSystem = {
     EnumDisplaySettingsA, ChangeDisplaySettingsA, GetDC, ReleaseDC, GetDeviceCaps,
     GetDeviceGammaRamp, SetDeviceGammaRamp, ShowCursor, GetTickCount,
 };
 
-void *LibrarySystemTable() { return &displaySystem; }
+void *LibrarySystemTable() { return &gSystem; }

@@ -4,9 +4,9 @@
 
 #include <windows.h>
 
-struct DisplaySystemTable {
-    BOOL(WINAPI *enumDisplaySettings)(LPCSTR deviceName, DWORD modeNumber, DEVMODEA *mode);
-    LONG(WINAPI *changeDisplaySettings)(DEVMODEA *mode, DWORD flags);
+struct DisplaySystem {
+    BOOL(WINAPI *enumDisplaySettingsA)(LPCSTR deviceName, DWORD modeNumber, DEVMODEA *mode);
+    LONG(WINAPI *changeDisplaySettingsA)(DEVMODEA *mode, DWORD flags);
     HDC(WINAPI *getDC)(HWND window);
     int(WINAPI *releaseDC)(HWND window, HDC dc);
     int(WINAPI *getDeviceCaps)(HDC dc, int index);
@@ -15,5 +15,3 @@ struct DisplaySystemTable {
     int(WINAPI *showCursor)(BOOL show);
     DWORD(WINAPI *getTickCount)();
 };
-
-extern DisplaySystemTable displaySystem;

@@ -40,10 +40,10 @@ hostent *WINAPI FakeHostByAddress(const char *, int, int) { return Answer(); }
 typedef void (*Prepare)(zrk::Plugin *p, zrk::Sweep &s);
 
 void PrepareDisplay(zrk::Plugin *p, zrk::Sweep &) {
-    DisplaySystemTable *t = p->Table<DisplaySystemTable>();
+    DisplaySystem *t = p->Table<DisplaySystem>();
     t->getTickCount = FastClock;
     // Never a real switch: every change, test or not, is answered here.
-    t->changeDisplaySettings = AcceptDisplayChange;
+    t->changeDisplaySettingsA = AcceptDisplayChange;
     (void)RefuseDisplayChange;
 }
 

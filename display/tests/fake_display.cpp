@@ -137,7 +137,7 @@ DEVMODEA Display::ModeBytes(DWORD n) const {
     return dm;
 }
 
-void Display::Install(DisplaySystemTable *table) {
+void Display::Install(DisplaySystem *table) {
     current = this;
     *table = {EnumSettings, ChangeSettings, GetScreenDC, ReleaseScreenDC, DeviceCaps, GetRamp, SetRamp,
               ShowTheCursor, Ticks};
@@ -178,7 +178,7 @@ const char *const kSwitch = "Switch As Boolean";
 void DisplayTest::SetUp() {
     PluginTest::SetUp();
     if (HasFatalFailure()) return;
-    DisplaySystemTable *table = plugin->Table<DisplaySystemTable>();
+    DisplaySystem *table = plugin->Table<DisplaySystem>();
     ASSERT_NE(table, nullptr);
     fake.Install(table);
     host().onYield = [this] { fake.tickMs += msPerYield; };

@@ -59,7 +59,7 @@ public:
     // What the driver fills in for mode n (marked with n so a test can tell which mode it is).
     DEVMODEA ModeBytes(DWORD n) const;
     // Installs the fake into the table and makes it the one the fake functions serve.
-    void Install(DisplaySystemTable *table);
+    void Install(DisplaySystem *table);
     void Uninstall();
 };
 

@@ -29,9 +29,9 @@ protected:
     void SetUp() override {
         PluginTest::SetUp();
         if (HasFatalFailure()) return;
-        DisplaySystemTable *table = plugin->Table<DisplaySystemTable>();
+        DisplaySystem *table = plugin->Table<DisplaySystem>();
         ASSERT_NE(nullptr, table);
-        table->changeDisplaySettings = TestOnlyChange;
+        table->changeDisplaySettingsA = TestOnlyChange;
         table->setDeviceGammaRamp = RecordRamp;
         refusedChanges = rampWrites = 0;
     }
