@@ -48,7 +48,7 @@ void PrepareDisplay(zrk::Plugin *p, zrk::Sweep &) {
 }
 
 void PrepareMain(zrk::Plugin *p, zrk::Sweep &) {
-    MainSystemTable *t = p->Table<MainSystemTable>();
+    UtilitiesSystem *t = p->Table<UtilitiesSystem>();
     t->getTickCount = FastClock;
     t->sleep = NoSleep;
 }

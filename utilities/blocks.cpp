@@ -3,8 +3,6 @@
 
 #include <cstring>
 
-namespace zrkmain {
-
 namespace {
 
 // How many of `length` bytes may be read from a block: the request cut to the size the block
@@ -97,13 +95,11 @@ REALobject NewStringMemoryBlock(REALstring data) {
     return nullptr;
 }
 
-static REALproperty gStringMemoryBlockProperties[] = {
-    {nullptr, "StorageString", "String", 0, FN(StorageStringGetter), nullptr, 0, {}},
+const REALproperty kStringMemoryBlockProperties[] = {
+    ComputedProperty("StorageString", "String", FN(StorageStringGetter)),
 };
 
-REALclassDefinition gStringMemoryBlockClass = {
-    kInterfaceVersion, "StringMemoryBlockZRK", "MemoryBlock", sizeof(StringMemoryBlockData), 0,
-    nullptr, FN(StringMemoryBlockDestructor), gStringMemoryBlockProperties, 1, nullptr, 0, {}, 0, {},
-};
-
-}  // namespace zrkmain
+REALclassDefinition gStringMemoryBlockClass =
+    ClassRecord("StringMemoryBlockZRK", sizeof(StringMemoryBlockData), kStringMemoryBlockProperties, nullptr)
+        .Super("MemoryBlock")
+        .Destructor(FN(StringMemoryBlockDestructor));

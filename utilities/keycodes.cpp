@@ -5,8 +5,6 @@
 #include <cstddef>
 #include <cstring>
 
-namespace zrkmain {
-
 namespace {
 
 struct KeyCodesData {
@@ -29,7 +27,9 @@ REALstring LayoutName(REALobject) {
 // no key of the layout types it.
 uint32_t KeyOfCharacter(int32_t ascii) { return uint32_t(VkKeyScanA(CHAR(uint32_t(ascii) & 0xFFu))) & 0xFFu; }
 
-bool KeyIsDown(int32_t keycode) { return (uint32_t(uint16_t(System().getAsyncKeyState(keycode))) & 0x8000u) != 0; }
+bool KeyIsDown(int32_t keycode) {
+    return (uint32_t(uint16_t(gSystem.getAsyncKeyState(keycode))) & 0x8000u) != 0;
+}
 
 void Update(REALobject instance) { Fields(instance)->lastError = 0; }
 
@@ -44,14 +44,13 @@ bool TestForKeyDown(REALobject, int32_t keycode) { return KeyIsDown(keycode); }
 
 bool TestForAsciiKeyDown(REALobject, int32_t ascii) { return KeyIsDown(int32_t(KeyOfCharacter(ascii))); }
 
-REALproperty gKeyCodesProperties[] = {
-    {nullptr, "Name", "String", 0, FN(LayoutName), nullptr, 0, {}},
-    {nullptr, "State", "Integer", 0, kStandardAccessor, kStandardAccessor, uint32_t(offsetof(KeyCodesData, state)), {}},
-    {nullptr, "LastError", "Integer", 0, kStandardAccessor, kStandardAccessor,
-     uint32_t(offsetof(KeyCodesData, lastError)), {}},
+const REALproperty kKeyCodesProperties[] = {
+    ComputedProperty("Name", "String", FN(LayoutName)),
+    StandardProperty("State", "Integer", offsetof(KeyCodesData, state)),
+    StandardProperty("LastError", "Integer", offsetof(KeyCodesData, lastError)),
 };
 
-REALmethodDefinition gKeyCodesMethods[] = {
+const REALmethodDefinition kKeyCodesMethods[] = {
     {FN(Update), nullptr, "Update", 0},
     {FN(AsciiToKeyCode), nullptr, "AsciiToKeyCode(ascii as integer) as integer", 0},
     {FN(KeyCodeToAscii), nullptr, "KeyCodeToAscii(keycode as integer) as integer", 0},
@@ -62,9 +61,7 @@ REALmethodDefinition gKeyCodesMethods[] = {
 
 }  // namespace
 
-REALclassDefinition gKeyCodesClass = {
-    kInterfaceVersion, "KeyCodesZRK", nullptr, sizeof(KeyCodesData), 0, FN(KeyCodesConstructor),
-    FN(KeyCodesDestructor), gKeyCodesProperties, 3, gKeyCodesMethods, 6, {}, 0, {},
-};
-
-}  // namespace zrkmain
+REALclassDefinition gKeyCodesClass =
+    ClassRecord("KeyCodesZRK", sizeof(KeyCodesData), kKeyCodesProperties, kKeyCodesMethods)
+        .Constructor(FN(KeyCodesConstructor))
+        .Destructor(FN(KeyCodesDestructor));

@@ -4,8 +4,6 @@
 
 #include <cstring>
 
-namespace zrkmain {
-
 namespace {
 
 // Where an object record keeps its reference count depends on the host's version, read once.
@@ -57,13 +55,9 @@ int32_t ReturnErrPtr() { return AddressOf(reinterpret_cast<const void *>(AnswerT
 int32_t ReturnOutPtr() { return AddressOf(reinterpret_cast<const void *>(AnswerThirdOut)); }
 int32_t ReturnInPtr() { return AddressOf(reinterpret_cast<const void *>(AnswerZero)); }
 
-static REALmethodDefinition gObjectMethods[] = {
+const REALmethodDefinition kObjectMethods[] = {
     {FN(ObjectLockCount), nullptr, "ReferenceCountZRK as Integer", 0},
     {FN(ObjectAddress), nullptr, "MemoryAddressZRK as Integer", 0},
 };
 
-REALclassDefinition gObjectExtension = {
-    kInterfaceVersion, "object", nullptr, 0, 0, nullptr, nullptr, nullptr, 0, gObjectMethods, 2, {}, 0, {},
-};
-
-}  // namespace zrkmain
+REALclassDefinition gObjectExtension = ExtensionRecord("object", kObjectMethods);

@@ -1,11 +1,9 @@
 // The library's registration with the host: its classes, class extensions and global methods.
 #include "utilities.h"
 
-using namespace zrkmain;
-
 namespace {
 
-const REALmethodDefinition gGlobalMethods[] = {
+const REALmethodDefinition kUtilitiesGlobals[] = {
     {FN(DecompileMacStyleData), nullptr, "DecompileMacStyleDataZRK(text as string, styles as string) as StyleDataListZRK", 0},
     {FN(DecompileWinStyleData), nullptr, "DecompileWinStyleDataZRK(text as string, styles as string) as StyleDataListZRK", 0},
     {FN(GetHash32), nullptr, "GetHash32ZRK(s as string) as integer", 0},
@@ -60,5 +58,5 @@ void RegisterLibrary() {
     PluginRegisterClassExtension(&gFolderItemExtension);
     PluginRegisterClassExtension(&gObjectExtension);
     PluginRegisterClass(&gStringMemoryBlockClass);
-    for (const REALmethodDefinition &m : gGlobalMethods) PluginRegisterMethod(&m);
+    RegisterGlobals(kUtilitiesGlobals);
 }

@@ -2,8 +2,6 @@
 #include "system.h"
 #include "utilities.h"
 
-namespace zrkmain {
-
 namespace {
 
 static_assert(sizeof(MIXERLINEA) == 168 && sizeof(MIXERCONTROLA) == 148, "mixer records as winmm reads them");
@@ -15,7 +13,7 @@ constexpr DWORD kMuteControl = MIXERCONTROL_CONTROLTYPE_MUTE;
 // Opens mixer 0, finds the speaker line's one control of `type` and lets `use` read or write its
 // value; an opened mixer is closed on every path.
 template <class Use> void WithSpeakerControl(DWORD type, Use use) {
-    MainSystemTable &sys = System();
+    UtilitiesSystem &sys = gSystem;
     HMIXER mixer = nullptr;
     if (sys.mixerOpen(&mixer, 0, 0, 0, 0) != MMSYSERR_NOERROR) return;
     HMIXEROBJ object = reinterpret_cast<HMIXEROBJ>(mixer);
@@ -49,7 +47,7 @@ template <class Use> void WithSpeakerControl(DWORD type, Use use) {
 void WriteControl(DWORD type, DWORD newValue) {
     WithSpeakerControl(type, [newValue](HMIXEROBJ object, MIXERCONTROLDETAILS &details, DWORD &value) {
         value = newValue;
-        System().mixerSetControlDetails(object, &details, MIXER_SETCONTROLDETAILSF_VALUE);
+        gSystem.mixerSetControlDetails(object, &details, MIXER_SETCONTROLDETAILSF_VALUE);
     });
 }
 
@@ -57,7 +55,8 @@ void WriteControl(DWORD type, DWORD newValue) {
 bool ReadControl(DWORD type, DWORD &result) {
     bool read = false;
     WithSpeakerControl(type, [&](HMIXEROBJ object, MIXERCONTROLDETAILS &details, DWORD &value) {
-        read = System().mixerGetControlDetailsA(object, &details, MIXER_GETCONTROLDETAILSF_VALUE) == MMSYSERR_NOERROR;
+        read = gSystem.mixerGetControlDetailsA(object, &details, MIXER_GETCONTROLDETAILSF_VALUE) ==
+               MMSYSERR_NOERROR;
         result = value;
     });
     return read;
@@ -82,5 +81,3 @@ bool GetSoundMute() {
     DWORD muted = 0;
     return ReadControl(kMuteControl, muted) && muted == 1;
 }
-
-}  // namespace zrkmain

@@ -1,11 +1,7 @@
 // StdoutZRK and StdinZRK: bytes to standard output and from standard input, unchanged.
 #include "utilities.h"
 
-namespace zrkmain {
-
 namespace {
-
-void NoFields(REALobject) {}
 
 // A zero-byte write is not made: on a pipe it would wake the reader with 0 bytes, which reads as
 // the end of the data.
@@ -21,32 +17,26 @@ void Write(REALobject, REALstring data) {
 REALstring Read(REALobject, int32_t count) {
     HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
     if (!in || count <= 0) return nullptr;
-    void *buffer = GlobalAlloc(GMEM_ZEROINIT, SIZE_T(count));
+    GlobalBlock buffer{SIZE_T(count)};
     if (!buffer) return nullptr;
     DWORD read = 0;
-    REALstring result = nullptr;
-    if (ReadFile(in, buffer, DWORD(count), &read, nullptr) && read > 0)
-        result = StringFromBytes(buffer, int32_t(read), kEncodingRaw);
-    GlobalFree(buffer);
-    return result;
+    if (!ReadFile(in, buffer.as(), DWORD(count), &read, nullptr) || read == 0) return nullptr;
+    return StringFromBytes(buffer.as(), int32_t(read), kEncodingRaw);
 }
 
-REALmethodDefinition gStdoutMethods[] = {
+const REALmethodDefinition kStdoutMethods[] = {
     {FN(Write), nullptr, "Write(data as string)", 0},
 };
 
-REALmethodDefinition gStdinMethods[] = {
+const REALmethodDefinition kStdinMethods[] = {
     {FN(Read), nullptr, "Read(count as integer) as string", 0},
 };
 
 }  // namespace
 
-REALclassDefinition gStdoutClass = {
-    kInterfaceVersion, "StdoutZRK", nullptr, 0, 0, FN(NoFields), FN(NoFields), nullptr, 0, gStdoutMethods, 1, {}, 0, {},
-};
+// Neither class keeps anything: construction and destruction do Nothing.
+REALclassDefinition gStdoutClass =
+    ClassRecord("StdoutZRK", 0, nullptr, kStdoutMethods).Constructor(FN(Nothing)).Destructor(FN(Nothing));
 
-REALclassDefinition gStdinClass = {
-    kInterfaceVersion, "StdinZRK", nullptr, 0, 0, FN(NoFields), FN(NoFields), nullptr, 0, gStdinMethods, 1, {}, 0, {},
-};
-
-}  // namespace zrkmain
+REALclassDefinition gStdinClass =
+    ClassRecord("StdinZRK", 0, nullptr, kStdinMethods).Constructor(FN(Nothing)).Destructor(FN(Nothing));

@@ -3,8 +3,6 @@
 
 #include <cstring>
 
-namespace zrkmain {
-
 int32_t GetHash32(REALstring s) {
     const unsigned char *text = StringText(s);
     uint32_t n = uint32_t(StringLength(s));
@@ -57,7 +55,8 @@ REALstring CloneString(REALstring s) {
 REALstring BitwiseXORStringBytes(REALstring s, int32_t v) {
     int32_t n = StringLength(s);
     if (n <= 0) return nullptr;
-    unsigned char *work = static_cast<unsigned char *>(GlobalAlloc(GMEM_ZEROINIT, SIZE_T(n) + 4));
+    GlobalBlock block{SIZE_T(n) + 4};
+    unsigned char *work = block.as<unsigned char>();
     if (!work) return nullptr;
     std::memcpy(work, StringText(s), size_t(n));
     // Only whole groups of four bytes are scrambled; a tail of one to three bytes stays as it was.
@@ -68,9 +67,5 @@ REALstring BitwiseXORStringBytes(REALstring s, int32_t v) {
         group ^= key;
         std::memcpy(work + at, &group, 4);
     }
-    REALstring result = StringFromBytes(work, n, kEncodingRaw);
-    GlobalFree(work);
-    return result;
+    return StringFromBytes(work, n, kEncodingRaw);
 }
-
-}  // namespace zrkmain

@@ -4,8 +4,6 @@
 
 #include <cstddef>
 
-namespace zrkmain {
-
 namespace {
 
 StyleData *Fields(REALobject instance) { return InstanceData<StyleData>(gStyleDataClass, instance); }
@@ -61,39 +59,35 @@ void SetText(REALobject instance, int32_t, REALstring s) {
     d->textLength = StringLength(s);
 }
 
-#define STYLE_FIELD(name, type, field, setter) \
-    {nullptr, name, type, 0, kStandardAccessor, setter, uint32_t(offsetof(StyleData, field)), {}}
-
-REALproperty gStyleDataProperties[] = {
-    STYLE_FIELD("FontAvailable", "Boolean", fontAvailable, kStandardAccessor),
-    STYLE_FIELD("ColorAvailable", "Boolean", colorAvailable, kStandardAccessor),
-    STYLE_FIELD("Bold", "Boolean", bold, kStandardAccessor),
-    STYLE_FIELD("Italic", "Boolean", italic, kStandardAccessor),
-    STYLE_FIELD("Underline", "Boolean", underline, kStandardAccessor),
-    STYLE_FIELD("Outline", "Boolean", outline, kStandardAccessor),
-    STYLE_FIELD("Shadow", "Boolean", shadow, kStandardAccessor),
-    STYLE_FIELD("Condense", "Boolean", condense, kStandardAccessor),
-    STYLE_FIELD("Extend", "Boolean", extend, kStandardAccessor),
-    STYLE_FIELD("TextOffset", "Integer", textOffset, kStandardAccessor),
-    STYLE_FIELD("TextHeight", "Integer", textHeight, kStandardAccessor),
-    STYLE_FIELD("FontID", "Integer", fontID, FN(SetFontID)),
-    STYLE_FIELD("FontName", "String", fontName, FN(SetFontName)),
-    STYLE_FIELD("TextSize", "Integer", textSize, kStandardAccessor),
-    STYLE_FIELD("TextColor", "Color", textColor, FN(SetTextColor)),
-    STYLE_FIELD("Red", "Integer", red, FN(SetRed)),
-    STYLE_FIELD("Green", "Integer", green, FN(SetGreen)),
-    STYLE_FIELD("Blue", "Integer", blue, FN(SetBlue)),
-    STYLE_FIELD("Text", "String", text, FN(SetText)),
-    STYLE_FIELD("Style", "Integer", style, kStandardAccessor),
-    STYLE_FIELD("TextLength", "Integer", textLength, nullptr),
+const REALproperty kStyleDataProperties[] = {
+    StandardProperty("FontAvailable", "Boolean", offsetof(StyleData, fontAvailable)),
+    StandardProperty("ColorAvailable", "Boolean", offsetof(StyleData, colorAvailable)),
+    StandardProperty("Bold", "Boolean", offsetof(StyleData, bold)),
+    StandardProperty("Italic", "Boolean", offsetof(StyleData, italic)),
+    StandardProperty("Underline", "Boolean", offsetof(StyleData, underline)),
+    StandardProperty("Outline", "Boolean", offsetof(StyleData, outline)),
+    StandardProperty("Shadow", "Boolean", offsetof(StyleData, shadow)),
+    StandardProperty("Condense", "Boolean", offsetof(StyleData, condense)),
+    StandardProperty("Extend", "Boolean", offsetof(StyleData, extend)),
+    StandardProperty("TextOffset", "Integer", offsetof(StyleData, textOffset)),
+    StandardProperty("TextHeight", "Integer", offsetof(StyleData, textHeight)),
+    StandardProperty("FontID", "Integer", offsetof(StyleData, fontID), FN(SetFontID)),
+    StandardProperty("FontName", "String", offsetof(StyleData, fontName), FN(SetFontName)),
+    StandardProperty("TextSize", "Integer", offsetof(StyleData, textSize)),
+    StandardProperty("TextColor", "Color", offsetof(StyleData, textColor), FN(SetTextColor)),
+    StandardProperty("Red", "Integer", offsetof(StyleData, red), FN(SetRed)),
+    StandardProperty("Green", "Integer", offsetof(StyleData, green), FN(SetGreen)),
+    StandardProperty("Blue", "Integer", offsetof(StyleData, blue), FN(SetBlue)),
+    StandardProperty("Text", "String", offsetof(StyleData, text), FN(SetText)),
+    StandardProperty("Style", "Integer", offsetof(StyleData, style)),
+    ReadOnlyProperty("TextLength", "Integer", offsetof(StyleData, textLength)),
 };
 
 }  // namespace
 
-REALclassDefinition gStyleDataClass = {
-    kInterfaceVersion, "StyleDataZRK", nullptr, sizeof(StyleData), 0, nullptr, FN(StyleDataDestructor),
-    gStyleDataProperties, sizeof gStyleDataProperties / sizeof gStyleDataProperties[0], nullptr, 0, {}, 0, {},
-};
+REALclassDefinition gStyleDataClass =
+    ClassRecord("StyleDataZRK", sizeof(StyleData), kStyleDataProperties, nullptr)
+        .Destructor(FN(StyleDataDestructor));
 
 namespace {
 
@@ -123,12 +117,11 @@ REALobject StyleAt(REALobject instance, int32_t index) {
     return node->run;
 }
 
-REALproperty gStyleDataListProperties[] = {
-    {nullptr, "Count", "Integer", 0, kStandardAccessor, kStandardAccessor,
-     uint32_t(offsetof(StyleDataListData, count)), {}},
+const REALproperty kStyleDataListProperties[] = {
+    StandardProperty("Count", "Integer", offsetof(StyleDataListData, count)),
 };
 
-REALmethodDefinition gStyleDataListMethods[] = {
+const REALmethodDefinition kStyleDataListMethods[] = {
     {FN(StyleAt), nullptr, "Style(index as integer) as StyleDataZRK", 0},
 };
 
@@ -155,9 +148,7 @@ REALobject NewStyleDataList(RunNode *runs, int32_t count) {
     return list;
 }
 
-REALclassDefinition gStyleDataListClass = {
-    kInterfaceVersion, "StyleDataListZRK", nullptr, sizeof(StyleDataListData), 0, nullptr,
-    FN(StyleDataListDestructor), gStyleDataListProperties, 1, gStyleDataListMethods, 1, {}, 0, {},
-};
-
-}  // namespace zrkmain
+REALclassDefinition gStyleDataListClass =
+    ClassRecord("StyleDataListZRK", sizeof(StyleDataListData), kStyleDataListProperties,
+                kStyleDataListMethods)
+        .Destructor(FN(StyleDataListDestructor));

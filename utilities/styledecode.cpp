@@ -4,8 +4,6 @@
 
 #include <cstring>
 
-namespace zrkmain {
-
 namespace {
 
 uint32_t Big16(const unsigned char *p) { return (uint32_t(p[0]) << 8) | p[1]; }
@@ -185,5 +183,3 @@ REALobject DecompileWinStyleData(REALstring text, REALstring styles) {
     }
     return runs.Finish();
 }
-
-}  // namespace zrkmain

@@ -1,7 +1,5 @@
 // The library's system table, filled with the real calls, and the run-time binding of QuickTime.
-#include "system.h"
-
-#include "rb.h"
+#include "utilities.h"
 
 namespace {
 
@@ -15,7 +13,7 @@ struct RoutineSlot {
 template <class F> F QuickTimeRoutine(RoutineSlot &slot, const char *name) {
     if (!slot.tried) {
         slot.tried = true;
-        if (System().quickTimeLibrary) slot.address = GetLibraryFunction(System().quickTimeLibrary, name);
+        if (gSystem.quickTimeLibrary) slot.address = GetLibraryFunction(gSystem.quickTimeLibrary, name);
     }
     return reinterpret_cast<F>(slot.address);
 }
@@ -39,15 +37,13 @@ short BoundFSSpecToNativePathName(const void *fsspec, char *path, long pathLengt
     return fn ? fn(fsspec, path, pathLength, flags) : kQuickTimeMissing;
 }
 
-MainSystemTable gSystem = {
+}  // namespace
+
+UtilitiesSystem gSystem = {
     mixerOpen, mixerClose, mixerGetLineInfoA, mixerGetLineControlsA, mixerGetControlDetailsA,
     mixerSetControlDetails,
     GetTickCount, Sleep, GetAsyncKeyState, GetTimeZoneInformation, CreateFileA,
     "QTMLClient.dll", BoundMoviesTask, BoundNativePathNameToFSSpec, BoundFSSpecToNativePathName,
 };
-
-}  // namespace
-
-MainSystemTable &System() { return gSystem; }
 
 void *LibrarySystemTable() { return &gSystem; }

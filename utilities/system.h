@@ -10,7 +10,7 @@ typedef void (*MoviesTaskFn)(void *movie, long maxMilliseconds);
 typedef short (*NativePathNameToFSSpecFn)(char *path, void *fsspec, long flags);
 typedef short (*FSSpecToNativePathNameFn)(const void *fsspec, char *path, long pathLength, long flags);
 
-struct MainSystemTable {
+struct UtilitiesSystem {
     MMRESULT(WINAPI *mixerOpen)(LPHMIXER mixer, UINT device, DWORD_PTR callback, DWORD_PTR instance, DWORD flags);
     MMRESULT(WINAPI *mixerClose)(HMIXER mixer);
     MMRESULT(WINAPI *mixerGetLineInfoA)(HMIXEROBJ mixer, LPMIXERLINEA line, DWORD flags);
@@ -35,5 +35,3 @@ struct MainSystemTable {
     NativePathNameToFSSpecFn nativePathNameToFSSpec;
     FSSpecToNativePathNameFn fsSpecToNativePathName;
 };
-
-MainSystemTable &System();

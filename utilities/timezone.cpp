@@ -4,8 +4,6 @@
 
 #include <cstddef>
 
-namespace zrkmain {
-
 namespace {
 
 struct TimeZoneData {
@@ -25,7 +23,7 @@ void TimeZoneConstructor(REALobject instance) {
     d->latitude = 0.0;
     d->longitude = 0.0;
     TIME_ZONE_INFORMATION info = {};
-    DWORD zone = System().getTimeZoneInformation(&info);
+    DWORD zone = gSystem.getTimeZoneInformation(&info);
     if (zone == TIME_ZONE_ID_INVALID) return;
     int64_t bias = info.Bias;  // minutes west of Greenwich
     if (zone == TIME_ZONE_ID_STANDARD) bias += info.StandardBias;
@@ -41,23 +39,17 @@ void TimeZoneConstructor(REALobject instance) {
 double Latitude(REALobject instance) { return Fields(instance)->latitude; }
 double Longitude(REALobject instance) { return Fields(instance)->longitude; }
 
-#define ZONE_FIELD(name, field) \
-    {nullptr, name, "Integer", 0, kStandardAccessor, nullptr, uint32_t(offsetof(TimeZoneData, field)), {}}
-
-REALproperty gTimeZoneProperties[] = {
-    ZONE_FIELD("GmtDeltaTotalseconds", totalSeconds),
-    ZONE_FIELD("GmtDeltaSeconds", seconds),
-    ZONE_FIELD("GmtDeltaMinutes", minutes),
-    ZONE_FIELD("GmtDeltaHours", hours),
-    {nullptr, "Latitude", "Double", 0, FN(Latitude), nullptr, 0, {}},
-    {nullptr, "Longitude", "Double", 0, FN(Longitude), nullptr, 0, {}},
+const REALproperty kTimeZoneProperties[] = {
+    ReadOnlyProperty("GmtDeltaTotalseconds", "Integer", offsetof(TimeZoneData, totalSeconds)),
+    ReadOnlyProperty("GmtDeltaSeconds", "Integer", offsetof(TimeZoneData, seconds)),
+    ReadOnlyProperty("GmtDeltaMinutes", "Integer", offsetof(TimeZoneData, minutes)),
+    ReadOnlyProperty("GmtDeltaHours", "Integer", offsetof(TimeZoneData, hours)),
+    ComputedProperty("Latitude", "Double", FN(Latitude)),
+    ComputedProperty("Longitude", "Double", FN(Longitude)),
 };
 
 }  // namespace
 
-REALclassDefinition gTimeZoneClass = {
-    kInterfaceVersion, "TimeZoneZRK", nullptr, sizeof(TimeZoneData), 0, FN(TimeZoneConstructor), nullptr,
-    gTimeZoneProperties, 6, nullptr, 0, {}, 0, {},
-};
-
-}  // namespace zrkmain
+REALclassDefinition gTimeZoneClass =
+    ClassRecord("TimeZoneZRK", sizeof(TimeZoneData), kTimeZoneProperties, nullptr)
+        .Constructor(FN(TimeZoneConstructor));

@@ -4,8 +4,6 @@
 
 #include <cstring>
 
-namespace zrkmain {
-
 namespace {
 
 enum : uint32_t { kNoSleep = 0x40, kNoYield = 0x02, kNoMovies = 0x08 };
@@ -14,7 +12,7 @@ enum : uint32_t { kNoSleep = 0x40, kNoYield = 0x02, kNoMovies = 0x08 };
 
 void DelayWithMode(double time, int32_t mode) {
     if (!(time > 0.0)) return;
-    MainSystemTable &sys = System();
+    UtilitiesSystem &sys = gSystem;
     const uint32_t flags = uint32_t(mode);
     const uint32_t start = sys.getTickCount();
     // A deadline past the counter's wrap lands below the start, and the wait ends at once.
@@ -48,5 +46,3 @@ REALstring SystemFont() {
 
 // Ticks of 1/60 second.
 int32_t GetDoubleClickInterval() { return int32_t(uint32_t(GetDoubleClickTime()) * 60u / 1000u); }
-
-}  // namespace zrkmain

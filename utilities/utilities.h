@@ -1,9 +1,11 @@
 // What the areas of ZRKMainPlugin hand to its registration: class records and global methods.
 #pragma once
 
-#include "rb.h"
+#include "records.h"
+#include "system.h"
 
-namespace zrkmain {
+// The library's system table (system.cpp).
+extern UtilitiesSystem gSystem;
 
 // Classes and class extensions, each defined next to its functions.
 extern REALclassDefinition gStdoutClass;
@@ -106,5 +108,3 @@ inline uint32_t LowWordOfTruncated(double x) {
     if (!(x > -9223372036854775808.0 && x < 9223372036854775808.0)) return 0;
     return uint32_t(uint64_t(int64_t(x)));
 }
-
-}  // namespace zrkmain

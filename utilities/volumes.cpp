@@ -5,8 +5,6 @@
 
 #include <string>
 
-namespace zrkmain {
-
 namespace {
 
 // QuickTime's file specification: volume, parent folder and a name of up to 255 bytes.
@@ -50,7 +48,7 @@ REALmemoryBlock FSSpecOf(REALfolderItem item) {
         path.assign(hostPath.text(), size_t(hostPath.length()));
     }
     unsigned char spec[kFSSpecSize] = {};
-    if (System().nativePathNameToFSSpec(&path[0], spec, 0) != 0) return nullptr;
+    if (gSystem.nativePathNameToFSSpec(&path[0], spec, 0) != 0) return nullptr;
     return MemoryBlockFromBytes(spec, kFSSpecSize);
 }
 
@@ -65,7 +63,7 @@ bool IsDataForkOpenReadWrite(REALfolderItem item) {
     StringRef path(SystemPathFromFolderItem(item));
     if (!path) return false;
     SetLastError(0);
-    HANDLE h = System().createFileA(path.text(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+    HANDLE h = gSystem.createFileA(path.text(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
                                     SECURITY_SQOS_PRESENT | SECURITY_IDENTIFICATION, nullptr);
     DWORD error = GetLastError();
     if (h != INVALID_HANDLE_VALUE) {
@@ -77,7 +75,7 @@ bool IsDataForkOpenReadWrite(REALfolderItem item) {
 
 bool IsResourceForkOpenReadWrite(REALfolderItem) { return false; }
 
-REALmethodDefinition gFolderItemMethods[] = {
+const REALmethodDefinition kFolderItemMethods[] = {
     {FN(VolumeSizeKB), nullptr, "VolumeSizeKBZRK as Integer", 0},
     {FN(VolumeSize), nullptr, "VolumeSizeZRK as Double", 0},
     {FN(VolumeFreeSizeKB), nullptr, "VolumeFreeSizeKBZRK as Integer", 0},
@@ -92,9 +90,7 @@ REALmethodDefinition gFolderItemMethods[] = {
 
 }  // namespace
 
-REALclassDefinition gFolderItemExtension = {
-    kInterfaceVersion, "folderitem", nullptr, 0, 0, nullptr, nullptr, nullptr, 0, gFolderItemMethods, 10, {}, 0, {},
-};
+REALclassDefinition gFolderItemExtension = ExtensionRecord("folderitem", kFolderItemMethods);
 
 // A block that records a size too small for a file specification is refused rather than read
 // past its end; a block of unknown size (-1) is taken to hold one.
@@ -104,18 +100,12 @@ REALfolderItem NewFolderItemFSSpec(REALmemoryBlock fsspec) {
     if (!spec) return nullptr;
     int32_t size = memoryBlockGetSize(fsspec);
     if (size >= 0 && size < kFSSpecSize) return nullptr;
-    char *path = static_cast<char *>(GlobalAlloc(GMEM_ZEROINIT, kNativePathLength));
-    if (!path) return nullptr;
-    REALfolderItem result = nullptr;
-    if (System().fsSpecToNativePathName(spec, path, kNativePathLength, 0) == 0) {
-        path[kNativePathLength - 1] = 0;
-        result = FolderItemFromPath(path);
-    }
-    GlobalFree(path);
-    return result;
+    GlobalBlock block{kNativePathLength};
+    char *path = block.as<char>();
+    if (!path || gSystem.fsSpecToNativePathName(spec, path, kNativePathLength, 0) != 0) return nullptr;
+    path[kNativePathLength - 1] = 0;
+    return FolderItemFromPath(path);
 }
 
 REALfolderItem NewFolderItemFSRef(REALmemoryBlock) { return nullptr; }
 REALfolderItem NewFolderItemFSRefName(REALmemoryBlock, REALstring) { return nullptr; }
-
-}  // namespace zrkmain

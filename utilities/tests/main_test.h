@@ -28,7 +28,7 @@ protected:
         return Keep(host().NewString(bytes, encoding));
     }
     REALmemoryBlock Block(const std::string &bytes) { return Keep(host().NewMemoryBlock(bytes)); }
-    MainSystemTable &System() { return *table<MainSystemTable>(); }
+    UtilitiesSystem &System() { return *table<UtilitiesSystem>(); }
     // Points the library at the tests' QuickTime stand-in, loaded here too to read its counters.
     StandInCounters *UseQuickTimeStandIn() {
         static const std::string path = zrk::ExeDir() + "QuickTimeStandIn.dll";

@@ -74,7 +74,7 @@ protected:
     void SetUp() override {
         MainTest::SetUp();
         gMixer = &mixer;
-        MainSystemTable &sys = System();
+        UtilitiesSystem &sys = System();
         sys.mixerOpen = FakeOpen;
         sys.mixerClose = FakeClose;
         sys.mixerGetLineInfoA = FakeLine;
