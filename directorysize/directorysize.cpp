@@ -88,78 +88,76 @@ void Close(REALobject instance) {
     ReleaseDirectory(Block(instance));
 }
 
-#define SUM(type, ...) FN((type<__VA_ARGS__>))
-#define SIZE_FIELD(field) \
-    {nullptr, #field, "Double", kPropertyFlags, SUM(SizeOf, &Fields::field), SUM(SetSize, &Fields::field), 0, {}}
-#define STANDARD(field, type) \
-    {nullptr, #field, type, kPropertyFlags, kStandardAccessor, kStandardAccessor, offsetof(Fields, field), {}}
+// The property records: each with the host's flag word of this library.
+REALproperty Standard(const char *name, const char *type, size_t offset) {
+    return WithFlags(kPropertyFlags, StandardProperty(name, type, offset));
+}
+REALproperty Total(const char *name, const char *type, const void *getter) {
+    return WithFlags(kPropertyFlags, ComputedProperty(name, type, getter));
+}
+template <double Fields::*M>
+REALproperty SizeField(const char *name) {
+    return WithFlags(kPropertyFlags, ComputedProperty(name, "Double", FN((SizeOf<M>)), FN((SetSize<M>))));
+}
 
-const REALproperty gProperties[] = {
-    {nullptr, "PhysicalDataForkSize", "Double", kPropertyFlags,
-     SUM(SizeOf, &Fields::VisiblePhysicalDataForkSize, &Fields::HiddenPhysicalDataForkSize), nullptr, 0, {}},
-    {nullptr, "LogicalDataForkSize", "Double", kPropertyFlags,
-     SUM(SizeOf, &Fields::VisibleLogicalDataForkSize, &Fields::HiddenLogicalDataForkSize), nullptr, 0, {}},
-    {nullptr, "PhysicalResourceForkSize", "Double", kPropertyFlags,
-     SUM(SizeOf, &Fields::VisiblePhysicalResourceForkSize, &Fields::HiddenPhysicalResourceForkSize), nullptr, 0, {}},
-    {nullptr, "LogicalResourceForkSize", "Double", kPropertyFlags,
-     SUM(SizeOf, &Fields::VisibleLogicalResourceForkSize, &Fields::HiddenLogicalResourceForkSize), nullptr, 0, {}},
-    {nullptr, "PhysicalTotalSize", "Double", kPropertyFlags,
-     SUM(SizeOf, &Fields::VisiblePhysicalResourceForkSize, &Fields::HiddenPhysicalResourceForkSize,
-         &Fields::VisiblePhysicalDataForkSize, &Fields::HiddenPhysicalDataForkSize), nullptr, 0, {}},
-    {nullptr, "LogicalTotalSize", "Double", kPropertyFlags,
-     SUM(SizeOf, &Fields::VisibleLogicalResourceForkSize, &Fields::HiddenLogicalResourceForkSize,
-         &Fields::VisibleLogicalDataForkSize, &Fields::HiddenLogicalDataForkSize), nullptr, 0, {}},
-    SIZE_FIELD(HiddenPhysicalDataForkSize),
-    SIZE_FIELD(HiddenLogicalDataForkSize),
-    SIZE_FIELD(HiddenPhysicalResourceForkSize),
-    SIZE_FIELD(HiddenLogicalResourceForkSize),
-    {nullptr, "HiddenPhysicalTotalSize", "Double", kPropertyFlags,
-     SUM(SizeOf, &Fields::HiddenPhysicalResourceForkSize, &Fields::HiddenPhysicalDataForkSize), nullptr, 0, {}},
-    {nullptr, "HiddenLogicalTotalSize", "Double", kPropertyFlags,
-     SUM(SizeOf, &Fields::HiddenLogicalResourceForkSize, &Fields::HiddenLogicalDataForkSize), nullptr, 0, {}},
-    SIZE_FIELD(VisiblePhysicalDataForkSize),
-    SIZE_FIELD(VisibleLogicalDataForkSize),
-    SIZE_FIELD(VisiblePhysicalResourceForkSize),
-    SIZE_FIELD(VisibleLogicalResourceForkSize),
-    {nullptr, "VisiblePhysicalTotalSize", "Double", kPropertyFlags,
-     SUM(SizeOf, &Fields::VisiblePhysicalResourceForkSize, &Fields::VisiblePhysicalDataForkSize), nullptr, 0, {}},
-    {nullptr, "VisibleLogicalTotalSize", "Double", kPropertyFlags,
-     SUM(SizeOf, &Fields::VisibleLogicalResourceForkSize, &Fields::VisibleLogicalDataForkSize), nullptr, 0, {}},
-    STANDARD(Directory, "Folderitem"),
-    {nullptr, "FolderCount", "Integer", kPropertyFlags,
-     SUM(CountOf, &Fields::HiddenFolderCount, &Fields::VisibleFolderCount), nullptr, 0, {}},
-    {nullptr, "ItemCount", "Integer", kPropertyFlags,
-     SUM(CountOf, &Fields::HiddenFilesCount, &Fields::VisibleFilesCount, &Fields::HiddenFolderCount,
-         &Fields::VisibleFolderCount), nullptr, 0, {}},
-    {nullptr, "FilesCount", "Integer", kPropertyFlags,
-     SUM(CountOf, &Fields::HiddenFilesCount, &Fields::VisibleFilesCount), nullptr, 0, {}},
-    STANDARD(Cancel, "Boolean"),
-    STANDARD(HiddenFolderCount, "Integer"),
-    {nullptr, "HiddenItemCount", "Integer", kPropertyFlags,
-     SUM(CountOf, &Fields::HiddenFilesCount, &Fields::HiddenFolderCount), nullptr, 0, {}},
-    STANDARD(HiddenFilesCount, "Integer"),
-    STANDARD(VisibleFolderCount, "Integer"),
-    {nullptr, "VisibleItemCount", "Integer", kPropertyFlags,
-     SUM(CountOf, &Fields::VisibleFilesCount, &Fields::VisibleFolderCount), nullptr, 0, {}},
-    STANDARD(VisibleFilesCount, "Integer"),
-    STANDARD(IgnoreHiddenFolderContent, "Boolean"),
+const REALproperty kDirectorySizeProperties[] = {
+    Total("PhysicalDataForkSize", "Double",
+          FN((SizeOf<&Fields::VisiblePhysicalDataForkSize, &Fields::HiddenPhysicalDataForkSize>))),
+    Total("LogicalDataForkSize", "Double",
+          FN((SizeOf<&Fields::VisibleLogicalDataForkSize, &Fields::HiddenLogicalDataForkSize>))),
+    Total("PhysicalResourceForkSize", "Double",
+          FN((SizeOf<&Fields::VisiblePhysicalResourceForkSize, &Fields::HiddenPhysicalResourceForkSize>))),
+    Total("LogicalResourceForkSize", "Double",
+          FN((SizeOf<&Fields::VisibleLogicalResourceForkSize, &Fields::HiddenLogicalResourceForkSize>))),
+    Total("PhysicalTotalSize", "Double",
+          FN((SizeOf<&Fields::VisiblePhysicalResourceForkSize, &Fields::HiddenPhysicalResourceForkSize,
+                       &Fields::VisiblePhysicalDataForkSize, &Fields::HiddenPhysicalDataForkSize>))),
+    Total("LogicalTotalSize", "Double",
+          FN((SizeOf<&Fields::VisibleLogicalResourceForkSize, &Fields::HiddenLogicalResourceForkSize,
+                       &Fields::VisibleLogicalDataForkSize, &Fields::HiddenLogicalDataForkSize>))),
+    SizeField<&Fields::HiddenPhysicalDataForkSize>("HiddenPhysicalDataForkSize"),
+    SizeField<&Fields::HiddenLogicalDataForkSize>("HiddenLogicalDataForkSize"),
+    SizeField<&Fields::HiddenPhysicalResourceForkSize>("HiddenPhysicalResourceForkSize"),
+    SizeField<&Fields::HiddenLogicalResourceForkSize>("HiddenLogicalResourceForkSize"),
+    Total("HiddenPhysicalTotalSize", "Double",
+          FN((SizeOf<&Fields::HiddenPhysicalResourceForkSize, &Fields::HiddenPhysicalDataForkSize>))),
+    Total("HiddenLogicalTotalSize", "Double",
+          FN((SizeOf<&Fields::HiddenLogicalResourceForkSize, &Fields::HiddenLogicalDataForkSize>))),
+    SizeField<&Fields::VisiblePhysicalDataForkSize>("VisiblePhysicalDataForkSize"),
+    SizeField<&Fields::VisibleLogicalDataForkSize>("VisibleLogicalDataForkSize"),
+    SizeField<&Fields::VisiblePhysicalResourceForkSize>("VisiblePhysicalResourceForkSize"),
+    SizeField<&Fields::VisibleLogicalResourceForkSize>("VisibleLogicalResourceForkSize"),
+    Total("VisiblePhysicalTotalSize", "Double",
+          FN((SizeOf<&Fields::VisiblePhysicalResourceForkSize, &Fields::VisiblePhysicalDataForkSize>))),
+    Total("VisibleLogicalTotalSize", "Double",
+          FN((SizeOf<&Fields::VisibleLogicalResourceForkSize, &Fields::VisibleLogicalDataForkSize>))),
+    Standard("Directory", "Folderitem", offsetof(Fields, Directory)),
+    Total("FolderCount", "Integer", FN((CountOf<&Fields::HiddenFolderCount, &Fields::VisibleFolderCount>))),
+    Total("ItemCount", "Integer",
+          FN((CountOf<&Fields::HiddenFilesCount, &Fields::VisibleFilesCount, &Fields::HiddenFolderCount,
+                        &Fields::VisibleFolderCount>))),
+    Total("FilesCount", "Integer", FN((CountOf<&Fields::HiddenFilesCount, &Fields::VisibleFilesCount>))),
+    Standard("Cancel", "Boolean", offsetof(Fields, Cancel)),
+    Standard("HiddenFolderCount", "Integer", offsetof(Fields, HiddenFolderCount)),
+    Total("HiddenItemCount", "Integer", FN((CountOf<&Fields::HiddenFilesCount, &Fields::HiddenFolderCount>))),
+    Standard("HiddenFilesCount", "Integer", offsetof(Fields, HiddenFilesCount)),
+    Standard("VisibleFolderCount", "Integer", offsetof(Fields, VisibleFolderCount)),
+    Total("VisibleItemCount", "Integer",
+          FN((CountOf<&Fields::VisibleFilesCount, &Fields::VisibleFolderCount>))),
+    Standard("VisibleFilesCount", "Integer", offsetof(Fields, VisibleFilesCount)),
+    Standard("IgnoreHiddenFolderContent", "Boolean", offsetof(Fields, IgnoreHiddenFolderContent)),
 };
 
-#undef SUM
-#undef SIZE_FIELD
-#undef STANDARD
-
-const REALmethodDefinition gMethods[] = {
+const REALmethodDefinition kDirectorySizeMethods[] = {
     {FN(Update), nullptr, "Update(folder as folderitem, recursive as boolean, ticks as integer) as boolean",
      kMethodFlags},
     {FN(Close), nullptr, "Close", kMethodFlags},
 };
 
-REALclassDefinition gDirectorySizeClass = {
-    kInterfaceVersion, "DirectorySizeZRK", nullptr, sizeof(Fields), 0, nullptr, FN(Close),
-    gProperties, sizeof(gProperties) / sizeof(gProperties[0]),
-    gMethods, sizeof(gMethods) / sizeof(gMethods[0]), {}, kClassFlags, {},
-};
+REALclassDefinition gDirectorySizeClass =
+    ClassRecord("DirectorySizeZRK", sizeof(Fields), kDirectorySizeProperties, kDirectorySizeMethods)
+        .Destructor(FN(Close))
+        .Flags(kClassFlags);
 
 Fields *Block(REALobject instance) { return InstanceData<Fields>(gDirectorySizeClass, instance); }
 
@@ -171,15 +169,13 @@ REALobject CalculateDirectorySizeZRK(REALfolderItem item, bool recursive, int32_
     return result.release();
 }
 
-const REALmethodDefinition gFolderItemMethods[] = {
+const REALmethodDefinition kFolderItemMethods[] = {
     {FN(CalculateDirectorySizeZRK), nullptr,
      "CalculateDirectorySizeZRK(recursive as boolean, ticks as integer) as DirectorySizeZRK", kMethodFlags},
 };
 
-REALclassDefinition gFolderItemExtension = {
-    kInterfaceVersion, "folderitem", nullptr, 0, 0, nullptr, nullptr, nullptr, 0,
-    gFolderItemMethods, sizeof(gFolderItemMethods) / sizeof(gFolderItemMethods[0]), {}, kClassFlags, {},
-};
+REALclassDefinition gFolderItemExtension =
+    ExtensionRecord("folderitem", kFolderItemMethods).Flags(kClassFlags);
 
 }  // namespace
 

@@ -1,7 +1,8 @@
 // The instance data of DirectorySizeZRK and the folder-tree walk that fills it.
 #pragma once
 
-#include "rb.h"
+#include "records.h"
+#include "system.h"
 
 #include <stddef.h>
 
@@ -27,6 +28,9 @@ struct DirectorySizeFields {
 
 static_assert(offsetof(DirectorySizeFields, Directory) == 64, "references follow the eight sizes");
 static_assert(offsetof(DirectorySizeFields, VisibleFolderCount) == 96, "fields are naturally aligned");
+
+// The library's system table (system.cpp).
+extern DirectorySizeSystem gSystem;
 
 // 16 ms ticks of the system millisecond counter.
 uint32_t CurrentTick();

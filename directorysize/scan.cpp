@@ -1,15 +1,10 @@
 // The folder-tree walk behind DirectorySizeZRK: one depth-first listing pass with timed yields.
 #include "directorysize.h"
-#include "system.h"
 
 #include <cstring>
 #include <cwchar>
 
-static DirectorySizeSystem gDirectorySizeSystem = {GetTickCount, FindFirstFileW, FindNextFileW, GlobalAlloc};
-
-void *LibrarySystemTable() { return &gDirectorySizeSystem; }
-
-uint32_t CurrentTick() { return gDirectorySizeSystem.tickCount() >> 4; }
+uint32_t CurrentTick() { return gSystem.getTickCount() >> 4; }
 
 namespace {
 
@@ -19,21 +14,6 @@ constexpr uint32_t kTickMask = 0x0FFFFFFFu;
 // Each level takes at least two characters of a path the listing functions limit to MAX_PATH,
 // so no tree they can list is this deep; the bound keeps the recursion's stack use in reach.
 constexpr int kMaxDepth = 256;
-
-// A zero-filled buffer of the global heap, freed on every path out.
-class GlobalBuffer {
-public:
-    explicit GlobalBuffer(size_t chars)
-        : p_(chars > SIZE_MAX / sizeof(WCHAR)
-                 ? nullptr
-                 : static_cast<WCHAR *>(gDirectorySizeSystem.globalAlloc(GMEM_ZEROINIT, chars * sizeof(WCHAR)))) {}
-    ~GlobalBuffer() { if (p_) GlobalFree(p_); }
-    GlobalBuffer(const GlobalBuffer &) = delete;
-    GlobalBuffer &operator=(const GlobalBuffer &) = delete;
-    WCHAR *get() const { return p_; }
-private:
-    WCHAR *p_;
-};
 
 // A search handle, closed on every path out.
 class FindHandle {
@@ -48,34 +28,27 @@ private:
     HANDLE h_;
 };
 
-// The root folder's path in UTF-16, freed on every path out.
-class WideRoot {
-public:
-    explicit WideRoot(REALstring path) : p_(WidePathFromString(path)) {
-        if (!p_) p_ = FromAnsi(path);
+// Where the host cannot convert the path, its bytes are read in the ANSI code page, as the
+// system's 8-bit functions would read them.
+WCHAR *WideFromAnsi(REALstring path) {
+    int32_t length = StringLength(path);
+    const char *text = reinterpret_cast<const char *>(StringText(path));
+    if (length <= 0 || !text) return static_cast<WCHAR *>(GlobalAlloc(GMEM_ZEROINIT, sizeof(WCHAR)));
+    int chars = MultiByteToWideChar(CP_ACP, 0, text, length, nullptr, 0);
+    if (chars <= 0) return nullptr;
+    WCHAR *wide = static_cast<WCHAR *>(GlobalAlloc(GMEM_ZEROINIT, (size_t(chars) + 1) * sizeof(WCHAR)));
+    if (wide && MultiByteToWideChar(CP_ACP, 0, text, length, wide, chars) != chars) {
+        GlobalFree(wide);
+        return nullptr;
     }
-    ~WideRoot() { if (p_) GlobalFree(p_); }
-    WideRoot(const WideRoot &) = delete;
-    WideRoot &operator=(const WideRoot &) = delete;
-    const WCHAR *get() const { return p_; }
-private:
-    // Where the host cannot convert the path, its bytes are read in the ANSI code page, as the
-    // system's 8-bit functions would read them.
-    static WCHAR *FromAnsi(REALstring path) {
-        int32_t length = StringLength(path);
-        const char *text = reinterpret_cast<const char *>(StringText(path));
-        if (length <= 0 || !text) return static_cast<WCHAR *>(GlobalAlloc(GMEM_ZEROINIT, sizeof(WCHAR)));
-        int chars = MultiByteToWideChar(CP_ACP, 0, text, length, nullptr, 0);
-        if (chars <= 0) return nullptr;
-        WCHAR *wide = static_cast<WCHAR *>(GlobalAlloc(GMEM_ZEROINIT, (size_t(chars) + 1) * sizeof(WCHAR)));
-        if (wide && MultiByteToWideChar(CP_ACP, 0, text, length, wide, chars) != chars) {
-            GlobalFree(wide);
-            return nullptr;
-        }
-        return wide;
-    }
-    WCHAR *p_;
-};
+    return wide;
+}
+
+// The root folder's path in UTF-16, in global memory.
+WCHAR *WideRootPath(REALstring path) {
+    WCHAR *wide = WidePathFromString(path);
+    return wide ? wide : WideFromAnsi(path);
+}
 
 struct Walk {
     DirectorySizeFields *fields;
@@ -140,7 +113,7 @@ int32_t CountEntry(const Walk &walk, int depth, const WIN32_FIND_DATAW &entry, c
 int32_t ListFolder(const Walk &walk, int depth, const WCHAR *pattern, const WCHAR *folder, size_t folderLength) {
     WIN32_FIND_DATAW entry;
     SetLastError(0);
-    FindHandle find(gDirectorySizeSystem.findFirstFile(pattern, &entry));
+    FindHandle find(gSystem.findFirstFileW(pattern, &entry));
     if (!find.valid()) {
         DWORD error = GetLastError();
         // A listing that failed without an error code must still end the scan as a failure.
@@ -152,7 +125,7 @@ int32_t ListFolder(const Walk &walk, int depth, const WCHAR *pattern, const WCHA
         if (walk.fields->Cancel) return 0;
         if (int32_t status = CountEntry(walk, depth, entry, folder, folderLength)) return status;
         SetLastError(0);
-        if (gDirectorySizeSystem.findNextFile(find.get(), &entry)) continue;
+        if (gSystem.findNextFileW(find.get(), &entry)) continue;
         // Only the end of the listing ends it well: any other error leaves entries uncounted,
         // and the partial totals must not pass for the folder's.
         DWORD error = GetLastError();
@@ -170,12 +143,13 @@ int32_t ScanFolder(const Walk &walk, int depth, const WCHAR *parent, size_t pare
     // Room for the tail, "*.*" and the terminator without the sum wrapping.
     if (nameLength > SIZE_MAX / 4 || parentLength > SIZE_MAX / 4 - tail - 4) return -1;
     size_t folderLength = parentLength + tail;
-    GlobalBuffer folder(folderLength + 1);
-    if (!folder.get()) return -1;
-    GlobalBuffer pattern(folderLength + 4);
-    if (!pattern.get()) return -1;
+    // The bound above keeps the byte counts from wrapping.
+    GlobalBlock folder((folderLength + 1) * sizeof(WCHAR), gSystem.globalAlloc);
+    if (!folder) return -1;
+    GlobalBlock pattern((folderLength + 4) * sizeof(WCHAR), gSystem.globalAlloc);
+    if (!pattern) return -1;
 
-    WCHAR *path = folder.get();
+    WCHAR *path = folder.as<WCHAR>();
     std::wmemcpy(path, parent, parentLength);
     size_t n = parentLength;
     if (separator) path[n++] = L'\\';
@@ -184,9 +158,9 @@ int32_t ScanFolder(const Walk &walk, int depth, const WCHAR *parent, size_t pare
         n += nameLength;
         path[n++] = L'\\';
     }
-    std::wmemcpy(pattern.get(), path, n);
-    std::wmemcpy(pattern.get() + n, L"*.*", 3);  // the zero fill terminates both strings
-    return ListFolder(walk, depth, pattern.get(), path, n);
+    std::wmemcpy(pattern.as<WCHAR>(), path, n);
+    std::wmemcpy(pattern.as<WCHAR>() + n, L"*.*", 3);  // the zero fill terminates both strings
+    return ListFolder(walk, depth, pattern.as<WCHAR>(), path, n);
 }
 
 }  // namespace
@@ -197,8 +171,8 @@ int32_t ScanTree(DirectorySizeFields *fields, bool recursive, REALstring path) {
     // The system would read the path only up to a NUL, and list a folder other than the one
     // named (perhaps, through the entry for that folder itself, again and again).
     if (std::memchr(StringText(path), 0, size_t(StringLength(path)))) return ERROR_INVALID_NAME;
-    WideRoot root(path);
-    if (!root.get()) return -1;
+    GlobalBlock root = GlobalBlock::Adopt(WideRootPath(path));
+    if (!root) return -1;
     Walk walk = {fields, recursive};
-    return ScanFolder(walk, 0, root.get(), std::wcslen(root.get()), L"", 0);
+    return ScanFolder(walk, 0, root.as<WCHAR>(), std::wcslen(root.as<WCHAR>()), L"", 0);
 }

@@ -5,8 +5,8 @@
 #include <windows.h>
 
 struct DirectorySizeSystem {
-    DWORD(WINAPI *tickCount)();
-    HANDLE(WINAPI *findFirstFile)(LPCWSTR pattern, LPWIN32_FIND_DATAW entry);
-    BOOL(WINAPI *findNextFile)(HANDLE find, LPWIN32_FIND_DATAW entry);
+    DWORD(WINAPI *getTickCount)();
+    HANDLE(WINAPI *findFirstFileW)(LPCWSTR pattern, LPWIN32_FIND_DATAW entry);
+    BOOL(WINAPI *findNextFileW)(HANDLE find, LPWIN32_FIND_DATAW entry);
     HGLOBAL(WINAPI *globalAlloc)(UINT flags, SIZE_T bytes);
 };

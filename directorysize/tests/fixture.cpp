@@ -228,9 +228,9 @@ void DirectorySizeTest::MakeTree(const std::string &base, const std::vector<Tree
 }
 
 void DirectorySizeTest::UseFakes() {
-    sys->tickCount = FakeTickCount;
-    sys->findFirstFile = FakeFindFirst;
-    sys->findNextFile = FakeFindNext;
+    sys->getTickCount = FakeTickCount;
+    sys->findFirstFileW = FakeFindFirst;
+    sys->findNextFileW = FakeFindNext;
     sys->globalAlloc = FakeGlobalAlloc;
 }
 
