@@ -1,13 +1,10 @@
 // The stream buffer: a movable global block, locked only for the span of one copy.
 #include "buffer.h"
-#include "system.h"
 
 #include <algorithm>
 #include <cstring>
 
 namespace {
-
-RamStreamSystem gSystem = {GlobalAlloc, GlobalReAlloc, GlobalFree, GlobalSize};
 
 // A block too small for a new MemoryUsed is made this many times its size, so that a stream
 // written in small pieces is moved a logarithmic number of times, not once per margin. Moving a
@@ -25,7 +22,7 @@ inline void CopyBytes(unsigned char *to, const unsigned char *from, int32_t coun
     }
 }
 
-void FreeBuffer(ramstream::StreamFields &s) {
+void FreeBuffer(StreamFields &s) {
     if (s.buffer) gSystem.globalFree(s.buffer);
     s.buffer = nullptr;
     s.memoryUsed = 0;
@@ -35,7 +32,7 @@ void FreeBuffer(ramstream::StreamFields &s) {
 // block geometrically. Where the address space has no room for that much, less spare is asked
 // for, down to none: a block of exactly `size` is the last try. False when even that cannot be
 // had: the old block is still valid then and the stream keeps it, unchanged.
-bool GrowBuffer(ramstream::StreamFields &s, int32_t size) {
+bool GrowBuffer(StreamFields &s, int32_t size) {
     SIZE_T held = gSystem.globalSize(s.buffer);
     if (held >= SIZE_T(size)) {
         s.memoryUsed = size;
@@ -48,7 +45,7 @@ bool GrowBuffer(ramstream::StreamFields &s, int32_t size) {
     for (;;) {
         block = gSystem.globalReAlloc(s.buffer, SIZE_T(uint64_t(size) + spare), GMEM_MOVEABLE);
         if (block || spare == 0) break;
-        spare = spare / 2 < uint64_t(ramstream::kGrowthMargin) ? 0 : spare / 2;
+        spare = spare / 2 < uint64_t(kGrowthMargin) ? 0 : spare / 2;
     }
     if (!block) return false;
     s.buffer = block;
@@ -57,10 +54,6 @@ bool GrowBuffer(ramstream::StreamFields &s, int32_t size) {
 }
 
 }  // namespace
-
-void *LibrarySystemTable() { return &gSystem; }
-
-namespace ramstream {
 
 void ResizeBuffer(StreamFields &s, int32_t size) {
     // A negative size can never be allocated; it fails like any other size the system refuses.
@@ -138,5 +131,3 @@ bool RoomFor(int32_t count) {
     if (block) gSystem.globalFree(block);
     return block != nullptr;
 }
-
-}  // namespace ramstream

@@ -2,9 +2,11 @@
 // and write goes through.
 #pragma once
 
-#include "rb.h"
+#include "records.h"
+#include "system.h"
 
-namespace ramstream {
+// The library's system table (system.cpp).
+extern RamStreamSystem gSystem;
 
 // Instance data block of RamStreamZRK; the host's standard accessor reads and writes the fields
 // at these offsets.
@@ -56,5 +58,3 @@ private:
     HGLOBAL block_;
     unsigned char *bytes_;
 };
-
-}  // namespace ramstream

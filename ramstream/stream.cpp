@@ -4,8 +4,6 @@
 
 #include <cstring>
 
-using ramstream::StreamFields;
-
 namespace {
 
 extern REALclassDefinition gStreamClass;
@@ -23,21 +21,21 @@ bool AtEnd(REALobject self) {
 void SetLength(REALobject self, int32_t, int32_t length) {
     StreamFields *s = Fields(self);
     // A Length the buffer cannot grow to leaves the stream as it was.
-    if (!s || !s->buffer || !ramstream::MakeRoom(*s, length)) return;
+    if (!s || !s->buffer || !MakeRoom(*s, length)) return;
     s->length = s->memoryUsed < length ? s->memoryUsed : length;
 }
 
 void SetMemoryUsed(REALobject self, int32_t, int32_t size) {
     StreamFields *s = Fields(self);
     if (!s || !s->buffer) return;
-    ramstream::ResizeBuffer(*s, size);
+    ResizeBuffer(*s, size);
     if (s->length > s->memoryUsed) s->length = s->memoryUsed;
 }
 
 // ---- Closing ----
 
 void Close(REALobject self) {
-    if (StreamFields *s = Fields(self)) ramstream::CloseBuffer(*s);
+    if (StreamFields *s = Fields(self)) CloseBuffer(*s);
 }
 
 // ---- Blocks and strings ----
@@ -48,10 +46,10 @@ REALstring RawString(const void *bytes, int32_t length) { return StringFromBytes
 // large for memory still gives nil even when a few bytes remain.
 template <class R> R TakeBytes(REALobject self, int32_t count, bool move, R (*make)(const void *, int32_t)) {
     StreamFields *s = Fields(self);
-    if (!s || !s->buffer || count <= 0 || !ramstream::RoomFor(count)) return nullptr;
-    int32_t k = ramstream::Available(*s, count);
+    if (!s || !s->buffer || count <= 0 || !RoomFor(count)) return nullptr;
+    int32_t k = Available(*s, count);
     if (k == 0) return nullptr;
-    ramstream::BufferLock lock(s->buffer);
+    BufferLock lock(s->buffer);
     if (!lock.bytes()) return nullptr;
     R value = make(lock.bytes() + s->position, k);
     // Like any read, it has taken the bytes even when the host refused the value.
@@ -74,13 +72,13 @@ void WriteBlock(REALobject self, REALmemoryBlock data, int32_t count) {
     // negative size and is trusted with the count.
     int32_t size = memoryBlockGetSize(data);
     if (size >= 0 && count > size) return;
-    ramstream::CopyIn(*s, bytes, count);
+    CopyIn(*s, bytes, count);
 }
 
 void Write(REALobject self, REALstring data) {
     StreamFields *s = Fields(self);
     if (!s || !data) return;
-    ramstream::CopyIn(*s, StringText(data), StringLength(data));
+    CopyIn(*s, StringText(data), StringLength(data));
 }
 
 // ---- Integers ----
@@ -88,7 +86,7 @@ void Write(REALobject self, REALstring data) {
 // Takes `width` bytes and assembles them in the stream's byte order; false when fewer came.
 bool TakeUnsigned(StreamFields &s, int32_t width, bool move, uint32_t &value) {
     unsigned char bytes[4];
-    if (ramstream::CopyOut(s, bytes, width, move) != width) return false;
+    if (CopyOut(s, bytes, width, move) != width) return false;
     value = 0;
     for (int32_t i = 0; i < width; i++) value = (value << 8) | bytes[s.littleEndian ? width - 1 - i : i];
     return true;
@@ -110,7 +108,7 @@ void PutInteger(REALobject self, int32_t data, int32_t width) {
     uint32_t value = uint32_t(data);
     unsigned char bytes[4];
     for (int32_t i = 0; i < width; i++) bytes[s->littleEndian ? i : width - 1 - i] = uint8_t(value >> (8 * i));
-    ramstream::CopyIn(*s, bytes, width);
+    CopyIn(*s, bytes, width);
 }
 
 int32_t ReadByte(REALobject self) { return TakeInteger(self, 1, true); }
@@ -131,7 +129,7 @@ REALstring TakePString(REALobject self, bool move) {
     StreamFields *s = Fields(self);
     if (!s) return nullptr;
     unsigned char bytes[256];
-    int32_t got = ramstream::CopyOut(*s, bytes, sizeof bytes, false);
+    int32_t got = CopyOut(*s, bytes, sizeof bytes, false);
     if (got == 0) return nullptr;
     int32_t length = bytes[0] < got - 1 ? bytes[0] : got - 1;
     if (move) s->position += 1 + length;
@@ -150,18 +148,18 @@ void WritePString(REALobject self, REALstring data) {
     // The length byte is the host's own; one that claims more than the text holds would read
     // past the string, so such a string is not written.
     if (buffer[0] > StringLength(data)) return;
-    ramstream::CopyIn(*s, buffer, buffer[0] + 1);
+    CopyIn(*s, buffer, buffer[0] + 1);
 }
 
-REALproperty gStreamProperties[] = {
-    {nullptr, "Position", "Integer", 0, kStandardAccessor, kStandardAccessor, offsetof(StreamFields, position), {}},
-    {nullptr, "Length", "Integer", 0, kStandardAccessor, FN(SetLength), offsetof(StreamFields, length), {}},
-    {nullptr, "MemoryUsed", "Integer", 0, kStandardAccessor, FN(SetMemoryUsed), offsetof(StreamFields, memoryUsed), {}},
-    {nullptr, "EOF", "Boolean", 0, FN(AtEnd), nullptr, 0, {}},
-    {nullptr, "LittleEndian", "Boolean", 0, kStandardAccessor, kStandardAccessor, offsetof(StreamFields, littleEndian), {}},
+const REALproperty kStreamProperties[] = {
+    StandardProperty("Position", "Integer", offsetof(StreamFields, position)),
+    StandardProperty("Length", "Integer", offsetof(StreamFields, length), FN(SetLength)),
+    StandardProperty("MemoryUsed", "Integer", offsetof(StreamFields, memoryUsed), FN(SetMemoryUsed)),
+    ComputedProperty("EOF", "Boolean", FN(AtEnd)),
+    StandardProperty("LittleEndian", "Boolean", offsetof(StreamFields, littleEndian)),
 };
 
-REALmethodDefinition gStreamMethods[] = {
+const REALmethodDefinition kStreamMethods[] = {
     {FN(Close), nullptr, "Close", 0},
     {FN(ReadBlock), nullptr, "ReadBlock(count as integer) as memoryblock", 0},
     {FN(LookBlock), nullptr, "LookBlock(count as integer) as memoryblock", 0},
@@ -184,10 +182,9 @@ REALmethodDefinition gStreamMethods[] = {
 };
 
 // The destructor closes the stream exactly as Close does.
-REALclassDefinition gStreamClass = {
-    kInterfaceVersion, "RamStreamZRK", nullptr, sizeof(StreamFields), 0, nullptr, FN(Close),
-    gStreamProperties, sizeof gStreamProperties / sizeof gStreamProperties[0],
-    gStreamMethods, sizeof gStreamMethods / sizeof gStreamMethods[0], {}, 0, {}};
+REALclassDefinition gStreamClass =
+    ClassRecord("RamStreamZRK", sizeof(StreamFields), kStreamProperties, kStreamMethods)
+        .Destructor(FN(Close));
 
 // ---- The global maker ----
 
@@ -200,16 +197,17 @@ REALobject CreateStream(int32_t guessSize) {
     s->memoryUsed = 0;
     s->buffer = nullptr;
     // A stream whose buffer cannot be had is still returned, closed.
-    ramstream::ResizeBuffer(*s, guessSize > 1 ? guessSize : ramstream::kGrowthMargin);
+    ResizeBuffer(*s, guessSize > 1 ? guessSize : kGrowthMargin);
     return self;
 }
 
-REALmethodDefinition gCreateStream = {FN(CreateStream), nullptr,
-                                      "CreateRamStreamZRK(guesssize as integer) as RamStreamZRK", 0};
+const REALmethodDefinition kRamStreamGlobals[] = {
+    {FN(CreateStream), nullptr, "CreateRamStreamZRK(guesssize as integer) as RamStreamZRK", 0},
+};
 
 }  // namespace
 
 void RegisterLibrary() {
     PluginRegisterClass(&gStreamClass);
-    PluginRegisterMethod(&gCreateStream);
+    RegisterGlobals(kRamStreamGlobals);
 }
