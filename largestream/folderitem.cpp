@@ -1,13 +1,8 @@
 // The folderitem methods: streams opened or created over files, and the size and attribute
 // queries of a file.
 #include "largestream.h"
-#include "system.h"
-
-#include <iterator>
 
 namespace {
-
-LargeStreamSystem gSystem = {GetFileAttributesA, GetCompressedFileSizeA, CreateFileW, CreateFileWide, CreateFileA};
 
 // Every open names the file or pipe it gets by the identification level only: the server of a
 // named pipe given as a path may learn who the host's user is, but cannot act as that user.
@@ -29,7 +24,7 @@ REALobject StreamOver(HANDLE file, bool canWrite) {
 // The wide open, or nullptr when it cannot be tried: no wide path, or no wide open function.
 // Any other failure is the file's answer and gives INVALID_HANDLE_VALUE.
 HANDLE OpenWide(REALstring path, const OpenMode &m) {
-    GlobalMemory wide(WidePathFromString(path));
+    GlobalBlock wide = GlobalBlock::Adopt(WidePathFromString(path));
     if (!wide) return nullptr;
     const WCHAR *name = wide.as<WCHAR>();
     DWORD flags = m.attributes | kOpenSecurity;
@@ -83,7 +78,7 @@ double CompressedFileLength(REALfolderItem item) {
     if (!path) return 0.0;
     DWORD high = 0;
     SetLastError(0);
-    DWORD low = gSystem.getCompressedFileSize(path.text(), &high);
+    DWORD low = gSystem.getCompressedFileSizeA(path.text(), &high);
     if (low == INVALID_FILE_SIZE && GetLastError() != 0) return 0.0;
     return double(Int64From(high, low));
 }
@@ -91,7 +86,7 @@ double CompressedFileLength(REALfolderItem item) {
 bool HasAttribute(REALfolderItem item, DWORD mask) {
     StringRef path(SystemPathFromFolderItem(item));
     if (!path) return false;
-    DWORD attributes = gSystem.getFileAttributes(path.text());
+    DWORD attributes = gSystem.getFileAttributesA(path.text());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & mask) != 0;
 }
 
@@ -100,8 +95,6 @@ bool IsEncryptedFile(REALfolderItem item) { return HasAttribute(item, FILE_ATTRI
 
 // Files have no resource fork on this system, and the data fork is the file itself.
 double ResourceForkLength(REALfolderItem) { return 0.0; }
-REALobject NoResStream(REALfolderItem) { return nullptr; }
-void LeaveForks(REALfolderItem) {}
 
 const REALmethodDefinition kFolderItemMethods[] = {
     {FN(FileLength), nullptr, "PhysicalFileDataLengthZRK as double", kMethodFlags},
@@ -117,19 +110,16 @@ const REALmethodDefinition kFolderItemMethods[] = {
     {FN(IsCompressedFile), nullptr, "IsCompressedFileZRK as boolean", kMethodFlags},
     {FN(IsEncryptedFile), nullptr, "IsEncryptedFileZRK as boolean", kMethodFlags},
     {FN(CompressedFileLength), nullptr, "CompressedFileLengthZRK as double", kMethodFlags},
-    {FN(NoResStream), nullptr, "OpenAsResStreamZRK(write as Boolean) as ResStreamZRK", kMethodFlags},
-    {FN(NoResStream), nullptr, "CreateResStreamZRK(MacType as string, MacCreator as string) as ResStreamZRK",
+    {FN(NoObject), nullptr, "OpenAsResStreamZRK(write as Boolean) as ResStreamZRK", kMethodFlags},
+    {FN(NoObject), nullptr, "CreateResStreamZRK(MacType as string, MacCreator as string) as ResStreamZRK",
      kMethodFlags},
-    {FN(LeaveForks), nullptr, "DeleteResourceForkZRK", kMethodFlags},
-    {FN(LeaveForks), nullptr, "DeleteDataForkZRK", kMethodFlags},
+    {FN(Nothing), nullptr, "DeleteResourceForkZRK", kMethodFlags},
+    {FN(Nothing), nullptr, "DeleteDataForkZRK", kMethodFlags},
 };
 
-REALclassDefinition gFolderItemExtension = {
-    kInterfaceVersion, "folderitem", nullptr, 0, 0, nullptr, nullptr, nullptr, 0,
-    kFolderItemMethods, uint32_t(std::size(kFolderItemMethods)), {}, kClassFlags, {}};
+REALclassDefinition gFolderItemExtension =
+    ExtensionRecord("folderitem", kFolderItemMethods).Flags(kClassFlags);
 
 }  // namespace
 
 void RegisterFolderItemMethods() { PluginRegisterClassExtension(&gFolderItemExtension); }
-
-void *LibrarySystemTable() { return &gSystem; }

@@ -1,7 +1,11 @@
 // What the library's areas share: record flags, 64-bit values, global memory, making a stream.
 #pragma once
 
-#include "rb.h"
+#include "records.h"
+#include "system.h"
+
+// The library's system table (system.cpp).
+extern LargeStreamSystem gSystem;
 
 // The host's flag words for every record of this library.
 enum : uint32_t { kClassFlags = 4, kPropertyFlags = 6, kMethodFlags = 4 };
@@ -19,16 +23,3 @@ REALobject NewFileStream(HANDLE file, bool canWrite);
 inline int64_t Int64From(uint32_t high, uint32_t low) {
     return int64_t((uint64_t(high) << 32) | low);
 }
-
-// Memory from the global heap, freed on every path out.
-class GlobalMemory {
-public:
-    explicit GlobalMemory(void *p) : p_(p) {}
-    ~GlobalMemory() { if (p_) GlobalFree(p_); }
-    GlobalMemory(const GlobalMemory &) = delete;
-    GlobalMemory &operator=(const GlobalMemory &) = delete;
-    template <class T> T *as() const { return static_cast<T *>(p_); }
-    explicit operator bool() const { return p_ != nullptr; }
-private:
-    void *p_;
-};

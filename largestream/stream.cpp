@@ -3,7 +3,6 @@
 #include "largestream.h"
 
 #include <cstring>
-#include <iterator>
 
 namespace {
 
@@ -125,7 +124,7 @@ Result ReadCount(REALobject self, int32_t count, Result (*make)(const uint8_t *,
         uint8_t *kept = KeptBuffer(*f, count);
         return kept ? ReadThrough(f, kept, count, make) : nullptr;
     }
-    GlobalMemory buffer(GlobalAlloc(GMEM_FIXED, SIZE_T(count)));
+    GlobalBlock buffer = GlobalBlock::Adopt(GlobalAlloc(GMEM_FIXED, SIZE_T(count)));
     return buffer ? ReadThrough(f, buffer.as<uint8_t>(), count, make) : nullptr;
 }
 
@@ -280,13 +279,19 @@ void SetPosition(REALobject self, uint32_t, double v) {
     SeekFile(f->file, position, FILE_BEGIN, nullptr);
 }
 
+// Every property is computed, with the library's flag word.
+REALproperty StreamProperty(const char *name, const char *type, const void *getter,
+                            const void *setter = nullptr) {
+    return WithFlags(kPropertyFlags, ComputedProperty(name, type, getter, setter));
+}
+
 const REALproperty kStreamProperties[] = {
-    {nullptr, "CanWrite", "Boolean", kPropertyFlags, FN(GetCanWrite), nullptr, 0, {}},
-    {nullptr, "NoCache", "Boolean", kPropertyFlags, FN(GetNoCache), FN(SetNoCache), 0, {}},
-    {nullptr, "LittleEndian", "Boolean", kPropertyFlags, FN(GetLittleEndian), FN(SetLittleEndian), 0, {}},
-    {nullptr, "EOF", "Boolean", kPropertyFlags, FN(GetEOF), nullptr, 0, {}},
-    {nullptr, "Length", "Double", kPropertyFlags, FN(GetLength), FN(SetLength), 0, {}},
-    {nullptr, "Position", "Double", kPropertyFlags, FN(GetPosition), FN(SetPosition), 0, {}},
+    StreamProperty("CanWrite", "Boolean", FN(GetCanWrite)),
+    StreamProperty("NoCache", "Boolean", FN(GetNoCache), FN(SetNoCache)),
+    StreamProperty("LittleEndian", "Boolean", FN(GetLittleEndian), FN(SetLittleEndian)),
+    StreamProperty("EOF", "Boolean", FN(GetEOF)),
+    StreamProperty("Length", "Double", FN(GetLength), FN(SetLength)),
+    StreamProperty("Position", "Double", FN(GetPosition), FN(SetPosition)),
 };
 
 const REALmethodDefinition kStreamMethods[] = {
@@ -307,17 +312,15 @@ const REALmethodDefinition kStreamMethods[] = {
     {FN(StreamAllocate), nullptr, "Allocate(count as double, flags as integer) as double", kMethodFlags},
 };
 
-REALclassDefinition gStreamClass = {
-    kInterfaceVersion, "LargeBinaryStreamZRK", nullptr, kStreamDataSize, 0,
-    FN(StreamConstructor), FN(StreamClose),
-    kStreamProperties, uint32_t(std::size(kStreamProperties)),
-    kStreamMethods, uint32_t(std::size(kStreamMethods)),
-    {}, kClassFlags, {}};
+REALclassDefinition gStreamClass =
+    ClassRecord("LargeBinaryStreamZRK", kStreamDataSize, kStreamProperties, kStreamMethods)
+        .Constructor(FN(StreamConstructor))
+        .Destructor(FN(StreamClose))
+        .Flags(kClassFlags);
 
 // Its instances carry LargeBinaryStreamZRK's block, found at that class's offset.
-REALclassDefinition gResStreamClass = {
-    kInterfaceVersion, "ResStreamZRK", "LargeBinaryStreamZRK", 0, 0,
-    nullptr, nullptr, nullptr, 0, nullptr, 0, {}, kClassFlags, {}};
+REALclassDefinition gResStreamClass =
+    ClassRecord("ResStreamZRK", 0, nullptr, nullptr).Super("LargeBinaryStreamZRK").Flags(kClassFlags);
 
 StreamFields *Fields(REALobject self) {
     return self ? InstanceData<StreamFields>(gStreamClass, self) : nullptr;

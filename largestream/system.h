@@ -6,8 +6,8 @@
 #include <windows.h>
 
 struct LargeStreamSystem {
-    DWORD(WINAPI *getFileAttributes)(LPCSTR path);
-    DWORD(WINAPI *getCompressedFileSize)(LPCSTR path, LPDWORD high);
+    DWORD(WINAPI *getFileAttributesA)(LPCSTR path);
+    DWORD(WINAPI *getCompressedFileSizeA)(LPCSTR path, LPDWORD high);
     HANDLE(WINAPI *createFileW)(LPCWSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security,
                                 DWORD disposition, DWORD flags, HANDLE templateFile);
     // The frame's CreateFileWide: 0 when the wide open function cannot be had.

@@ -39,8 +39,8 @@ protected:
         gFake = FakeSystem();
         LargeStreamSystem *system = table<LargeStreamSystem>();
         ASSERT_NE(nullptr, system);
-        system->getFileAttributes = FakeAttributes;
-        system->getCompressedFileSize = FakeCompressedSize;
+        system->getFileAttributesA = FakeAttributes;
+        system->getCompressedFileSizeA = FakeCompressedSize;
     }
 };
 
