@@ -8,4 +8,6 @@ namespace zrk {
 // Converts bytes from one encoding value to another; false where the source bytes are not valid
 // in their encoding, a character has no form in the target, or an encoding is unknown.
 bool ConvertText(const std::string &in, uint32_t from, uint32_t to, std::string &out);
+// Appends the UTF-8 form of one code point.
+void EncodeUTF8(char32_t cp, std::string &out);
 }  // namespace zrk

@@ -1,5 +1,6 @@
 // The host's own functions that scripts use, as plain stand-ins: text, numbers, time.
 #include "convert.h"
+#include "encoding.h"
 #include "interpreter.h"
 
 #include <windows.h>
@@ -17,21 +18,7 @@ namespace {
 
 std::string Utf8(uint32_t c) {
     std::string s;
-    if (c < 0x80) {
-        s += char(c);
-    } else if (c < 0x800) {
-        s += char(0xC0 | (c >> 6));
-        s += char(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        s += char(0xE0 | (c >> 12));
-        s += char(0x80 | ((c >> 6) & 0x3F));
-        s += char(0x80 | (c & 0x3F));
-    } else {
-        s += char(0xF0 | (c >> 18));
-        s += char(0x80 | ((c >> 12) & 0x3F));
-        s += char(0x80 | ((c >> 6) & 0x3F));
-        s += char(0x80 | (c & 0x3F));
-    }
+    zrk::EncodeUTF8(char32_t(c), s);
     return s;
 }
 
