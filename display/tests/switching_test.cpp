@@ -180,11 +180,11 @@ TEST_F(SwitchingTest, AfterAFallbackTheDisplayShowsTheModeOfTheDevice) {
         fake::Mode device;          // what the device reports once the chain has ended
         fake::Mode shown;
     } rows[] = {
-        {"requested mode taken", {OK}, {1024, 768, 32}, {800, 600, 16, 75}},
-        {"mode 0", {NO, OK}, {1024, 768, 32}, {1024, 768, 32, 60}},
-        {"depth then size", {NO, NO, OK, OK}, {1024, 768, 32}, {1024, 768, 32, 60}},
-        {"stored mode", {NO, NO, OK, NO, OK}, {640, 480, 8}, {640, 480, 8, 60}},
-        {"stored mode the catalogue lacks", {NO, NO, OK, NO, OK}, {1280, 1024, 32}, {~0u, ~0u, ~0u, ~0u}},
+        {"requested mode taken", {OK}, {1024, 768, 32, 0}, {800, 600, 16, 75}},
+        {"mode 0", {NO, OK}, {1024, 768, 32, 0}, {1024, 768, 32, 60}},
+        {"depth then size", {NO, NO, OK, OK}, {1024, 768, 32, 0}, {1024, 768, 32, 60}},
+        {"stored mode", {NO, NO, OK, NO, OK}, {640, 480, 8, 0}, {640, 480, 8, 60}},
+        {"stored mode the catalogue lacks", {NO, NO, OK, NO, OK}, {1280, 1024, 32, 0}, {~0u, ~0u, ~0u, ~0u}},
     };
     for (bool viaSwitchTo : {true, false}) {
         for (const auto &row : rows) {

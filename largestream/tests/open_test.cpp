@@ -155,7 +155,9 @@ TEST_F(OpenTest, FallsBackToTheEightBitOpen) {
         {
             Held stream(host(), Writer("data.bin", row.create));
             ASSERT_EQ(row.stream, bool(stream));
-            if (stream) EXPECT_EQ(row.create ? 0.0 : 3.0, host().GetDouble(stream.get(), "Length"));
+            if (stream) {
+                EXPECT_EQ(row.create ? 0.0 : 3.0, host().GetDouble(stream.get(), "Length"));
+            }
         }
         host().ClearFaults();
         EXPECT_TRUE(CanOpen("data.bin", GENERIC_READ | GENERIC_WRITE, 0)) << "a handle stayed open";
