@@ -322,14 +322,15 @@ TEST_F(FrameTest, GetLibraryFunctionAndCreateFileWide) {
     EXPECT_EQ(host().CallGlobal<int32_t>(decl, k, nofn), 0);
     EXPECT_EQ(host().CallGlobal<int32_t>(decl, nolib, f), 0);
 
-    char dir[MAX_PATH];
-    GetTempPathA(MAX_PATH, dir);
-    std::string path = std::string(dir) + "zrk-frame-\xc3\xa9-" + std::to_string(GetCurrentProcessId()) + ".tmp";
+    zrk::TempFolder temp("frame-wide");
+    ASSERT_TRUE(temp.made());
+    const std::string dir = temp.path() + "\\";
+    std::string path = dir + "zrk-frame-\xc3\xa9.tmp";
     REALstring p = host().NewString(path);
     EXPECT_TRUE(host().CallGlobal<bool>("SampleCreateZRK(path as String) as Boolean", p));
     std::wstring wide;
-    for (char c : std::string(dir)) wide += wchar_t((unsigned char)c);
-    wide += L"zrk-frame-\u00e9-" + std::to_wstring(GetCurrentProcessId()) + L".tmp";
+    for (char c : dir) wide += wchar_t((unsigned char)c);
+    wide += L"zrk-frame-\u00e9.tmp";
     EXPECT_NE(GetFileAttributesW(wide.c_str()), INVALID_FILE_ATTRIBUTES);
     DeleteFileW(wide.c_str());
     for (REALstring s : {k, f, nolib, nofn, p}) host().Release(s);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "host.h"
+#include "testing.h"
 
 #include <windows.h>
 
@@ -28,15 +29,6 @@ inline std::string Slurp(const std::string &path) {
     std::ostringstream s;
     s << in.rdbuf();
     return s.str();
-}
-
-// A folder of the test's own under the system's temporary folder, emptied of earlier files.
-inline std::string TestFolder(const std::string &name) {
-    char temp[MAX_PATH];
-    GetTempPathA(sizeof temp, temp);
-    std::string folder = std::string(temp) + "zrk_script_" + name + "_" + std::to_string(GetCurrentProcessId());
-    CreateDirectoryA(folder.c_str(), nullptr);
-    return folder;
 }
 
 inline Outcome RunZrkhost(const std::vector<std::string> &args, const std::string &folder) {

@@ -11,7 +11,9 @@ std::string Probe() { return TestPluginPath("ZRKScriptProbePlugin"); }
 void Write(const std::string &path, const std::string &text) { std::ofstream(path, std::ios::binary) << text; }
 
 TEST(RunCommand, ExitCodesAndMessages) {
-    std::string folder = TestFolder("command");
+    zrk::TempFolder temp("script-command");
+    ASSERT_TRUE(temp.made());
+    const std::string &folder = temp.path();
     std::string script = folder + "\\second_line.rbs";
     Write(script, "Print \"before\"\nDim r As IntegerRectZRK\nPrint r.Left\n");
     std::string forever = folder + "\\forever.rbs";
@@ -57,7 +59,9 @@ TEST(RunCommand, ExitCodesAndMessages) {
 
 // A message box of the shipped alert library answers the button given, without showing itself.
 TEST(RunCommand, PressAnswersMessageBoxes) {
-    std::string folder = TestFolder("press");
+    zrk::TempFolder temp("script-press");
+    ASSERT_TRUE(temp.made());
+    const std::string &folder = temp.path();
     const char *script =
         "Dim a As New StandardAlertZRK\na.Error = \"Go on?\"\na.WindowsButtons = 3\na.Run\nPrint a.ResultButton\nPrint a.ResultError";
     for (const char *button : {"6", "7"}) {

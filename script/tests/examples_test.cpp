@@ -35,7 +35,9 @@ std::string WithoutCarriageReturns(std::string s) {
 TEST(GuideExamples, RunOnTheShippedLibraries) {
     std::vector<std::string> names = Examples();
     ASSERT_FALSE(names.empty()) << "no examples in " << Source("docs/examples");
-    std::string folder = TestFolder("examples");
+    zrk::TempFolder temp("script-examples");
+    ASSERT_TRUE(temp.made());
+    const std::string &folder = temp.path();
     for (const std::string &name : names) {
         SCOPED_TRACE(name);
         std::string script = Source("docs/examples/" + name + ".rbs");
