@@ -1,6 +1,7 @@
 // Checking a plug-in's declarations; comparing two builds, or a build with its reference page.
 #include "declaration.h"
 #include "inspect.h"
+#include "markdown.h"
 #include "report.h"
 
 #include <cctype>

@@ -1,4 +1,4 @@
-// Printing what a plug-in registered: plain text, JSON, a one-line summary.
+// Printing what a plug-in registered: plain text and JSON.
 #pragma once
 
 #include "host.h"
@@ -12,7 +12,4 @@ std::string TextReport(const Plugin &p);
 std::string JsonReport(const Plugin &p, double hostVersion);
 // The version of this set of plug-ins and of zrkhost ("1.0.0").
 std::string ToolVersion();
-std::string SummaryLine(const Plugin &p);
-// A script reference in Markdown: classes, extensions and globals as they were registered.
-std::string MarkdownReport(const Plugin &p, const std::string &library);
 }  // namespace zrk

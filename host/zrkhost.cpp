@@ -3,6 +3,7 @@
 #include "fault.h"
 #include "host.h"
 #include "inspect.h"
+#include "markdown.h"
 #include "report.h"
 #include "run.h"
 

@@ -1,6 +1,6 @@
 // All shipped plug-ins loaded into one host process: each registers cleanly and no class or
 // global method name collides with another library's.
-#include "report.h"
+#include "markdown.h"
 #include "shipped_plugins.h"
 #include "testing.h"
 
