@@ -42,7 +42,7 @@ short BoundFSSpecToNativePathName(const void *fsspec, char *path, long pathLengt
 UtilitiesSystem gSystem = {
     mixerOpen, mixerClose, mixerGetLineInfoA, mixerGetLineControlsA, mixerGetControlDetailsA,
     mixerSetControlDetails,
-    GetTickCount, Sleep, GetAsyncKeyState, GetTimeZoneInformation, CreateFileA,
+    GetTickCount, Sleep, GetAsyncKeyState, GetTimeZoneInformation, CreateFileA, GetDiskFreeSpaceExA,
     "QTMLClient.dll", BoundMoviesTask, BoundNativePathNameToFSSpec, BoundFSSpecToNativePathName,
 };
 

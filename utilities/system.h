@@ -1,5 +1,5 @@
 // The system calls of ZRKMainPlugin that tests must control: mixer, clock, sleep, key state,
-// time zone and the QuickTime routines.
+// time zone, disk space and the QuickTime routines.
 #pragma once
 
 #include <windows.h>
@@ -25,6 +25,9 @@ struct UtilitiesSystem {
     // Wine shows no open's flags to the file or pipe opened.
     HANDLE(WINAPI *createFileA)(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security,
                                 DWORD disposition, DWORD flags, HANDLE templateFile);
+    // No test volume is 2 TiB or larger: the sizes that wrap come from a fake.
+    BOOL(WINAPI *getDiskFreeSpaceExA)(LPCSTR path, PULARGE_INTEGER available, PULARGE_INTEGER total,
+                                      PULARGE_INTEGER totalFree);
 
     // QuickTime's client library, bound at the first call of one of its routines: the module of
     // this name the process has loaded, else the file of this name in the system folder.

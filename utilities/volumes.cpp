@@ -16,7 +16,7 @@ bool DiskSpace(REALfolderItem item, bool freeSpace, uint64_t &bytes) {
     StringRef path(SystemPathFromFolderItem(item));
     if (!path) return false;
     ULARGE_INTEGER available, total, totalFree;
-    if (!GetDiskFreeSpaceExA(path.text(), &available, &total, &totalFree)) return false;
+    if (!gSystem.getDiskFreeSpaceExA(path.text(), &available, &total, &totalFree)) return false;
     bytes = freeSpace ? totalFree.QuadPart : total.QuadPart;
     return true;
 }

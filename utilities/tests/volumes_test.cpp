@@ -63,6 +63,49 @@ TEST_F(VolumesTest, VolumeSizesOfTheTestFolder) {
     EXPECT_NEAR(double(int64_t(uint32_t(totalFree.QuadPart >> 10))), double(freeKB), tolerance / 1024);
 }
 
+// What a fake GetDiskFreeSpaceExA answers, and the path it was asked about.
+struct DiskAnswer {
+    uint64_t available, total, totalFree;
+};
+DiskAnswer gDisk;
+std::string gDiskPath;
+
+BOOL WINAPI FakeDiskFreeSpace(LPCSTR path, PULARGE_INTEGER available, PULARGE_INTEGER total, PULARGE_INTEGER totalFree) {
+    gDiskPath = path;
+    available->QuadPart = gDisk.available;
+    total->QuadPart = gDisk.total;
+    totalFree->QuadPart = gDisk.totalFree;
+    return TRUE;
+}
+
+// KiB counts keep their low 32 bits, so they wrap from 2 TiB on; the byte counts are exact; the
+// free space is the volume's, not what the user's quota leaves.
+TEST_F(VolumesTest, LargeVolumesWrapTheKiBCountsAndFreeSpaceIsTheVolumes) {
+    const uint64_t kTiB = uint64_t(1) << 40;
+    struct Row {
+        const char *name;
+        DiskAnswer disk;
+        int32_t sizeKB, freeKB;
+    } rows[] = {
+        {"just under 2 TiB", {1024, 2 * kTiB - 1024, 2 * kTiB - 2048}, 2147483647, 2147483646},
+        {"2 TiB", {1024, 2 * kTiB, 2 * kTiB + 5 * 1024}, -2147483647 - 1, -2147483643},
+        {"4 TiB and 3 KiB, 4 GiB and 512 bytes free", {0, 4 * kTiB + 3 * 1024, (uint64_t(1) << 32) + 512}, 3, 4194304},
+        {"quota smaller than the free space", {4096, 8 * 1024 * 1024, 6 * 1024 * 1024}, 8192, 6144},
+    };
+    System().getDiskFreeSpaceExA = FakeDiskFreeSpace;
+    REALfolderItem item = Item(folder);
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        gDisk = row.disk;
+        gDiskPath.clear();
+        EXPECT_EQ(row.sizeKB, Ext<int32_t>(item, kSizeKB));
+        EXPECT_EQ(row.freeKB, Ext<int32_t>(item, kFreeKB));
+        EXPECT_EQ(double(row.disk.total), Ext<double>(item, kSize));
+        EXPECT_EQ(double(row.disk.totalFree), Ext<double>(item, kFree));
+        EXPECT_EQ(folder, gDiskPath) << "the item's own path, not its volume's root";
+    }
+}
+
 TEST_F(VolumesTest, VolumeQueriesFailWithMinusOne) {
     const std::string file = MakeFile("plain.txt");
     ULARGE_INTEGER a, t, f;
