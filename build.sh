@@ -9,12 +9,15 @@ cmake --build "$build"
 mkdir -p "$here/dist"
 rm -f "$here"/dist/*.dll "$here"/dist/*.exe
 cp "$build"/dist/*.dll "$build"/bin/zrkhost.exe "$here/dist/"
-# The script reference, from what each DLL really registers.
 mkdir -p "$here/docs/reference" "$here/dist/reference"
+# The script reference, from what each DLL really registers, with the notes kept in docs/notes/.
 for dll in "$here"/dist/*.dll; do
     name=$(basename "$dll" .dll)
-    "$here/scripts/wine-run" "$build" "$here/dist/zrkhost.exe" --markdown "$dll" > "$here/docs/reference/$name.md"
+    notes=()
+    [ -f "$here/docs/notes/$name.txt" ] && notes=(--notes "$here/docs/notes/$name.txt")
+    "$here/scripts/wine-run" "$build" "$here/dist/zrkhost.exe" --markdown ${notes[@]+"${notes[@]}"} "$dll" > "$here/docs/reference/$name.md"
 done
+"$here/scripts/wine-run" "$build" "$here/dist/zrkhost.exe" --index "$here"/dist/*.dll > "$here/docs/reference/index.md"
 cp "$here"/docs/reference/*.md "$here/dist/reference/"
 # The guide's code blocks, from the example scripts the tests run.
 "$here/scripts/sync-examples"

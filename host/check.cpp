@@ -183,7 +183,7 @@ std::vector<Member> PageItems(const std::string &text) {
     return out;
 }
 
-// A reference page as read from a file, or as the DLL's registrations make it now.
+// A reference page as read from a file (without its notes), or as the DLL's registrations make it now.
 bool PageOf(const std::string &path, const Plugin *p, std::vector<Member> &out) {
     std::string text;
     if (p) {
@@ -196,7 +196,7 @@ bool PageOf(const std::string &path, const Plugin *p, std::vector<Member> &out) 
         }
         std::ostringstream all;
         all << in.rdbuf();
-        text = all.str();
+        text = WithoutNotes(all.str());  // the notes are no declarations
     }
     out = PageItems(text);
     return true;

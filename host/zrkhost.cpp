@@ -22,7 +22,8 @@ namespace {
 enum { kFinding = 1, kUsage = 2, kTimedOut = 3, kCrashed = 4 };
 
 const char kUsageText[] =
-    "usage: zrkhost [--json | --summary | --markdown | --check] [--host-version V] [--timeout S] PLUGIN.dll\n"
+    "usage: zrkhost [--json | --summary | --markdown [--notes FILE] | --check] [--host-version V] [--timeout S] PLUGIN.dll\n"
+    "       zrkhost --index [--host-version V] [--timeout S] PLUGIN.dll...\n"
     "       zrkhost --diff [--host-version V] [--timeout S] OLD.dll|OLD.md NEW.dll|NEW.md\n"
     "       zrkhost --version [PLUGIN.dll]\n"
     "       zrkhost run [--select PATH] [--press N] [--timeout S] SCRIPT | -e CODE [PLUGIN.dll | FOLDER]...\n"
@@ -37,6 +38,10 @@ const char kHelpText[] =
     "                    part of valid UTF-8 appears in the string as the four characters \\xNN\n"
     "  --summary         one line: how many classes, extensions and global methods\n"
     "  --markdown        the script reference as Markdown\n"
+    "  --notes FILE      with --markdown: a note per member from FILE (\"Member: note\" or\n"
+    "                    \"Member [fixed]: note\" a line); exit 1 when a note names nothing registered\n"
+    "  --index           one page listing every class, global and added method of the DLLs with its\n"
+    "                    library; all are loaded into one host, so a name two of them register fails\n"
     "  --check           every declaration read with the shared reader; names registered twice (same\n"
     "                    name and parameter types); whatever the host refused. Exit 1 on a finding\n"
     "  --diff OLD NEW    declarations added (+), removed (-) and changed (~). Exit 1 when one was\n"
@@ -50,10 +55,11 @@ const char kHelpText[] =
     "3 loading did not finish in time, 4 the plug-in crashed while loading.\n";
 
 struct Options {
-    std::string mode = "text";  // text, json, summary, markdown, check, diff, version, help
+    std::string mode = "text";  // text, json, summary, markdown, check, diff, index, version, help
     double hostVersion = zrk::Host::kDefaultVersion;
     double timeout = 30;
     std::vector<std::string> files;
+    std::string notes;  // --notes FILE
     std::string error;  // a usage error
 };
 
@@ -81,9 +87,11 @@ void SetMode(Options &o, const std::string &mode) {
 
 // An option with a value; false when `arg` is not one.
 bool ValueOption(Options &o, const std::string &arg, const char *value) {
-    if (arg != "--host-version" && arg != "--timeout") return false;
+    if (arg != "--host-version" && arg != "--timeout" && arg != "--notes") return false;
     if (!value) {
         o.error = arg + " needs a value";
+    } else if (arg == "--notes") {
+        o.notes = value;
     } else if (arg == "--host-version" && !Number(value, 1, 9999, o.hostVersion)) {
         o.error = "--host-version takes a number from 1 to 9999, not \"" + std::string(value) + "\"";
     } else if (arg == "--timeout" && (!Number(value, 0, 86400, o.timeout) || o.timeout == 0)) {
@@ -97,11 +105,14 @@ void CheckFileCount(Options &o) {
     if (o.mode == "diff" && n != 2) o.error = "--diff compares two plug-ins";
     else if (o.mode == "version" && n > 1) o.error = "--version takes at most one plug-in (the host version is --host-version V)";
     else if (o.mode == "help" && n) o.error = "--help takes no plug-in";
-    else if (o.mode != "diff" && o.mode != "version" && o.mode != "help" && n != 1) o.error = n ? "one plug-in at a time" : "no plug-in given";
+    else if (o.mode == "index" && !n) o.error = "no plug-in given";
+    else if (o.mode != "diff" && o.mode != "version" && o.mode != "help" && o.mode != "index" && n != 1)
+        o.error = n ? "one plug-in at a time" : "no plug-in given";
+    else if (!o.notes.empty() && o.mode != "markdown") o.error = "--notes goes with --markdown";
 }
 
 Options Parse(int argc, char **argv) {
-    static const char *const kModes[] = {"json", "summary", "markdown", "check", "diff", "version", "help"};
+    static const char *const kModes[] = {"json", "summary", "markdown", "check", "diff", "index", "version", "help"};
     Options o;
     for (int i = 1; i < argc && o.error.empty(); i++) {
         std::string arg = argv[i];
@@ -129,9 +140,23 @@ std::string LibraryName(const std::string &path) {
     return name.substr(0, name.rfind('.'));
 }
 
-std::string Report(const Options &o, const zrk::Plugin &p) {
+// The notes file of --markdown: readable, and every note names a member the plug-in registered.
+bool LoadNotes(const std::string &file, const zrk::Plugin &p, zrk::Notes &notes) {
+    std::string error;
+    if (!zrk::ReadNotesFile(file, notes, error)) {
+        std::fprintf(stderr, "zrkhost: %s\n", error.c_str());
+        return false;
+    }
+    std::vector<std::string> unmatched = zrk::UnmatchedNotes(p, notes);
+    for (const std::string &key : unmatched)
+        std::fprintf(stderr, "zrkhost: %s: the note for %s names nothing the plug-in registers\n", file.c_str(),
+                     key.c_str());
+    return unmatched.empty();
+}
+
+std::string Report(const Options &o, const zrk::Plugin &p, const zrk::Notes &notes) {
     if (o.mode == "json") return zrk::JsonReport(p, o.hostVersion);
-    if (o.mode == "markdown") return zrk::MarkdownReport(p, LibraryName(p.path));
+    if (o.mode == "markdown") return zrk::MarkdownReport(p, LibraryName(p.path), notes);
     if (o.mode == "summary") return zrk::SummaryLine(p) + "\n";
     return zrk::TextReport(p);
 }
@@ -143,6 +168,12 @@ int Print(const std::string &text, int status) {
     return status;
 }
 
+bool Malformed(const zrk::Plugin &p) {
+    if (p.errors.empty()) return false;
+    std::fprintf(stderr, "zrkhost: %s: malformed registration: %s\n", p.path.c_str(), p.errors.front().c_str());
+    return true;
+}
+
 int Show(const Options &o) {
     zrk::Host host(o.hostVersion);
     zrk::Plugin *p = zrk::LoadWithin(host, o.files[0], o.timeout);
@@ -151,11 +182,22 @@ int Show(const Options &o) {
         std::string findings = zrk::CheckReport(host, *p);
         return Print(findings.empty() ? LibraryName(p->path) + ": no findings\n" : findings, findings.empty() ? 0 : kFinding);
     }
-    if (!p->errors.empty()) {
-        std::fprintf(stderr, "zrkhost: %s: malformed registration: %s\n", p->path.c_str(), p->errors.front().c_str());
-        return kFinding;
+    if (Malformed(*p)) return kFinding;
+    zrk::Notes notes;
+    if (!o.notes.empty() && !LoadNotes(o.notes, *p, notes)) return kFinding;
+    return Print(Report(o, *p, notes), 0);
+}
+
+// All in one host, as the host loads them: a name that two of them register is refused.
+int ShowIndex(const Options &o) {
+    zrk::Host host(o.hostVersion);
+    std::vector<std::pair<std::string, const zrk::Plugin *>> libraries;
+    for (const std::string &file : o.files) {
+        zrk::Plugin *p = zrk::LoadWithin(host, file, o.timeout);
+        if (!p || Malformed(*p)) return kFinding;
+        libraries.push_back({LibraryName(p->path), p});
     }
-    return Print(Report(o, *p), 0);
+    return Print(zrk::IndexReport(libraries), 0);
 }
 
 }  // namespace
@@ -179,5 +221,6 @@ int main(int argc, char **argv) {
         int status = zrk::Diff(o.files[0], o.files[1], o.hostVersion, o.timeout, changes);
         return Print(changes, status);
     }
+    if (o.mode == "index") return ShowIndex(o);
     return Show(o);
 }

@@ -49,18 +49,58 @@ TEST(AllPlugins, LoadTogetherWithoutCollisions) {
     EXPECT_TRUE(host.violations.empty()) << host.violations.front();
 }
 
-// docs/reference is made by ./build.sh from the DLLs; a change of registrations must come with it.
+std::string ReadFile(const std::string &path) {
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    return file.good() ? text.str() : std::string("(missing: run ./build.sh)");
+}
+
+zrk::Notes LibraryNotes(const std::string &lib) {
+    zrk::Notes notes;
+    std::string error;
+    EXPECT_TRUE(zrk::ReadNotesFile(std::string(ZRK_NOTES_DIR) + lib + ".txt", notes, error)) << error;
+    return notes;
+}
+
+// docs/reference is made by ./build.sh from the DLLs and docs/notes; a change of registrations or
+// of a note must come with it.
 TEST(AllPlugins, CommittedReferenceMatchesTheRegistrations) {
     for (const char *lib : kLibraries) {
         SCOPED_TRACE(lib);
         zrk::Host host;
         zrk::Plugin *p = host.Load(zrk::ShippedPluginPath(lib));
         ASSERT_NE(p, nullptr) << host.Error();
-        std::ifstream file(std::string(ZRK_REFERENCE_DIR) + lib + ".md", std::ios::binary);
-        ASSERT_TRUE(file.good()) << "no committed reference: run ./build.sh";
-        std::stringstream committed;
-        committed << file.rdbuf();
-        EXPECT_EQ(committed.str(), zrk::MarkdownReport(*p, lib)) << "docs/reference is out of date: run ./build.sh";
+        std::string committed = ReadFile(std::string(ZRK_REFERENCE_DIR) + lib + ".md");
+        EXPECT_EQ(committed, zrk::MarkdownReport(*p, lib, LibraryNotes(lib))) << "docs/reference is out of date: run ./build.sh";
+        // What zrkhost --diff compares a DLL with: the page without its notes.
+        EXPECT_EQ(zrk::WithoutNotes(committed), zrk::MarkdownReport(*p, lib));
+    }
+}
+
+TEST(AllPlugins, CommittedIndexListsEveryName) {
+    zrk::Host host;
+    std::vector<std::pair<std::string, const zrk::Plugin *>> libraries;
+    for (const char *lib : kLibraries) {
+        zrk::Plugin *p = host.Load(zrk::ShippedPluginPath(lib));
+        ASSERT_NE(p, nullptr) << host.Error();
+        libraries.push_back({lib, p});
+    }
+    EXPECT_EQ(ReadFile(std::string(ZRK_REFERENCE_DIR) + "index.md"), zrk::IndexReport(libraries))
+        << "docs/reference/index.md is out of date: run ./build.sh";
+}
+
+// Every library has a notes file, and each note names a member the shipped DLL registers: a
+// renamed or removed member cannot leave its note behind.
+TEST(AllPlugins, EveryNoteNamesARegisteredMember) {
+    for (const char *lib : kLibraries) {
+        SCOPED_TRACE(lib);
+        zrk::Host host;
+        zrk::Plugin *p = host.Load(zrk::ShippedPluginPath(lib));
+        ASSERT_NE(p, nullptr) << host.Error();
+        zrk::Notes notes = LibraryNotes(lib);
+        EXPECT_FALSE(notes.empty());
+        for (const std::string &key : zrk::UnmatchedNotes(*p, notes)) ADD_FAILURE() << "stale note: " << key;
     }
 }
 

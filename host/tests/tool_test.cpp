@@ -103,10 +103,10 @@ TEST(ZrkHostTool, PrintsRegistrations) {
     EXPECT_NE(text.out.find("class SubSampleZRK super SampleZRK data 0 flags 4"), std::string::npos) << text.out;
     ToolRun summary = RunTool("--summary " + dll);
     EXPECT_EQ(summary.code, 0) << summary.err;
-    EXPECT_EQ(FirstLine(summary.out), "2 classes, 1 extensions, 6 global methods");
+    EXPECT_EQ(FirstLine(summary.out), "2 classes, 1 extension, 6 global methods");
     ToolRun old = RunTool("--host-version 5.8 --summary " + dll);
     EXPECT_EQ(old.code, 0) << old.err;
-    EXPECT_EQ(FirstLine(old.out), "2 classes, 1 extensions, 6 global methods");
+    EXPECT_EQ(FirstLine(old.out), "2 classes, 1 extension, 6 global methods");
 }
 
 // Hosts before 5.9 read 12-byte method records, which have no flags word: none is printed.
