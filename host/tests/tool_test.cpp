@@ -348,4 +348,44 @@ TEST_F(ToolFiles, DiffAgainstAReferencePage) {
     EXPECT_NE(unreadable.err.find("cannot read"), std::string::npos) << unreadable.err;
 }
 
+
+// --markdown with a notes file, and --index over DLLs: a note naming nothing the plug-in registers
+// stops the reference, so a renamed member cannot keep a stale note; --diff leaves notes out.
+TEST_F(ToolFiles, MarkdownTakesNotesAndIndexTakesSeveralPlugins) {
+    std::string dll = Quoted(zrk::TestPluginPath("ZRKSamplePlugin"));
+    std::string good = File("good.txt", "# notes\nSampleZRK.Add: sums in Double\nSampleNewZRK [fixed]: Nil\n");
+    std::string stale = File("stale.txt", "SampleZRK.Add: sums\nSampleZRK.Subtract: gone\n");
+    std::string bad = File("bad.txt", "SampleZRK.Add: sums\nno colon here\n");
+    auto notes = [&](const std::string &path) { return "--markdown --notes " + Quoted(path) + " " + dll; };
+    struct Row {
+        std::string args;
+        int code;
+        std::string out, err;  // expected inside standard output, standard error
+    } rows[] = {
+        {notes(good), 0, "- `Add(a as Integer, b as Double) as Double`: sums in Double\n", ""},
+        {notes(good), 0, "- `SampleNewZRK(name as String) as Object`: **Fixed result.** Nil\n", ""},
+        {notes(stale), 1, "", "stale.txt: the note for SampleZRK.Subtract names nothing the plug-in registers"},
+        {notes(bad), 1, "", "bad.txt: line 2: no ':' after the member"},
+        {notes(dir_ + "missing.txt"), 1, "", "missing.txt: cannot be read"},
+        {"--json --notes " + Quoted(good) + " " + dll, 2, "", "--notes goes with --markdown"},
+        {"--markdown --notes", 2, "", "--notes needs a value"},
+        {"--index " + dll, 0, "| `SampleZRK` | class | [ZRKSamplePlugin_test](ZRKSamplePlugin_test.md#samplezrk) |\n", ""},
+        {"--index", 2, "", "no plug-in given"},
+        // All are loaded into one host: a name two of them register is refused.
+        {"--index " + dll + " " + dll, 1, "", "SampleZRK registered twice"},
+        {"--index " + dll + " " + Quoted(dir_ + "missing.dll"), 1, "", "missing.dll"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.args);
+        ToolRun run = RunTool(row.args);
+        EXPECT_EQ(run.code, row.code) << run.err;
+        EXPECT_NE(run.out.find(row.out), std::string::npos) << run.out;
+        EXPECT_NE(run.err.find(row.err), std::string::npos) << run.err;
+    }
+    std::string page = Quoted(File("noted.md", RunTool(notes(good)).out));
+    ToolRun same = RunTool("--diff " + page + " " + dll);
+    EXPECT_EQ(same.code, 0) << same.err;
+    EXPECT_EQ(same.out, "") << "the notes are no change of declarations";
+}
+
 }  // namespace
