@@ -97,7 +97,8 @@ std::string TakeNote(const Notes &notes, const std::string &key, std::set<std::s
 }
 
 // The note of one method record: its overload's own note, else its name's note once.
-std::string MethodNote(const Notes &notes, const std::string &prefix, const MethodInfo &m, std::set<std::string> &shown) {
+std::string MethodNote(const Notes &notes, const std::string &prefix, const MethodInfo &m,
+                       std::set<std::string> &shown) {
     auto own = notes.find(OverloadKey(prefix, m));
     if (own != notes.end()) return NoteText(own->second);
     return TakeNote(notes, prefix + MethodName(m), shown);

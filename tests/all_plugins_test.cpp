@@ -4,6 +4,7 @@
 #include "shipped_plugins.h"
 #include "testing.h"
 
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -72,10 +73,25 @@ TEST(AllPlugins, CommittedReferenceMatchesTheRegistrations) {
         zrk::Plugin *p = host.Load(zrk::ShippedPluginPath(lib));
         ASSERT_NE(p, nullptr) << host.Error();
         std::string committed = ReadFile(std::string(ZRK_REFERENCE_DIR) + lib + ".md");
-        EXPECT_EQ(committed, zrk::MarkdownReport(*p, lib, LibraryNotes(lib))) << "docs/reference is out of date: run ./build.sh";
+        EXPECT_EQ(committed, zrk::MarkdownReport(*p, lib, LibraryNotes(lib)))
+            << "docs/reference is out of date: run ./build.sh";
         // What zrkhost --diff compares a DLL with: the page without its notes.
         EXPECT_EQ(zrk::WithoutNotes(committed), zrk::MarkdownReport(*p, lib));
     }
+}
+
+// The committed index without the rows of libraries this build left out.
+std::string IndexOfBuiltLibraries(const std::string &index) {
+    std::istringstream in(index);
+    std::string line, kept;
+    while (std::getline(in, line)) {
+        size_t at = line.find("| [");
+        bool built = at == std::string::npos;
+        for (const char *lib : kLibraries)
+            built = built || line.compare(at + 3, std::strlen(lib) + 1, std::string(lib) + "]") == 0;
+        if (built) kept += line + "\n";
+    }
+    return kept;
 }
 
 TEST(AllPlugins, CommittedIndexListsEveryName) {
@@ -86,7 +102,8 @@ TEST(AllPlugins, CommittedIndexListsEveryName) {
         ASSERT_NE(p, nullptr) << host.Error();
         libraries.push_back({lib, p});
     }
-    EXPECT_EQ(ReadFile(std::string(ZRK_REFERENCE_DIR) + "index.md"), zrk::IndexReport(libraries))
+    std::string committed = ReadFile(std::string(ZRK_REFERENCE_DIR) + "index.md");
+    EXPECT_EQ(IndexOfBuiltLibraries(committed), zrk::IndexReport(libraries))
         << "docs/reference/index.md is out of date: run ./build.sh";
 }
 

@@ -216,7 +216,8 @@ TEST_F(MarkdownTest, IndexListsClassesGlobalsAndAddedMethodsOncePerName) {
         EXPECT_EQ(LineStarting(page, row.start), row.line) << page;
     }
     // Sorted by name whatever the case; the rows of one name from two libraries side by side.
-    size_t first = page.find("| `aaaZRK`"), samplePath = page.find("| `SamplePathZRK` | method of folderitem | [ZRKSample");
+    size_t first = page.find("| `aaaZRK`");
+    size_t samplePath = page.find("| `SamplePathZRK` | method of folderitem | [ZRKSample");
     ASSERT_NE(samplePath, std::string::npos) << page;
     EXPECT_LT(first, page.find("| `SampleNewZRK`")) << page;
     EXPECT_EQ(page.find("| `SamplePathZRK` | method of folderitem | [ZRKOther"),

@@ -70,7 +70,8 @@ struct DiskAnswer {
 DiskAnswer gDisk;
 std::string gDiskPath;
 
-BOOL WINAPI FakeDiskFreeSpace(LPCSTR path, PULARGE_INTEGER available, PULARGE_INTEGER total, PULARGE_INTEGER totalFree) {
+BOOL WINAPI FakeDiskFreeSpace(LPCSTR path, PULARGE_INTEGER available, PULARGE_INTEGER total,
+                              PULARGE_INTEGER totalFree) {
     gDiskPath = path;
     available->QuadPart = gDisk.available;
     total->QuadPart = gDisk.total;
