@@ -1,5 +1,6 @@
-// The script reference in Markdown (with the notes kept beside the sources), the index of every
-// name, and the one-line summary of what a plug-in registered.
+// The script reference in Markdown (with the notes kept beside the sources, and without them again
+// for comparing a page with a DLL), the index of every name, and the one-line summary of what a
+// plug-in registered.
 #include "markdown.h"
 
 #include "declaration.h"
