@@ -189,6 +189,36 @@ TEST_F(VolumesTest, OpenTestOfAReadOnlyFile) {
     EXPECT_TRUE(Ext<bool>(Item(path), kOpen));
 }
 
+DWORD gRefusal = 0;
+HANDLE WINAPI RefusedOpen(LPCSTR, DWORD, DWORD, LPSECURITY_ATTRIBUTES, DWORD, DWORD, HANDLE) {
+    SetLastError(gRefusal);
+    return INVALID_HANDLE_VALUE;
+}
+
+// Whatever refuses the exclusive open answers True, the refusal Windows gives a read-only file
+// too (which the test above cannot show when it runs as root); only a refusal without an error
+// code answers False.
+TEST_F(VolumesTest, OpenTestIsTrueForEveryRefusalWithAnError) {
+    System().createFileA = RefusedOpen;
+    REALfolderItem item = Item(MakeFile("refused.txt"));
+    const struct {
+        const char *name;
+        DWORD error;
+        bool open;
+    } rows[] = {
+        {"access denied: read-only, or not writable by this user", ERROR_ACCESS_DENIED, true},
+        {"sharing violation: open elsewhere", ERROR_SHARING_VIOLATION, true},
+        {"file not found", ERROR_FILE_NOT_FOUND, true},
+        {"no error code", 0, false},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        gRefusal = row.error;
+        SetLastError(0xdeadbeef);
+        EXPECT_EQ(row.open, Ext<bool>(item, kOpen));
+    }
+}
+
 TEST_F(VolumesTest, MacOnlyQueriesAnswerTheirFixedValues) {
     REALfolderItem item = Item(MakeFile("any.txt"));
     EXPECT_EQ(nullptr, Ext<REALmemoryBlock>(item, "FSRefZRK as memoryblock"));
