@@ -95,24 +95,24 @@ TEST_F(MarkdownTest, NotesThatNameNoRegisteredMemberAreReported) {
         const char *key;
         bool registered;
     } rows[] = {
-        {"SampleZRK", true},               // a class
-        {"SampleZRK.Count", true},         // its property
-        {"SampleZRK.Add", true},           // its method
-        {"SampleZRK.Add(2)", true},        // its method with two parameters
-        {"SampleZRK.Add(1)", false},       // no such overload
+        {"SampleZRK", true},          // a class
+        {"SampleZRK.Count", true},    // its property
+        {"SampleZRK.Add", true},      // its method
+        {"SampleZRK.Add(2)", true},   // its method with two parameters
+        {"SampleZRK.Add(1)", false},  // no such overload
         {"SampleNewZRK(1)", true},
         {"SampleNewZRK(0)", false},
-        {"SampleZRK.Sink", true},          // a write-only computed property
+        {"SampleZRK.Sink", true},            // a write-only computed property
         {"folderitem.SamplePathZRK", true},  // a method added to a host class
-        {"SampleNewZRK", true},            // a global method
+        {"SampleNewZRK", true},              // a global method
         {"SubSampleZRK", true},
-        {"SampleZRK.Subtract", false},     // renamed or removed
-        {"SampleZRK.add", false},          // case counts
-        {"SubSampleZRK.Count", false},     // inherited: noted on the class that registers it
-        {"folderitem", false},             // a host class is no member
-        {"SamplePathZRK", false},          // an added method is not a global
+        {"SampleZRK.Subtract", false},  // renamed or removed
+        {"SampleZRK.add", false},       // case counts
+        {"SubSampleZRK.Count", false},  // inherited: noted on the class that registers it
+        {"folderitem", false},          // a host class is no member
+        {"SamplePathZRK", false},       // an added method is not a global
         {"folderitem.Count", false},
-        {"Add", false},                    // a class method is not a global
+        {"Add", false},  // a class method is not a global
         {"OtherZRK.Add", false},
     };
     for (const Row &row : rows) {
@@ -162,8 +162,9 @@ TEST_F(MarkdownTest, PageShowsGroupsAsAColumnAndEachNoteOncePerName) {
         {"- `SamplePathZRK", "- `SamplePathZRK as String`: nil without a path"},
         {"- `SampleNewZRK", "- `SampleNewZRK(name as String) as Object`: nil for an unknown class"},
         {"Holds", "Holds a count."},
-        {"It registers", "It registers 2 classes, 1 extension, 6 global methods. Every name of every library: "
-                         "[index](index.md)."},
+        {"It registers",
+         "It registers 2 classes, 1 extension, 6 global methods. Every name of every library: "
+         "[index](index.md)."},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.start);
@@ -191,8 +192,10 @@ TEST_F(MarkdownTest, SummaryCountsInSingularAndPlural) {
         SCOPED_TRACE(row.line);
         zrk::Plugin p;
         for (int i = 0; i < row.classes; i++) p.registrations.push_back({zrk::Registration::Class, &any, {}});
-        for (int i = 0; i < row.extensions; i++) p.registrations.push_back({zrk::Registration::Extension, &any, {}});
-        for (int i = 0; i < row.globals; i++) p.registrations.push_back({zrk::Registration::Global, nullptr, {}});
+        for (int i = 0; i < row.extensions; i++)
+            p.registrations.push_back({zrk::Registration::Extension, &any, {}});
+        for (int i = 0; i < row.globals; i++)
+            p.registrations.push_back({zrk::Registration::Global, nullptr, {}});
         EXPECT_EQ(zrk::SummaryLine(p), row.line);
     }
 }
@@ -206,7 +209,8 @@ TEST_F(MarkdownTest, IndexListsClassesGlobalsAndAddedMethodsOncePerName) {
     } rows[] = {
         {"| `SampleZRK`", "| `SampleZRK` | class | [ZRKSamplePlugin](ZRKSamplePlugin.md#samplezrk) |"},
         {"| `aaaZRK`", "| `aaaZRK` | class | [ZRKOtherPlugin](ZRKOtherPlugin.md#aaazrk) |"},
-        {"| `SampleNewZRK`", "| `SampleNewZRK` | global method | [ZRKOtherPlugin](ZRKOtherPlugin.md#global-methods) |"},
+        {"| `SampleNewZRK`",
+         "| `SampleNewZRK` | global method | [ZRKOtherPlugin](ZRKOtherPlugin.md#global-methods) |"},
         {"| `SamplePathZRK`",
          "| `SamplePathZRK` | method of folderitem | [ZRKOtherPlugin](ZRKOtherPlugin.md#folderitem) |"},
         {"| Name", "| Name | Kind | Library |"},
