@@ -56,7 +56,7 @@ bool StartDirectoryScan(Fields *f, REALfolderItem folder, bool recursive, int32_
 }
 
 // Getter of a size field, or of a sum of them added in the listed order on every read.
-template <double Fields::*... M> double SizeOf(REALobject instance) {
+template <double Fields::*...M> double SizeOf(REALobject instance) {
     if (!instance) return 0;
     Fields *f = Block(instance);
     return (... + (f->*M));
@@ -69,7 +69,7 @@ template <double Fields::*M> void SetSize(REALobject instance, uint32_t, double 
 }
 
 // Sum of counters, wrapping like the 32-bit integers they are.
-template <int32_t Fields::*... M> int32_t CountOf(REALobject instance) {
+template <int32_t Fields::*...M> int32_t CountOf(REALobject instance) {
     if (!instance) return 0;
     Fields *f = Block(instance);
     uint32_t sum = 0;
@@ -95,8 +95,7 @@ REALproperty Standard(const char *name, const char *type, size_t offset) {
 REALproperty Total(const char *name, const char *type, const void *getter) {
     return WithFlags(kPropertyFlags, ComputedProperty(name, type, getter));
 }
-template <double Fields::*M>
-REALproperty SizeField(const char *name) {
+template <double Fields::*M> REALproperty SizeField(const char *name) {
     return WithFlags(kPropertyFlags, ComputedProperty(name, "Double", FN((SizeOf<M>)), FN((SetSize<M>))));
 }
 
@@ -111,10 +110,10 @@ const REALproperty kDirectorySizeProperties[] = {
           FN((SizeOf<&Fields::VisibleLogicalResourceForkSize, &Fields::HiddenLogicalResourceForkSize>))),
     Total("PhysicalTotalSize", "Double",
           FN((SizeOf<&Fields::VisiblePhysicalResourceForkSize, &Fields::HiddenPhysicalResourceForkSize,
-                       &Fields::VisiblePhysicalDataForkSize, &Fields::HiddenPhysicalDataForkSize>))),
+                     &Fields::VisiblePhysicalDataForkSize, &Fields::HiddenPhysicalDataForkSize>))),
     Total("LogicalTotalSize", "Double",
           FN((SizeOf<&Fields::VisibleLogicalResourceForkSize, &Fields::HiddenLogicalResourceForkSize,
-                       &Fields::VisibleLogicalDataForkSize, &Fields::HiddenLogicalDataForkSize>))),
+                     &Fields::VisibleLogicalDataForkSize, &Fields::HiddenLogicalDataForkSize>))),
     SizeField<&Fields::HiddenPhysicalDataForkSize>("HiddenPhysicalDataForkSize"),
     SizeField<&Fields::HiddenLogicalDataForkSize>("HiddenLogicalDataForkSize"),
     SizeField<&Fields::HiddenPhysicalResourceForkSize>("HiddenPhysicalResourceForkSize"),
@@ -135,7 +134,7 @@ const REALproperty kDirectorySizeProperties[] = {
     Total("FolderCount", "Integer", FN((CountOf<&Fields::HiddenFolderCount, &Fields::VisibleFolderCount>))),
     Total("ItemCount", "Integer",
           FN((CountOf<&Fields::HiddenFilesCount, &Fields::VisibleFilesCount, &Fields::HiddenFolderCount,
-                        &Fields::VisibleFolderCount>))),
+                      &Fields::VisibleFolderCount>))),
     Total("FilesCount", "Integer", FN((CountOf<&Fields::HiddenFilesCount, &Fields::VisibleFilesCount>))),
     Standard("Cancel", "Boolean", offsetof(Fields, Cancel)),
     Standard("HiddenFolderCount", "Integer", offsetof(Fields, HiddenFolderCount)),

@@ -19,11 +19,14 @@ constexpr int kMaxDepth = 256;
 class FindHandle {
 public:
     explicit FindHandle(HANDLE h) : h_(h) {}
-    ~FindHandle() { if (valid()) FindClose(h_); }
+    ~FindHandle() {
+        if (valid()) FindClose(h_);
+    }
     FindHandle(const FindHandle &) = delete;
     FindHandle &operator=(const FindHandle &) = delete;
     bool valid() const { return h_ && h_ != INVALID_HANDLE_VALUE; }
     HANDLE get() const { return h_; }
+
 private:
     HANDLE h_;
 };
@@ -104,13 +107,15 @@ int32_t CountEntry(const Walk &walk, int depth, const WIN32_FIND_DATAW &entry, c
     // Descending by the 8.3 name keeps the paths of deep trees short.
     if (depth >= kMaxDepth) return ERROR_FILENAME_EXCED_RANGE;
     if (entry.cAlternateFileName[0])
-        return ScanFolder(walk, depth + 1, folder, folderLength, entry.cAlternateFileName,
-                          NameLength(entry.cAlternateFileName, sizeof(entry.cAlternateFileName) / sizeof(WCHAR)));
+        return ScanFolder(
+            walk, depth + 1, folder, folderLength, entry.cAlternateFileName,
+            NameLength(entry.cAlternateFileName, sizeof(entry.cAlternateFileName) / sizeof(WCHAR)));
     return ScanFolder(walk, depth + 1, folder, folderLength, entry.cFileName,
                       NameLength(entry.cFileName, sizeof(entry.cFileName) / sizeof(WCHAR)));
 }
 
-int32_t ListFolder(const Walk &walk, int depth, const WCHAR *pattern, const WCHAR *folder, size_t folderLength) {
+int32_t ListFolder(const Walk &walk, int depth, const WCHAR *pattern, const WCHAR *folder,
+                   size_t folderLength) {
     WIN32_FIND_DATAW entry;
     SetLastError(0);
     FindHandle find(gSystem.findFirstFileW(pattern, &entry));

@@ -40,13 +40,14 @@ struct ModeRecord {
 static_assert(sizeof(ModeRecord) == 148, "a mode record is DEVMODEA up to dmReserved2");
 static_assert(offsetof(ModeRecord, dmFields) == offsetof(DEVMODEA, dmFields), "DEVMODEA layout");
 static_assert(offsetof(ModeRecord, dmBitsPerPel) == offsetof(DEVMODEA, dmBitsPerPel), "DEVMODEA layout");
-static_assert(offsetof(ModeRecord, dmDisplayFrequency) == offsetof(DEVMODEA, dmDisplayFrequency), "DEVMODEA layout");
+static_assert(offsetof(ModeRecord, dmDisplayFrequency) == offsetof(DEVMODEA, dmDisplayFrequency),
+              "DEVMODEA layout");
 static_assert(offsetof(ModeRecord, dmReserved2) == offsetof(DEVMODEA, dmReserved2), "DEVMODEA layout");
 
 enum : uint32_t {
     kModeRecordSize = sizeof(ModeRecord),
     kModeFieldsAll = DM_BITSPERPEL | DM_PELSWIDTH | DM_PELSHEIGHT | DM_DISPLAYFREQUENCY,  // 0x5C0000
-    kModeFieldsNoRate = DM_BITSPERPEL | DM_PELSWIDTH | DM_PELSHEIGHT,                      // 0x1C0000
+    kModeFieldsNoRate = DM_BITSPERPEL | DM_PELSWIDTH | DM_PELSHEIGHT,                     // 0x1C0000
 };
 
 // The low 16 bits of a value as a signed 16-bit number, the width of the internal interface.

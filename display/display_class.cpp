@@ -49,17 +49,19 @@ int32_t ResolutionCountForDepth(REALobject self, int32_t depth, bool safe) {
 
 REALobject GetResolution(REALobject self, int32_t num) {
     int16_t index = Low16(uint32_t(num));
-    return ResolutionFrom(self, index, [](DisplayController &d, ModeRecord &m, int16_t &i) { return d.GetMode(i, m); });
+    return ResolutionFrom(self, index,
+                          [](DisplayController &d, ModeRecord &m, int16_t &i) { return d.GetMode(i, m); });
 }
 
 REALobject GetCurrentResolution(REALobject self) {
-    return ResolutionFrom(self, -1,
-                          [](DisplayController &d, ModeRecord &m, int16_t &i) { return d.GetCurrentMode(m, i); });
+    return ResolutionFrom(
+        self, -1, [](DisplayController &d, ModeRecord &m, int16_t &i) { return d.GetCurrentMode(m, i); });
 }
 
 REALobject GetBestResolution(REALobject self, int32_t width, int32_t height, int32_t depth, bool safe) {
     return ResolutionFrom(self, -1, [&](DisplayController &d, ModeRecord &m, int16_t &i) {
-        return d.FindBestMode(Low16(uint32_t(width)), Low16(uint32_t(height)), Low16(uint32_t(depth)), safe, m, i);
+        return d.FindBestMode(Low16(uint32_t(width)), Low16(uint32_t(height)), Low16(uint32_t(depth)), safe,
+                              m, i);
     });
 }
 
@@ -128,21 +130,25 @@ const REALproperty kDisplayProperties[] = {
     InGroup("Position", ReadOnlyProperty("Height", "Integer", offsetof(DisplayFields, height))),
     InGroup("Appearance", ReadOnlyProperty("Depth", "Integer", offsetof(DisplayFields, depth))),
     InGroup("Appearance", ReadOnlyProperty("Hz", "Integer", offsetof(DisplayFields, hz))),
-    InGroup("Appearance", ReadOnlyProperty("GammaIntensity", "Integer",
-                                   offsetof(DisplayFields, gammaIntensity))),
+    InGroup("Appearance",
+            ReadOnlyProperty("GammaIntensity", "Integer", offsetof(DisplayFields, gammaIntensity))),
     InGroup("Appearance", ReadOnlyProperty("GammaColor", "Color", offsetof(DisplayFields, gammaColor))),
 };
 
 const REALmethodDefinition kDisplayMethods[] = {
     {FN(ResolutionCount), nullptr, "ResolutionCount(safe As Boolean) As Integer", 0},
-    {FN(ResolutionCountForDepth), nullptr, "ResolutionCount(depth As Integer, safe As Boolean) As Integer", 0},
+    {FN(ResolutionCountForDepth), nullptr, "ResolutionCount(depth As Integer, safe As Boolean) As Integer",
+     0},
     {FN(GetResolution), nullptr, "GetResolution(num As Integer) As ResolutionZRK", 0},
     {FN(GetCurrentResolution), nullptr, "GetCurrentResolution As ResolutionZRK", 0},
     {FN(GetBestResolution), nullptr,
-     "GetBestResolution(width As Integer, height As Integer, depth As Integer, safe As Boolean) As ResolutionZRK", 0},
+     "GetBestResolution(width As Integer, height As Integer, depth As Integer, safe As Boolean) As "
+     "ResolutionZRK",
+     0},
     {FN(GetBestResolutionAnyDepth), nullptr,
      "GetBestResolution(width As Integer, height As Integer, safe As Boolean) As ResolutionZRK", 0},
-    {FN(GetLargestResolution), nullptr, "GetLargestResolution(depth As Integer, safe As Boolean) As ResolutionZRK", 0},
+    {FN(GetLargestResolution), nullptr,
+     "GetLargestResolution(depth As Integer, safe As Boolean) As ResolutionZRK", 0},
     {FN(GetLargestResolutionAnyDepth), nullptr, "GetLargestResolution(safe As Boolean) As ResolutionZRK", 0},
     {FN(SwitchTo), nullptr,
      "SwitchTo(width As Integer, height As Integer, depth As Integer, safe As Boolean) As Boolean", 0},

@@ -42,8 +42,8 @@ int32_t Between(int32_t from, int32_t to, double w) { return int32_t(from + w * 
 
 // The components are added, not masked, as the colour of each step is built.
 uint32_t BlendColour(const Components &from, const Components &to, double w) {
-    return uint32_t(Between(from.red, to.red, w)) * 65536u + uint32_t(Between(from.green, to.green, w)) * 256u +
-           uint32_t(Between(from.blue, to.blue, w));
+    return uint32_t(Between(from.red, to.red, w)) * 65536u +
+           uint32_t(Between(from.green, to.green, w)) * 256u + uint32_t(Between(from.blue, to.blue, w));
 }
 
 uint32_t Tick() { return gSystem.getTickCount() >> 4; }

@@ -41,7 +41,8 @@ void ForgetLiveDisplay(int32_t displayNum) {
 void RegisterLibrary() {
     displayCount = 1;
     if (resolutionLibraryPresent) {
-        liveDisplays = static_cast<REALobject *>(GlobalAlloc(GMEM_ZEROINIT, sizeof(REALobject) * size_t(displayCount)));
+        liveDisplays =
+            static_cast<REALobject *>(GlobalAlloc(GMEM_ZEROINIT, sizeof(REALobject) * size_t(displayCount)));
         for (int16_t i = 0; liveDisplays && i < displayCount; i++) liveDisplays[i] = nullptr;
     }
     RegisterDisplayClass();

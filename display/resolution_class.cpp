@@ -26,8 +26,8 @@ bool Switch(REALobject self) {
 
 const REALproperty kResolutionProperties[] = {
     InGroup("Resolution", ReadOnlyProperty("DisplayNum", "Integer", offsetof(ResolutionFields, displayNum))),
-    InGroup("Resolution", ReadOnlyProperty("ResolutionNum", "Integer",
-                                   offsetof(ResolutionFields, resolutionNum))),
+    InGroup("Resolution",
+            ReadOnlyProperty("ResolutionNum", "Integer", offsetof(ResolutionFields, resolutionNum))),
     InGroup("Resolution", ReadOnlyProperty("IsSafe", "Boolean", offsetof(ResolutionFields, isSafe))),
     InGroup("Position", ReadOnlyProperty("Left", "Integer", offsetof(ResolutionFields, left))),
     InGroup("Position", ReadOnlyProperty("Top", "Integer", offsetof(ResolutionFields, top))),

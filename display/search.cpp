@@ -27,7 +27,8 @@ struct Best {
 bool Replaces(const ModeRecord &m, const Best &best, bool largest, bool deepestFirst) {
     if (m.dmPelsWidth == best.width && m.dmPelsHeight == best.height) {
         if (deepestFirst)
-            return m.dmBitsPerPel > best.depth || (m.dmBitsPerPel == best.depth && m.dmDisplayFrequency > best.hz);
+            return m.dmBitsPerPel > best.depth ||
+                   (m.dmBitsPerPel == best.depth && m.dmDisplayFrequency > best.hz);
         return m.dmDisplayFrequency > best.hz;
     }
     // Sizes compare as pairs: a mode larger one way and smaller the other never replaces the best.
@@ -55,9 +56,10 @@ int16_t DisplayController::Search(const SearchRule &rule, ModeRecord &out, int16
     return 0;
 }
 
-int16_t DisplayController::FindBestMode(int16_t width, int16_t height, int16_t depth, bool safe, ModeRecord &out,
-                                        int16_t &index) {
-    SearchRule rule = {safe, true, SignExtended(depth), true, SignExtended(width), SignExtended(height), false, false};
+int16_t DisplayController::FindBestMode(int16_t width, int16_t height, int16_t depth, bool safe,
+                                        ModeRecord &out, int16_t &index) {
+    SearchRule rule = {safe,  true, SignExtended(depth), true, SignExtended(width), SignExtended(height),
+                       false, false};
     return Search(rule, out, index);
 }
 

@@ -2,8 +2,8 @@
 #include "display.h"
 
 DisplaySystem gSystem = {
-    EnumDisplaySettingsA, ChangeDisplaySettingsA, GetDC, ReleaseDC, GetDeviceCaps,
-    GetDeviceGammaRamp, SetDeviceGammaRamp, ShowCursor, GetTickCount,
+    EnumDisplaySettingsA, ChangeDisplaySettingsA, GetDC,      ReleaseDC,    GetDeviceCaps,
+    GetDeviceGammaRamp,   SetDeviceGammaRamp,     ShowCursor, GetTickCount,
 };
 
 void *LibrarySystemTable() { return &gSystem; }

@@ -92,6 +92,4 @@ void RegisterFontClasses() {
     for (REALclassDefinition &cls : gFontClasses) PluginRegisterClass(&cls);
 }
 
-void RegisterFontGlobals() {
-    RegisterGlobals(kFontGlobals);
-}
+void RegisterFontGlobals() { RegisterGlobals(kFontGlobals); }

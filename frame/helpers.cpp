@@ -74,7 +74,8 @@ void *GetLibraryFunction(const char *library, const char *function) {
 
 HANDLE CreateFileWide(LPCWSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security,
                       DWORD disposition, DWORD flags, HANDLE templateFile) {
-    typedef HANDLE(WINAPI * CreateFileWFn)(LPCWSTR, DWORD, DWORD, LPSECURITY_ATTRIBUTES, DWORD, DWORD, HANDLE);
+    typedef HANDLE(WINAPI * CreateFileWFn)(LPCWSTR, DWORD, DWORD, LPSECURITY_ATTRIBUTES, DWORD, DWORD,
+                                           HANDLE);
     static CreateFileWFn createFileW = nullptr;
     if (!createFileW)
         createFileW = reinterpret_cast<CreateFileWFn>(GetLibraryFunction("KERNEL32", "CreateFileW"));

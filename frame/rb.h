@@ -18,10 +18,10 @@ typedef REALstringStruct *REALstring;
 
 // The words of a host string record that libraries read directly.
 struct REALstringRecord {
-    int32_t references;      // word 0
-    unsigned char *buffer;   // word 1: length byte, text, terminating zero
-    uint32_t encoding;       // word 2
-    int32_t length;          // word 3: text length in bytes
+    int32_t references;     // word 0
+    unsigned char *buffer;  // word 1: length byte, text, terminating zero
+    uint32_t encoding;      // word 2
+    int32_t length;         // word 3: text length in bytes
 };
 
 // Text encoding values of the host's numbering.
@@ -40,15 +40,15 @@ struct REALproperty {
     const char *name;
     const char *type;
     uint32_t flags;
-    const void *getter;   // kStandardAccessor or a function
-    const void *setter;   // kStandardAccessor, 0 (read-only) or a function
-    uint32_t offset;      // field offset inside the instance data block
+    const void *getter;  // kStandardAccessor or a function
+    const void *setter;  // kStandardAccessor, 0 (read-only) or a function
+    uint32_t offset;     // field offset inside the instance data block
     uint32_t reserved[3];
 };
 
 struct REALmethodDefinition {
     const void *function;
-    const void *setter;   // non-zero makes the record a computed property
+    const void *setter;  // non-zero makes the record a computed property
     const char *declaration;
     uint32_t flags;
 };
@@ -144,8 +144,7 @@ inline int32_t StringLength(REALstring s) {
 }
 
 // The instance data block of `cls` inside `instance`, at the offset the host wrote.
-template <class T>
-inline T *InstanceData(const REALclassDefinition &cls, REALobject instance) {
+template <class T> inline T *InstanceData(const REALclassDefinition &cls, REALobject instance) {
     return reinterpret_cast<T *>(reinterpret_cast<char *>(instance) + cls.dataOffset);
 }
 
@@ -153,15 +152,25 @@ inline T *InstanceData(const REALclassDefinition &cls, REALobject instance) {
 class StringRef {
 public:
     explicit StringRef(REALstring s = nullptr) : s_(s) {}
-    ~StringRef() { if (s_) REALUnlockString(s_); }
+    ~StringRef() {
+        if (s_) REALUnlockString(s_);
+    }
     StringRef(const StringRef &) = delete;
     StringRef &operator=(const StringRef &) = delete;
     REALstring get() const { return s_; }
-    REALstring release() { REALstring s = s_; s_ = nullptr; return s; }
-    void reset(REALstring s) { if (s_) REALUnlockString(s_); s_ = s; }
+    REALstring release() {
+        REALstring s = s_;
+        s_ = nullptr;
+        return s;
+    }
+    void reset(REALstring s) {
+        if (s_) REALUnlockString(s_);
+        s_ = s;
+    }
     explicit operator bool() const { return s_ != nullptr; }
     const char *text() const { return reinterpret_cast<const char *>(StringText(s_)); }
     int32_t length() const { return StringLength(s_); }
+
 private:
     REALstring s_;
 };
@@ -170,12 +179,19 @@ private:
 class ObjectRef {
 public:
     explicit ObjectRef(REALobject o = nullptr) : o_(o) {}
-    ~ObjectRef() { if (o_) REALUnlockObject(o_); }
+    ~ObjectRef() {
+        if (o_) REALUnlockObject(o_);
+    }
     ObjectRef(const ObjectRef &) = delete;
     ObjectRef &operator=(const ObjectRef &) = delete;
     REALobject get() const { return o_; }
-    REALobject release() { REALobject o = o_; o_ = nullptr; return o; }
+    REALobject release() {
+        REALobject o = o_;
+        o_ = nullptr;
+        return o;
+    }
     explicit operator bool() const { return o_ != nullptr; }
+
 private:
     REALobject o_;
 };
@@ -202,7 +218,9 @@ public:
     static GlobalBlock Adopt(void *memory, GlobalFreeFunction globalFree = GlobalFree) {
         return GlobalBlock(memory, globalFree);
     }
-    ~GlobalBlock() { if (p_) free_(p_); }
+    ~GlobalBlock() {
+        if (p_) free_(p_);
+    }
     GlobalBlock(const GlobalBlock &) = delete;
     GlobalBlock &operator=(const GlobalBlock &) = delete;
     template <class T = void> T *as() const { return static_cast<T *>(p_); }

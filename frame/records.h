@@ -7,11 +7,9 @@
 #include <cstddef>
 
 // A record table and its length, taken from an array; nullptr for a class without one.
-template <class T>
-struct RecordTable {
+template <class T> struct RecordTable {
     constexpr RecordTable(std::nullptr_t) {}
-    template <size_t N>
-    constexpr RecordTable(const T (&table)[N]) : records(table), count(uint32_t(N)) {}
+    template <size_t N> constexpr RecordTable(const T (&table)[N]) : records(table), count(uint32_t(N)) {}
     const T *records = nullptr;
     uint32_t count = 0;
 };
@@ -22,8 +20,20 @@ class ClassRecord {
 public:
     constexpr ClassRecord(const char *name, uint32_t dataSize, RecordTable<REALproperty> properties,
                           RecordTable<REALmethodDefinition> methods)
-        : def_{kInterfaceVersion, name, nullptr, dataSize, 0, nullptr, nullptr, properties.records,
-               properties.count, methods.records, methods.count, {}, 0, {}} {}
+        : def_{kInterfaceVersion,
+               name,
+               nullptr,
+               dataSize,
+               0,
+               nullptr,
+               nullptr,
+               properties.records,
+               properties.count,
+               methods.records,
+               methods.count,
+               {},
+               0,
+               {}} {}
     constexpr ClassRecord &Super(const char *superName) {
         def_.superName = superName;
         return *this;
@@ -76,8 +86,7 @@ inline REALproperty WithFlags(uint32_t flags, REALproperty property) {
 }
 
 // Registers global methods in the order of their table.
-template <size_t N>
-void RegisterGlobals(const REALmethodDefinition (&globals)[N]) {
+template <size_t N> void RegisterGlobals(const REALmethodDefinition (&globals)[N]) {
     for (const REALmethodDefinition &global : globals) PluginRegisterMethod(&global);
 }
 

@@ -2,17 +2,17 @@
 // entry, does nothing and answers 0, nil or false (asking again at the next call).
 #include "bind.h"
 
-#define HOST_ENTRY(ret, name, params, args, fallback)          \
-    ret name params {                                          \
-        typedef ret(*Fn) params;                               \
-        static Fn fn = nullptr;                                \
-        return Bind(fn, #name) ? fn args : fallback;           \
+#define HOST_ENTRY(ret, name, params, args, fallback) \
+    ret name params {                                 \
+        typedef ret(*Fn) params;                      \
+        static Fn fn = nullptr;                       \
+        return Bind(fn, #name) ? fn args : fallback;  \
     }
-#define HOST_ENTRY_VOID(name, params, args)                    \
-    void name params {                                         \
-        typedef void(*Fn) params;                              \
-        static Fn fn = nullptr;                                \
-        if (Bind(fn, #name)) fn args;                          \
+#define HOST_ENTRY_VOID(name, params, args) \
+    void name params {                      \
+        typedef void(*Fn) params;           \
+        static Fn fn = nullptr;             \
+        if (Bind(fn, #name)) fn args;       \
     }
 
 HOST_ENTRY_VOID(RegisterPluginVersion, (int version), (version))

@@ -70,13 +70,13 @@ bool Host::HasSetter(REALobject o, const std::string &prop) {
     return field && p.setter != nullptr;
 }
 
-#define SETTER_PROLOGUE                                                    \
-    char *field;                                                           \
-    const PropertyInfo &p = NeedProperty(o, prop, field);                  \
-    if (!field) return;                                                    \
-    if (!p.setter) {                                                       \
-        Violation("property " + prop + " is read-only");                   \
-        return;                                                            \
+#define SETTER_PROLOGUE                                   \
+    char *field;                                          \
+    const PropertyInfo &p = NeedProperty(o, prop, field); \
+    if (!field) return;                                   \
+    if (!p.setter) {                                      \
+        Violation("property " + prop + " is read-only");  \
+        return;                                           \
     }
 
 void Host::SetInt(REALobject o, const std::string &prop, int32_t v) {
@@ -123,6 +123,8 @@ std::string ExeDir() {
 }
 
 std::string TestPluginPath(const std::string &library) { return ExeDir() + library + "_test.dll"; }
-std::string ShippedPluginPath(const std::string &library) { return ExeDir() + "..\\dist\\" + library + ".dll"; }
+std::string ShippedPluginPath(const std::string &library) {
+    return ExeDir() + "..\\dist\\" + library + ".dll";
+}
 
 }  // namespace zrk

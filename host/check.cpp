@@ -16,11 +16,11 @@ namespace {
 
 // One registered thing as the checks and the comparison see it.
 struct Member {
-    std::string scope;  // "global", "class RamStreamZRK", "extension folderitem", "classes"
-    std::string kind;   // "class", "property", "method"
-    std::string name;   // lower case: scripts do not tell names apart by case
-    std::string shape;  // lower-case parameter types: overloads differ in them
-    std::string text;   // as registered
+    std::string scope;    // "global", "class RamStreamZRK", "extension folderitem", "classes"
+    std::string kind;     // "class", "property", "method"
+    std::string name;     // lower case: scripts do not tell names apart by case
+    std::string shape;    // lower-case parameter types: overloads differ in them
+    std::string text;     // as registered
     std::string problem;  // why the declaration is not sound; "" when it is
 };
 
@@ -54,17 +54,25 @@ std::string DeclarationProblem(const Declaration &d) {
 
 Member Method(const std::string &scope, const MethodInfo &m) {
     Declaration d = ParseDeclaration(m.declaration);
-    Member out{scope, "method", Lower(d.valid ? d.name : m.declaration), "", m.declaration, DeclarationProblem(d)};
+    Member out{scope, "method",      Lower(d.valid ? d.name : m.declaration),
+               "",    m.declaration, DeclarationProblem(d)};
     for (const Parameter &a : d.parameters) out.shape += (out.shape.empty() ? "" : ",") + a.type;
     if (m.setter) out.text += m.function ? " (computed)" : " (computed, write-only)";
     return out;
 }
 
 Member Property(const std::string &scope, const PropertyInfo &p) {
-    Member out{scope, "property", Lower(p.name), "", "property " + (p.group.empty() ? "" : p.group + ".") + p.name + " as " + p.type, ""};
+    Member out{scope,
+               "property",
+               Lower(p.name),
+               "",
+               "property " + (p.group.empty() ? "" : p.group + ".") + p.name + " as " + p.type,
+               ""};
     if (!p.setter) out.text += " (read-only)";
-    if (!IsName(p.name)) out.problem = "\"" + p.name + "\" is not a name";
-    else if (!IsType(p.type)) out.problem = "\"" + p.type + "\" is not a type name";
+    if (!IsName(p.name))
+        out.problem = "\"" + p.name + "\" is not a name";
+    else if (!IsType(p.type))
+        out.problem = "\"" + p.type + "\" is not a type name";
     return out;
 }
 
@@ -74,7 +82,8 @@ void ClassMembers(const Registration &r, std::vector<Member> &out) {
     std::string scope = (extension ? "extension " : "class ") + c.name;
     if (!extension) {
         std::string text = "class " + c.name + (c.superName.empty() ? "" : " super " + c.superName);
-        out.push_back({"classes", "class", Lower(c.name), "", text, IsName(c.name) ? "" : "\"" + c.name + "\" is not a name"});
+        out.push_back({"classes", "class", Lower(c.name), "", text,
+                       IsName(c.name) ? "" : "\"" + c.name + "\" is not a name"});
     }
     for (const PropertyInfo &p : c.properties) out.push_back(Property(extension ? Lower(scope) : scope, p));
     for (const MethodInfo &m : c.methods) out.push_back(Method(extension ? Lower(scope) : scope, m));
@@ -96,7 +105,9 @@ std::string Library(const Plugin &p) {
     return name.substr(0, name.rfind('.'));
 }
 
-bool SameKey(const Member &a, const Member &b) { return a.scope == b.scope && a.kind == b.kind && a.name == b.name; }
+bool SameKey(const Member &a, const Member &b) {
+    return a.scope == b.scope && a.kind == b.kind && a.name == b.name;
+}
 
 // Pairs first what is identical, then what kept its scope and name (changed); the rest was
 // removed or added.
@@ -129,7 +140,8 @@ bool SameFile(const std::string &a, const std::string &b) {
     BY_HANDLE_FILE_INFORMATION info[2] = {};
     const std::string *paths[2] = {&a, &b};
     for (int i = 0; i < 2; i++) {
-        HANDLE f = CreateFileA(paths[i]->c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+        HANDLE f = CreateFileA(paths[i]->c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                               OPEN_EXISTING, 0, nullptr);
         if (f == INVALID_HANDLE_VALUE) return false;
         bool ok = GetFileInformationByHandle(f, &info[i]);
         CloseHandle(f);
@@ -161,7 +173,8 @@ std::string ItemName(const std::string &line) {
     }
     size_t start = line.find_first_not_of("|- ");
     size_t end = start == std::string::npos ? start : line.find('|', start);
-    std::string cell = start == std::string::npos ? "" : line.substr(start, end == std::string::npos ? end : end - start);
+    std::string cell =
+        start == std::string::npos ? "" : line.substr(start, end == std::string::npos ? end : end - start);
     return Lower(cell.substr(0, cell.find_last_not_of(' ') + 1));
 }
 
@@ -169,7 +182,8 @@ std::string ItemName(const std::string &line) {
 std::vector<Member> PageItems(const std::string &text) {
     std::vector<std::string> lines;
     std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line.substr(0, line.find_last_not_of("\r ") + 1));
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line.substr(0, line.find_last_not_of("\r ") + 1));
     std::vector<Member> out;
     std::string scope = "page";
     for (size_t i = 0; i < lines.size(); i++) {
@@ -204,13 +218,16 @@ bool PageOf(const std::string &path, const Plugin *p, std::vector<Member> &out) 
 
 }  // namespace
 
-int Diff(const std::string &oldPath, const std::string &newPath, double hostVersion, double seconds, std::string &out) {
+int Diff(const std::string &oldPath, const std::string &newPath, double hostVersion, double seconds,
+         std::string &out) {
     bool pages = IsPage(oldPath) || IsPage(newPath);
     Host before(hostVersion);
     Plugin *a = IsPage(oldPath) ? nullptr : LoadWithin(before, oldPath, seconds);
     if (!a && !IsPage(oldPath)) return 1;
     Host after(hostVersion);
-    Plugin *b = IsPage(newPath) ? nullptr : SameFile(oldPath, newPath) ? a : LoadWithin(after, newPath, seconds);
+    Plugin *b = IsPage(newPath)              ? nullptr
+                : SameFile(oldPath, newPath) ? a
+                                             : LoadWithin(after, newPath, seconds);
     if (!b && !IsPage(newPath)) return 1;
     std::vector<Member> was, is;
     if (!pages) {
@@ -233,7 +250,8 @@ std::string CheckReport(const Host &host, const Plugin &p) {
         std::string key = Lower(m.scope) + "\n" + m.name + "\n" + (m.kind == "class" ? "" : m.shape);
         auto first = seen.emplace(key, &m);
         if (!first.second)
-            out += library + ": " + m.scope + ": \"" + m.name + "\" registered twice: " + first.first->second->text + "; " + m.text + "\n";
+            out += library + ": " + m.scope + ": \"" + m.name +
+                   "\" registered twice: " + first.first->second->text + "; " + m.text + "\n";
     }
     return out;
 }

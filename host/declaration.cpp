@@ -42,7 +42,8 @@ Declaration ParseDeclaration(const std::string &text) {
         size_t start = 0;
         while (!Trim(list).empty() && start <= list.size()) {
             size_t comma = list.find(',', start);
-            std::string item = Trim(list.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+            std::string item =
+                Trim(list.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
             Parameter p;
             if (Lower(item).rfind("byref ", 0) == 0) {
                 p.byref = true;

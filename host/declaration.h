@@ -1,4 +1,5 @@
-// Reading a registered declaration (the sweep, zrkhost and scripts share it): its name, parameters (type, byref) and result type.
+// Reading a registered declaration: its name, parameters (type, byref) and result type. The sweep,
+// zrkhost and the script runner share it.
 #pragma once
 
 #include <string>

@@ -100,7 +100,8 @@ struct Entries {
     }
 
     static void E_REALSetStringEncoding(REALstring s, uint32_t encoding) {
-        if (NeedString(s, "REALSetStringEncoding")) reinterpret_cast<REALstringRecord *>(s)->encoding = encoding;
+        if (NeedString(s, "REALSetStringEncoding"))
+            reinterpret_cast<REALstringRecord *>(s)->encoding = encoding;
     }
 
     static uint32_t E_REALGetStringEncoding(REALstring s) {
@@ -206,7 +207,8 @@ struct Entries {
 
     static REALgraphics E_pluginPictureGraphicsGetter(REALpicture picture) {
         if (H().ShouldFail("pluginPictureGraphicsGetter")) return nullptr;
-        return NeedKind(picture, RefKind::Picture, "pluginPictureGraphicsGetter") ? H().MakeGraphics(picture) : nullptr;
+        return NeedKind(picture, RefKind::Picture, "pluginPictureGraphicsGetter") ? H().MakeGraphics(picture)
+                                                                                  : nullptr;
     }
 
     // ---- Yields ----

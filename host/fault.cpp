@@ -11,8 +11,9 @@ static UINT gExitCode = 0;  // 0: the exception code
 std::string DescribeCodeAddress(const void *address) {
     char text[MAX_PATH + 32];
     HMODULE module = nullptr;
-    if (GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                           static_cast<LPCSTR>(address), &module)) {
+    if (GetModuleHandleExA(
+            GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+            static_cast<LPCSTR>(address), &module)) {
         char path[MAX_PATH] = "";
         DWORD n = GetModuleFileNameA(module, path, MAX_PATH);
         const char *name = path;

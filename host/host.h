@@ -46,7 +46,7 @@ public:
     const std::vector<std::unique_ptr<Plugin>> &Plugins() const { return plugins_; }
 
     // ---- Registry ----
-    const ClassInfo *FindClass(const std::string &name) const;      // plug-in or host class
+    const ClassInfo *FindClass(const std::string &name) const;  // plug-in or host class
     const ClassInfo *FindExtension(const std::string &hostClass) const;
     // A class method or computed property of `cls` (or its superclasses), by exact declaration.
     const MethodInfo *FindMethod(const std::string &cls, const std::string &declaration) const;
@@ -59,9 +59,9 @@ public:
     // ---- Making host values (each carries one reference the test owns) ----
     REALobject NewInstance(const std::string &className);  // what PluginNewInstance does
     REALstring NewString(const std::string &bytes, uint32_t encoding = kEncodingUTF8);
-    REALmemoryBlock NewMemoryBlock(int size);              // zero-filled
+    REALmemoryBlock NewMemoryBlock(int size);  // zero-filled
     REALmemoryBlock NewMemoryBlock(const std::string &bytes);
-    REALmemoryBlock BlockOver(const void *data);           // size -1, data not owned
+    REALmemoryBlock BlockOver(const void *data);            // size -1, data not owned
     REALfolderItem NewFolderItem(const std::string &path);  // Windows path, byte for byte
     REALfolderItem NewFolderItemWithoutPath();              // REALpathFromFolderItem gives nil
     REALpicture NewPicture(int width, int height);          // 32-bit DIB section, zero-filled
@@ -75,7 +75,7 @@ public:
     std::string PathOf(REALfolderItem item) const;
     void *BlockData(REALmemoryBlock b) const;
     int BlockSize(REALmemoryBlock b) const;
-    std::string BlockBytes(REALmemoryBlock b) const;  // "" for size <= 0
+    std::string BlockBytes(REALmemoryBlock b) const;          // "" for size <= 0
     uint32_t Pixel(REALpicture picture, int x, int y) const;  // 0x00RRGGBB
     const uint32_t *PixelBits(REALpicture picture, int *width = nullptr, int *height = nullptr) const;
     HDC DCOf(REALgraphics g) const;
@@ -98,8 +98,8 @@ public:
         return Call<R>(MethodFunction(ClassOf(self), decl), self, args...);
     }
     // A class-extension method of the host class of `self` ("folderitem", "window", ...).
-    template <class R, class... A> R CallExtension(const std::string &hostClass, REALobject self,
-                                                   const std::string &decl, A... args) {
+    template <class R, class... A>
+    R CallExtension(const std::string &hostClass, REALobject self, const std::string &decl, A... args) {
         const MethodInfo *m = FindExtensionMethod(hostClass, decl);
         return Call<R>(Need(m, hostClass + "." + decl), self, args...);
     }
@@ -114,7 +114,7 @@ public:
 
     // ---- Properties (PropertyDefinitions), through function or standard accessor ----
     // Reference results (String, Folderitem) carry one reference the caller releases.
-    int32_t GetInt(REALobject o, const std::string &prop);   // Integer, Color
+    int32_t GetInt(REALobject o, const std::string &prop);  // Integer, Color
     bool GetBool(REALobject o, const std::string &prop);
     double GetDouble(REALobject o, const std::string &prop);
     REALstring GetString(REALobject o, const std::string &prop);
@@ -172,7 +172,9 @@ private:
     const void *MethodFunction(const ClassInfo *cls, const std::string &decl) const;
     const MethodInfo *FindMethodOrNull(const ClassInfo *cls, const std::string &decl) const;
     const void *Need(const void *fn, const std::string &what) const;
-    const void *Need(const MethodInfo *m, const std::string &what) const { return Need(m ? m->function : nullptr, what); }
+    const void *Need(const MethodInfo *m, const std::string &what) const {
+        return Need(m ? m->function : nullptr, what);
+    }
     const PropertyInfo &NeedProperty(REALobject o, const std::string &prop, char *&field);
 
     double version_;
@@ -190,7 +192,8 @@ private:
 // Directory of the running executable, with a trailing backslash.
 std::string ExeDir();
 // The test build of a plug-in (next to the test executable) and its shipped build (dist/).
-std::string TestPluginPath(const std::string &library);   // "ZRKRamStreamPlugin" -> ...\ZRKRamStreamPlugin_test.dll
+std::string TestPluginPath(
+    const std::string &library);  // "ZRKRamStreamPlugin" -> ...\ZRKRamStreamPlugin_test.dll
 std::string ShippedPluginPath(const std::string &library);  // ...\dist\ZRKRamStreamPlugin.dll
 
 }  // namespace zrk

@@ -30,8 +30,9 @@ DWORD WINAPI LoadThread(void *arg) {
 [[noreturn]] void EndOnTimeout(HANDLE worker, const std::string &path, double seconds) {
     SuspendThread(worker);
     std::string phase = CurrentFaultPhase();
-    std::fprintf(stderr, "zrkhost: %s: loading did not finish within %g s%s%s: ending the process\n", path.c_str(),
-                 seconds, phase.empty() ? " (still in LoadLibrary)" : "; still running ", phase.c_str());
+    std::fprintf(stderr, "zrkhost: %s: loading did not finish within %g s%s%s: ending the process\n",
+                 path.c_str(), seconds, phase.empty() ? " (still in LoadLibrary)" : "; still running ",
+                 phase.c_str());
     std::fflush(stderr);
     TerminateProcess(GetCurrentProcess(), gTimeoutExitCode);
     ExitProcess(gTimeoutExitCode);
@@ -48,7 +49,8 @@ Plugin *LoadWithin(Host &host, const std::string &path, double seconds) {
         job.plugin = host.Load(path);
     } else {
         double ms = std::min(seconds * 1000.0, 4.0e9);
-        if (WaitForSingleObject(worker, DWORD(std::ceil(ms))) == WAIT_TIMEOUT) EndOnTimeout(worker, path, seconds);
+        if (WaitForSingleObject(worker, DWORD(std::ceil(ms))) == WAIT_TIMEOUT)
+            EndOnTimeout(worker, path, seconds);
         CloseHandle(worker);
     }
     if (!job.plugin) std::fprintf(stderr, "zrkhost: %s\n", host.Error().c_str());
@@ -78,15 +80,19 @@ int VersionReport(const std::string &path, std::string &out) {
     WORD *translation = nullptr;
     UINT length = 0;
     if (!size || !GetFileVersionInfoA(path.c_str(), 0, size, info.data()) ||
-        !VerQueryValueA(info.data(), "\\VarFileInfo\\Translation", reinterpret_cast<void **>(&translation), &length) ||
+        !VerQueryValueA(info.data(), "\\VarFileInfo\\Translation", reinterpret_cast<void **>(&translation),
+                        &length) ||
         length < 4) {
-        out += path + (GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES ? ": no such file\n" : ": no version resource\n");
+        out +=
+            path + (GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES ? ": no such file\n"
+                                                                                : ": no version resource\n");
         return 1;
     }
     char language[16];
     std::snprintf(language, sizeof language, "%04x%04x", translation[0], translation[1]);
     out += "file: " + path + "\n";
-    for (const char *key : {"ProductName", "ProductVersion", "FileVersion", "FileDescription", "OriginalFilename"})
+    for (const char *key :
+         {"ProductName", "ProductVersion", "FileVersion", "FileDescription", "OriginalFilename"})
         out += std::string(key) + ": " + VersionValue(info.data(), language, key) + "\n";
     return 0;
 }

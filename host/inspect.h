@@ -23,7 +23,8 @@ std::string CheckReport(const Host &host, const Plugin &p);
 // something was removed or changed or either side could not be read, 0 otherwise. A side ending
 // in ".md" is a reference page: then list items and table rows are compared, those of the page
 // against those of the page the other side's DLL makes.
-int Diff(const std::string &oldPath, const std::string &newPath, double hostVersion, double seconds, std::string &out);
+int Diff(const std::string &oldPath, const std::string &newPath, double hostVersion, double seconds,
+         std::string &out);
 
 // "zrkhost 1.0.0", then the version resource of `path` when one is given; 1 when it has none.
 int VersionReport(const std::string &path, std::string &out);

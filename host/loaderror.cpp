@@ -23,7 +23,8 @@ bool SectionsEnd(const std::vector<char> &head, size_t pe, uint32_t &end) {
     size_t table = pe + 24 + optional;
     for (uint16_t i = 0; i < sections; i++) {
         uint32_t size = 0, offset = 0;
-        if (!Field(head, table + i * 40 + 16, size) || !Field(head, table + i * 40 + 20, offset)) return false;
+        if (!Field(head, table + i * 40 + 16, size) || !Field(head, table + i * 40 + 20, offset))
+            return false;
         if (offset + uint64_t(size) > end) end = offset + size;
     }
     return true;
@@ -34,16 +35,20 @@ std::string HeaderProblem(const std::vector<char> &head, uint64_t fileSize) {
     uint32_t pe = 0, signature = 0, end = 0;
     uint16_t machine = 0, flags = 0;
     if (fileSize == 0) return std::string(kNotDll) + " (an empty file)";
-    if (head.size() < 2 || head[0] != 'M' || head[1] != 'Z') return std::string(kNotDll) + " (no executable header)";
+    if (head.size() < 2 || head[0] != 'M' || head[1] != 'Z')
+        return std::string(kNotDll) + " (no executable header)";
     if (!Field(head, 0x3c, pe) || !Field(head, pe, signature) || signature != 0x4550)
         return std::string(kNotDll) + " (no PE header: truncated or an old format)";
     if (!Field(head, pe + 4, machine) || !Field(head, pe + 22, flags))
         return std::string(kNotDll) + " (truncated headers)";
-    if (machine != 0x14c) return std::string(kNotDll) + (machine == 0x8664 ? " (a 64-bit file)" : " (built for another processor)");
+    if (machine != 0x14c)
+        return std::string(kNotDll) +
+               (machine == 0x8664 ? " (a 64-bit file)" : " (built for another processor)");
     if (!(flags & 0x2000)) return "a program, not a DLL";
     if (!SectionsEnd(head, pe, end)) return std::string(kNotDll) + " (truncated section table)";
     if (end > fileSize)
-        return std::string(kNotDll) + " (truncated: " + std::to_string(fileSize) + " bytes of " + std::to_string(end) + ")";
+        return std::string(kNotDll) + " (truncated: " + std::to_string(fileSize) + " bytes of " +
+               std::to_string(end) + ")";
     return "";
 }
 
@@ -52,7 +57,8 @@ std::string FileProblem(const std::string &path) {
     DWORD attributes = GetFileAttributesA(path.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) return "";  // a bare name is searched for: let the system say
     if (attributes & FILE_ATTRIBUTE_DIRECTORY) return "a folder, not a DLL";
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
     if (file == INVALID_HANDLE_VALUE) return "";
     LARGE_INTEGER size = {};
     GetFileSizeEx(file, &size);
@@ -68,11 +74,14 @@ std::string FileProblem(const std::string &path) {
 
 std::string SystemMessage(DWORD error) {
     char *text = nullptr;
-    DWORD n = FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                             nullptr, error, MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), reinterpret_cast<char *>(&text), 0, nullptr);
+    DWORD n = FormatMessageA(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+        error, MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), reinterpret_cast<char *>(&text), 0, nullptr);
     std::string out = n && text ? std::string(text, n) : std::string();
     if (text) LocalFree(text);
-    while (!out.empty() && (out.back() == '\n' || out.back() == '\r' || out.back() == ' ' || out.back() == '.')) out.pop_back();
+    while (!out.empty() &&
+           (out.back() == '\n' || out.back() == '\r' || out.back() == ' ' || out.back() == '.'))
+        out.pop_back();
     return out;
 }
 
@@ -80,13 +89,16 @@ std::string DescribeLoadFailure(const std::string &path, DWORD error) {
     std::string problem = FileProblem(path);
     bool exists = GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
     if (!exists)
-        problem = path.find_first_of("\\/:") != std::string::npos ? "no such file" : "no such file here or on the DLL search path";
+        problem = path.find_first_of("\\/:") != std::string::npos
+                      ? "no such file"
+                      : "no such file here or on the DLL search path";
     else if (problem.empty() && error == ERROR_MOD_NOT_FOUND)
         problem = "a DLL it imports is missing";
     std::string system = SystemMessage(error);
     for (size_t at; (at = system.find("%1")) != std::string::npos;) system.replace(at, 2, "the file");
     std::string out = "cannot load " + path + ": " + (problem.empty() ? "" : problem + "; ");
-    return out + "the system says: " + (system.empty() ? "(no message)" : system) + " (error " + std::to_string(error) + ")";
+    return out + "the system says: " + (system.empty() ? "(no message)" : system) + " (error " +
+           std::to_string(error) + ")";
 }
 
 }  // namespace zrk

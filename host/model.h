@@ -55,14 +55,10 @@ struct HostClass {
     RefKind kind;
 };
 inline constexpr HostClass kHostClasses[] = {
-    {"MemoryBlock", RefKind::MemoryBlock},
-    {"folderitem", RefKind::FolderItem},
-    {"picture", RefKind::Picture},
-    {"graphics", RefKind::Graphics},
-    {"window", RefKind::Object},
-    {"application", RefKind::Object},
-    {"PopupMenu", RefKind::Object},
-    {"object", RefKind::Object},
+    {"MemoryBlock", RefKind::MemoryBlock}, {"folderitem", RefKind::FolderItem},
+    {"picture", RefKind::Picture},         {"graphics", RefKind::Graphics},
+    {"window", RefKind::Object},           {"application", RefKind::Object},
+    {"PopupMenu", RefKind::Object},        {"object", RefKind::Object},
 };
 
 // Whether `name` is one of them, spelt exactly.

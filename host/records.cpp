@@ -36,7 +36,8 @@ void *DataHeap::AllocGuarded(size_t size) {
         spare->second.pop_back();
         std::memset(base, 0, body);
     } else {
-        base = static_cast<char *>(VirtualAlloc(nullptr, body + kPage, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
+        base = static_cast<char *>(
+            VirtualAlloc(nullptr, body + kPage, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
         if (!base) return nullptr;
         DWORD old;
         VirtualProtect(base + body, kPage, PAGE_NOACCESS, &old);
@@ -103,7 +104,8 @@ Record *RecordStore::FindKind(const void *address, RefKind kind) const {
 
 std::string RecordStore::LiveSince(uint64_t mark) const {
     std::ostringstream out;
-    static const char *const names[] = {"string", "object", "memory block", "folder item", "picture", "graphics"};
+    static const char *const names[] = {"string",      "object",  "memory block",
+                                        "folder item", "picture", "graphics"};
     for (auto &entry : live_) {
         const Record *r = entry.second.get();
         if (r->serial <= mark) continue;

@@ -65,7 +65,7 @@ private:
 
     bool guarded_ = false;
     std::map<void *, std::pair<void *, size_t>> guardedBlocks_;  // data -> (region, bytes with guard)
-    std::map<size_t, std::vector<void *>> spareGuarded_;        // freed regions by body size
+    std::map<size_t, std::vector<void *>> spareGuarded_;         // freed regions by body size
 };
 
 // Every live record by the address plug-ins see, numbered in the order they were made.

@@ -12,8 +12,9 @@ namespace zrk {
 
 // Class and property names are compared as the script language does: without regard to case.
 static bool SameName(const std::string &a, const std::string &b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return tolower((unsigned char)x) == tolower((unsigned char)y); });
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return tolower((unsigned char)x) == tolower((unsigned char)y);
+           });
 }
 
 void *Plugin::SystemTable() const {
@@ -207,7 +208,8 @@ void Host::RegisterGlobal(const REALmethodDefinition *def) {
     std::vector<MethodInfo> one;
     std::string error;
     if (!Readable(def, sizeof(*def)) || !ReadMethods(def, 1, false, one, error))
-        return RegistrationFailed("global method: " + (error.empty() ? std::string("record not readable") : error));
+        return RegistrationFailed("global method: " +
+                                  (error.empty() ? std::string("record not readable") : error));
     if (!one[0].function) Violation("global method " + one[0].declaration + " has no function");
     if (plugin) {
         Registration reg;

@@ -50,9 +50,9 @@ std::string TextReport(const Plugin &p) {
         out << " flags " << c.flags << " constructor " << (c.constructor ? "yes" : "no") << " destructor "
             << (c.destructor ? "yes" : "no") << "\n";
         for (const PropertyInfo &prop : c.properties)
-            out << "  property " << (prop.group.empty() ? "" : prop.group + ".") << prop.name << " as " << prop.type
-                << " get " << Accessor(prop.getter) << " set " << Accessor(prop.setter) << " offset " << prop.offset
-                << " flags " << prop.flags << "\n";
+            out << "  property " << (prop.group.empty() ? "" : prop.group + ".") << prop.name << " as "
+                << prop.type << " get " << Accessor(prop.getter) << " set " << Accessor(prop.setter)
+                << " offset " << prop.offset << " flags " << prop.flags << "\n";
         TextMethods(out, c);
     }
     return out.str();
@@ -90,18 +90,19 @@ void JsonMethod(std::ostringstream &out, const MethodInfo &m, bool shortForm) {
 
 void JsonProperty(std::ostringstream &out, const PropertyInfo &prop) {
     out << "{\"group\": " << (prop.group.empty() ? "null" : JsonString(prop.group))
-        << ", \"name\": " << JsonString(prop.name) << ", \"type\": " << JsonString(prop.type) << ", \"getter\": \""
-        << Accessor(prop.getter) << "\", \"setter\": \"" << Accessor(prop.setter) << "\", \"offset\": " << prop.offset
-        << ", \"flags\": " << prop.flags << "}";
+        << ", \"name\": " << JsonString(prop.name) << ", \"type\": " << JsonString(prop.type)
+        << ", \"getter\": \"" << Accessor(prop.getter) << "\", \"setter\": \"" << Accessor(prop.setter)
+        << "\", \"offset\": " << prop.offset << ", \"flags\": " << prop.flags << "}";
 }
 
 void JsonClass(std::ostringstream &out, const Registration &r) {
     const ClassInfo &c = *r.cls;
-    out << "{\"kind\": \"" << (r.kind == Registration::Class ? "class" : "extension") << "\", \"name\": "
-        << JsonString(c.name) << ", \"superclass\": " << (c.superName.empty() ? "null" : JsonString(c.superName))
-        << ", \"dataSize\": " << c.dataSize << ", \"flags\": " << c.flags << ", \"constructor\": " << Bool(c.constructor)
-        << ", \"destructor\": " << Bool(c.destructor) << ", \"methodRecord\": \"" << RecordForm(c.shortMethods)
-        << "\", \"properties\": [";
+    out << "{\"kind\": \"" << (r.kind == Registration::Class ? "class" : "extension")
+        << "\", \"name\": " << JsonString(c.name)
+        << ", \"superclass\": " << (c.superName.empty() ? "null" : JsonString(c.superName))
+        << ", \"dataSize\": " << c.dataSize << ", \"flags\": " << c.flags
+        << ", \"constructor\": " << Bool(c.constructor) << ", \"destructor\": " << Bool(c.destructor)
+        << ", \"methodRecord\": \"" << RecordForm(c.shortMethods) << "\", \"properties\": [";
     for (size_t i = 0; i < c.properties.size(); i++) {
         out << (i ? ", " : "");
         JsonProperty(out, c.properties[i]);
@@ -120,7 +121,8 @@ std::string ToolVersion() { return ZRK_VERSION; }
 
 std::string JsonReport(const Plugin &p, double hostVersion) {
     std::ostringstream out;
-    out << "{\"tool\": " << JsonString("zrkhost " + ToolVersion()) << ",\n \"plugin\": " << JsonString(AnsiToUtf8(p.path))
+    out << "{\"tool\": " << JsonString("zrkhost " + ToolVersion())
+        << ",\n \"plugin\": " << JsonString(AnsiToUtf8(p.path))
         << ",\n \"hostVersion\": " << JsonNumber(hostVersion) << ",\n \"methodRecord\": \""
         << RecordForm(!(hostVersion >= 5.9)) << "\",\n \"registrations\": [";
     bool first = true;

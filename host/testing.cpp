@@ -24,7 +24,8 @@ void ExpectMethod(const MethodInfo &got, const ExpectedMethod &want) {
     EXPECT_EQ(want.flags, got.flags);
 }
 
-static void ExpectProperty(const PropertyInfo &got, const REALproperty &record, const ExpectedProperty &want) {
+static void ExpectProperty(const PropertyInfo &got, const REALproperty &record,
+                           const ExpectedProperty &want) {
     EXPECT_EQ(want.group, got.group);
     EXPECT_EQ(want.name, got.name);
     EXPECT_EQ(want.type, got.type);
@@ -102,14 +103,17 @@ void RunUnix(std::string command) {
     STARTUPINFOA startup = {};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process;
-    if (!CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
+    if (!CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                        &process))
         return;
     WaitForSingleObject(process.hProcess, 10000);
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
 }
 
-static bool Gone(const std::wstring &path) { return GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES; }
+static bool Gone(const std::wstring &path) {
+    return GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES;
+}
 
 // A link whose target went first may no longer be listed at all; Wine's Unix side still sees it.
 static bool RemoveUnlisted(const std::wstring &path) {

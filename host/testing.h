@@ -31,7 +31,8 @@ protected:
         if (plugin && checkLeaks) {
             EXPECT_EQ("", host_->LiveSince(mark_)) << "references left alive";
         }
-        if (host_ && !host_->violations.empty()) ADD_FAILURE() << "host violation: " << host_->violations.front();
+        if (host_ && !host_->violations.empty())
+            ADD_FAILURE() << "host violation: " << host_->violations.front();
         host_.reset();
     }
     // Unloads and loads the DLL again: fresh library state, new registrations.
@@ -141,7 +142,8 @@ struct ExpectedClass {
 };
 
 // Plain methods (a function, no setter), all with the same flags.
-std::vector<ExpectedMethod> PlainMethods(std::initializer_list<const char *> declarations, uint32_t flags = 0);
+std::vector<ExpectedMethod> PlainMethods(std::initializer_list<const char *> declarations,
+                                         uint32_t flags = 0);
 
 // Every field of the record, its properties and methods in order, and the ClassDefinition's
 // version and reserved words. `shortMethods`: the host read 12-byte method records.

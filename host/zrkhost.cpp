@@ -22,7 +22,8 @@ namespace {
 enum { kFinding = 1, kUsage = 2, kTimedOut = 3, kCrashed = 4 };
 
 const char kUsageText[] =
-    "usage: zrkhost [--json | --summary | --markdown [--notes FILE] | --check] [--host-version V] [--timeout S] PLUGIN.dll\n"
+    "usage: zrkhost [--json | --summary | --markdown [--notes FILE] | --check] [--host-version V] [--timeout "
+    "S] PLUGIN.dll\n"
     "       zrkhost --index [--host-version V] [--timeout S] PLUGIN.dll...\n"
     "       zrkhost --diff [--host-version V] [--timeout S] OLD.dll|OLD.md NEW.dll|NEW.md\n"
     "       zrkhost --version [PLUGIN.dll]\n"
@@ -72,7 +73,8 @@ int Usage(const std::string &why) {
 bool Number(const std::string &text, double least, double most, double &out) {
     size_t dot = text.find('.');
     bool digits = !text.empty() && text.find_first_not_of("0123456789.") == std::string::npos &&
-                  text.front() != '.' && text.back() != '.' && (dot == std::string::npos || text.find('.', dot + 1) == std::string::npos);
+                  text.front() != '.' && text.back() != '.' &&
+                  (dot == std::string::npos || text.find('.', dot + 1) == std::string::npos);
     if (!digits) return false;
     double v = std::strtod(text.c_str(), nullptr);
     if (!(v >= least && v <= most)) return false;
@@ -81,7 +83,8 @@ bool Number(const std::string &text, double least, double most, double &out) {
 }
 
 void SetMode(Options &o, const std::string &mode) {
-    if (o.mode != "text" && o.mode != mode) o.error = "--" + o.mode + " and --" + mode + " cannot be combined";
+    if (o.mode != "text" && o.mode != mode)
+        o.error = "--" + o.mode + " and --" + mode + " cannot be combined";
     o.mode = mode;
 }
 
@@ -95,24 +98,31 @@ bool ValueOption(Options &o, const std::string &arg, const char *value) {
     } else if (arg == "--host-version" && !Number(value, 1, 9999, o.hostVersion)) {
         o.error = "--host-version takes a number from 1 to 9999, not \"" + std::string(value) + "\"";
     } else if (arg == "--timeout" && (!Number(value, 0, 86400, o.timeout) || o.timeout == 0)) {
-        o.error = "--timeout takes a number of seconds above 0 and up to 86400, not \"" + std::string(value) + "\"";
+        o.error =
+            "--timeout takes a number of seconds above 0 and up to 86400, not \"" + std::string(value) + "\"";
     }
     return true;
 }
 
 void CheckFileCount(Options &o) {
     size_t n = o.files.size();
-    if (o.mode == "diff" && n != 2) o.error = "--diff compares two plug-ins";
-    else if (o.mode == "version" && n > 1) o.error = "--version takes at most one plug-in (the host version is --host-version V)";
-    else if (o.mode == "help" && n) o.error = "--help takes no plug-in";
-    else if (o.mode == "index" && !n) o.error = "no plug-in given";
+    if (o.mode == "diff" && n != 2)
+        o.error = "--diff compares two plug-ins";
+    else if (o.mode == "version" && n > 1)
+        o.error = "--version takes at most one plug-in (the host version is --host-version V)";
+    else if (o.mode == "help" && n)
+        o.error = "--help takes no plug-in";
+    else if (o.mode == "index" && !n)
+        o.error = "no plug-in given";
     else if (o.mode != "diff" && o.mode != "version" && o.mode != "help" && o.mode != "index" && n != 1)
         o.error = n ? "one plug-in at a time" : "no plug-in given";
-    else if (!o.notes.empty() && o.mode != "markdown") o.error = "--notes goes with --markdown";
+    else if (!o.notes.empty() && o.mode != "markdown")
+        o.error = "--notes goes with --markdown";
 }
 
 Options Parse(int argc, char **argv) {
-    static const char *const kModes[] = {"json", "summary", "markdown", "check", "diff", "index", "version", "help"};
+    static const char *const kModes[] = {"json", "summary", "markdown", "check",
+                                         "diff", "index",   "version",  "help"};
     Options o;
     for (int i = 1; i < argc && o.error.empty(); i++) {
         std::string arg = argv[i];
@@ -149,8 +159,8 @@ bool LoadNotes(const std::string &file, const zrk::Plugin &p, zrk::Notes &notes)
     }
     std::vector<std::string> unmatched = zrk::UnmatchedNotes(p, notes);
     for (const std::string &key : unmatched)
-        std::fprintf(stderr, "zrkhost: %s: the note for %s names nothing the plug-in registers\n", file.c_str(),
-                     key.c_str());
+        std::fprintf(stderr, "zrkhost: %s: the note for %s names nothing the plug-in registers\n",
+                     file.c_str(), key.c_str());
     return unmatched.empty();
 }
 
@@ -170,7 +180,8 @@ int Print(const std::string &text, int status) {
 
 bool Malformed(const zrk::Plugin &p) {
     if (p.errors.empty()) return false;
-    std::fprintf(stderr, "zrkhost: %s: malformed registration: %s\n", p.path.c_str(), p.errors.front().c_str());
+    std::fprintf(stderr, "zrkhost: %s: malformed registration: %s\n", p.path.c_str(),
+                 p.errors.front().c_str());
     return true;
 }
 
@@ -180,7 +191,8 @@ int Show(const Options &o) {
     if (!p) return kFinding;
     if (o.mode == "check") {
         std::string findings = zrk::CheckReport(host, *p);
-        return Print(findings.empty() ? LibraryName(p->path) + ": no findings\n" : findings, findings.empty() ? 0 : kFinding);
+        return Print(findings.empty() ? LibraryName(p->path) + ": no findings\n" : findings,
+                     findings.empty() ? 0 : kFinding);
     }
     if (Malformed(*p)) return kFinding;
     zrk::Notes notes;

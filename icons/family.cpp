@@ -13,9 +13,7 @@ struct IconFamilyFields {
     int32_t release;
 };
 
-void Unsupported(REALobject self) {
-    MarkUnsupported<IconFamilyFields>(gIconFamilyClass, self);
-}
+void Unsupported(REALobject self) { MarkUnsupported<IconFamilyFields>(gIconFamilyClass, self); }
 
 REALobject UnsupportedObject(REALobject self) {
     Unsupported(self);

@@ -12,11 +12,14 @@ namespace {
 class IconHandle {
 public:
     explicit IconHandle(HICON icon) : icon_(icon) {}
-    ~IconHandle() { if (icon_) DestroyIcon(icon_); }
+    ~IconHandle() {
+        if (icon_) DestroyIcon(icon_);
+    }
     IconHandle(const IconHandle &) = delete;
     IconHandle &operator=(const IconHandle &) = delete;
     HICON get() const { return icon_; }
     explicit operator bool() const { return icon_ != nullptr; }
+
 private:
     HICON icon_;
 };
@@ -78,8 +81,7 @@ void DrawFileIcon32(REALfolderItem item, REALgraphics g, int32_t x, int32_t y) {
 }
 
 // The icon stored at `index` in the file, drawn at the system's icon size whatever the width.
-void DrawIndexedFileIcon(REALfolderItem item, REALgraphics g, int32_t x, int32_t y, int32_t,
-                         int32_t index) {
+void DrawIndexedFileIcon(REALfolderItem item, REALgraphics g, int32_t x, int32_t y, int32_t, int32_t index) {
     // ExtractIconA answers index -1 with the number of icons in the file, which is no handle.
     if (!item || !g || index == -1) return;
     HDC dc = REALGraphicsDC(g);
@@ -101,8 +103,11 @@ const REALmethodDefinition kFolderItemMethods[] = {
     {FN(IconImagePicture), nullptr, "IconImageZRK(width as integer) as picture", 0},
     {FN(IconPictureOfWidth), nullptr, "IconZRK(width as integer) as picture", 0},
     {FN(DrawFileIcon32), nullptr, "DrawIconZRK(g as Graphics,x as integer,y as integer)", 0},
-    {FN(DrawFileIcon), nullptr, "DrawWideIconZRK(g as Graphics,x as integer,y as integer,width as integer)", 0},
-    {FN(DrawIndexedFileIcon), nullptr, "DrawWideIconZRK(g as Graphics,x as integer,y as integer,width as integer, WindowsIconIndex as integer)", 0},
+    {FN(DrawFileIcon), nullptr, "DrawWideIconZRK(g as Graphics,x as integer,y as integer,width as integer)",
+     0},
+    {FN(DrawIndexedFileIcon), nullptr,
+     "DrawWideIconZRK(g as Graphics,x as integer,y as integer,width as integer, WindowsIconIndex as integer)",
+     0},
     {FN(MinusOne), nullptr, "RemoveCustomIconFromFileZRK as integer", 0},
     {FN(MinusOne), nullptr, "AddCustomIconZRK(icon as IconFamilyZRK, Compat as boolean) as integer", 0},
     {FN(Zero), nullptr, "FinderUpdateZRK as integer", 0},

@@ -40,9 +40,15 @@ const REALproperty kIconProperties[] = {
 // The constructors, Close and the destructor do Nothing: the object holds nothing to set up or
 // release.
 const REALmethodDefinition kIconMethods[] = {
-    {FN(Unsupported), nullptr, "DrawIcon(g as graphics,x as integer,y as integer,width as integer,height as integer)", 0},
-    {FN(Unsupported), nullptr, "DrawIcon(g as graphics,x as integer,y as integer,width as integer,height as integer,align as integer)", 0},
-    {FN(Unsupported), nullptr, "DrawIcon(g as graphics,x as integer,y as integer,width as integer,height as integer,align as integer,transform as integer)", 0},
+    {FN(Unsupported), nullptr,
+     "DrawIcon(g as graphics,x as integer,y as integer,width as integer,height as integer)", 0},
+    {FN(Unsupported), nullptr,
+     "DrawIcon(g as graphics,x as integer,y as integer,width as integer,height as integer,align as integer)",
+     0},
+    {FN(Unsupported), nullptr,
+     "DrawIcon(g as graphics,x as integer,y as integer,width as integer,height as integer,align as "
+     "integer,transform as integer)",
+     0},
     {FN(Nothing), nullptr, "IconZRK(f as folderitem)", 0},
     {FN(NoIcon), nullptr, "IconFamily as IconFamilyZRK", 0},
     {FN(IsIconRefMaskEmpty), nullptr, "IsIconRefMaskEmpty as boolean", 0},
@@ -51,8 +57,14 @@ const REALmethodDefinition kIconMethods[] = {
     {FN(RetainCount), nullptr, "RetainCount as integer", 0},
     {FN(Nothing), nullptr, "IconZRK(type as string, creator as string)", 0},
     {FN(Nothing), nullptr, "IconZRK", 0},
-    {FN(AlwaysFalse), nullptr, "PointInIcon(pointx as integer,pointy as integer,x as integer,y as integer,width as integer,height as integer,align as integer) as boolean", 0},
-    {FN(AlwaysFalse), nullptr, "RectInIcon(rectx as integer,recty as integer,rectwidth as integer,rectheight as integer,x as integer,y as integer,width as integer,height as integer,align as integer) as boolean", 0},
+    {FN(AlwaysFalse), nullptr,
+     "PointInIcon(pointx as integer,pointy as integer,x as integer,y as integer,width as integer,height as "
+     "integer,align as integer) as boolean",
+     0},
+    {FN(AlwaysFalse), nullptr,
+     "RectInIcon(rectx as integer,recty as integer,rectwidth as integer,rectheight as integer,x as integer,y "
+     "as integer,width as integer,height as integer,align as integer) as boolean",
+     0},
     {FN(Nothing), nullptr, "Close", 0},
 };
 

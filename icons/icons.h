@@ -12,7 +12,6 @@ extern REALclassDefinition gFolderItemExtension;
 extern IconsSystem gSystem;
 
 // The operations without an icon service on Windows mark their own object this way.
-template <class Fields>
-void MarkUnsupported(const REALclassDefinition &cls, REALobject self) {
+template <class Fields> void MarkUnsupported(const REALclassDefinition &cls, REALobject self) {
     if (self) InstanceData<Fields>(cls, self)->lastError = -1;
 }

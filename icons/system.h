@@ -5,8 +5,8 @@
 #include <windows.h>
 
 struct IconsSystem {
-    BOOL(WINAPI *drawIconEx)(HDC dc, int x, int y, HICON icon, int width, int height, UINT step,
-                             HBRUSH flickerFreeBrush, UINT flags);
+    BOOL(WINAPI *drawIconEx)
+    (HDC dc, int x, int y, HICON icon, int width, int height, UINT step, HBRUSH flickerFreeBrush, UINT flags);
     BOOL(WINAPI *drawIcon)(HDC dc, int x, int y, HICON icon);
     HICON(WINAPI *extractIconA)(HINSTANCE instance, LPCSTR path, UINT index);
 };

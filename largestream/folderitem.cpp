@@ -28,8 +28,9 @@ HANDLE OpenWide(REALstring path, const OpenMode &m) {
     if (!wide) return nullptr;
     const WCHAR *name = wide.as<WCHAR>();
     DWORD flags = m.attributes | kOpenSecurity;
-    return m.throughHelper ? gSystem.createFileWide(name, m.access, m.share, nullptr, m.disposition, flags, nullptr)
-                           : gSystem.createFileW(name, m.access, m.share, nullptr, m.disposition, flags, nullptr);
+    return m.throughHelper
+               ? gSystem.createFileWide(name, m.access, m.share, nullptr, m.disposition, flags, nullptr)
+               : gSystem.createFileW(name, m.access, m.share, nullptr, m.disposition, flags, nullptr);
 }
 
 // The wide open first. The path's own 8-bit text is tried only when the wide open could not be
@@ -50,8 +51,12 @@ REALobject OpenStream(REALfolderItem item, const OpenMode &m) {
 // a writer shares it with nobody.
 REALobject OpenAsLargeBinaryStream(REALfolderItem item, uint32_t write) {
     bool canWrite = (write & 0xFF) != 0;
-    OpenMode m = {canWrite ? GENERIC_READ | GENERIC_WRITE : GENERIC_READ, canWrite ? 0u : DWORD(FILE_SHARE_READ),
-                  OPEN_EXISTING, 0, canWrite, false};
+    OpenMode m = {canWrite ? GENERIC_READ | GENERIC_WRITE : GENERIC_READ,
+                  canWrite ? 0u : DWORD(FILE_SHARE_READ),
+                  OPEN_EXISTING,
+                  0,
+                  canWrite,
+                  false};
     return OpenStream(item, m);
 }
 
@@ -103,10 +108,11 @@ const REALmethodDefinition kFolderItemMethods[] = {
     {FN(ResourceForkLength), nullptr, "LogicalFileResLengthZRK as double", kMethodFlags},
     {FN(FileLength), nullptr, "PhysicalFileTotalLengthZRK as double", kMethodFlags},
     {FN(FileLength), nullptr, "LogicalFileTotalLengthZRK as double", kMethodFlags},
-    {FN(OpenAsLargeBinaryStream), nullptr, "OpenAsLargeBinaryStreamZRK(write as Boolean) as LargeBinaryStreamZRK",
-     kMethodFlags},
+    {FN(OpenAsLargeBinaryStream), nullptr,
+     "OpenAsLargeBinaryStreamZRK(write as Boolean) as LargeBinaryStreamZRK", kMethodFlags},
     {FN(CreateLargeBinaryStream), nullptr,
-     "CreateLargeBinaryStreamZRK(MacType as string, MacCreator as string) as LargeBinaryStreamZRK", kMethodFlags},
+     "CreateLargeBinaryStreamZRK(MacType as string, MacCreator as string) as LargeBinaryStreamZRK",
+     kMethodFlags},
     {FN(IsCompressedFile), nullptr, "IsCompressedFileZRK as boolean", kMethodFlags},
     {FN(IsEncryptedFile), nullptr, "IsEncryptedFileZRK as boolean", kMethodFlags},
     {FN(CompressedFileLength), nullptr, "CompressedFileLengthZRK as double", kMethodFlags},

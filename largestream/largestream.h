@@ -20,6 +20,4 @@ void RegisterFolderItemMethods();
 REALobject NewFileStream(HANDLE file, bool canWrite);
 
 // The system hands 64-bit sizes and positions over as two 32-bit halves of a signed value.
-inline int64_t Int64From(uint32_t high, uint32_t low) {
-    return int64_t((uint64_t(high) << 32) | low);
-}
+inline int64_t Int64From(uint32_t high, uint32_t low) { return int64_t((uint64_t(high) << 32) | low); }

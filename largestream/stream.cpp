@@ -86,7 +86,9 @@ double StreamAllocate(REALobject, double, int32_t) { return 0.0; }
 
 // ---- Bytes, strings and blocks ----
 
-REALstring RawString(const uint8_t *bytes, int32_t count) { return StringFromBytes(bytes, count, kEncodingRaw); }
+REALstring RawString(const uint8_t *bytes, int32_t count) {
+    return StringFromBytes(bytes, count, kEncodingRaw);
+}
 REALmemoryBlock NewBlock(const uint8_t *bytes, int32_t count) { return MemoryBlockFromBytes(bytes, count); }
 
 // Reads of up to this many bytes keep their temporary buffer with the stream: its pages are then
@@ -108,7 +110,8 @@ uint8_t *KeptBuffer(StreamFields &f, int32_t count) {
 }
 
 template <class Result>
-Result ReadThrough(StreamFields *f, uint8_t *buffer, int32_t count, Result (*make)(const uint8_t *, int32_t)) {
+Result ReadThrough(StreamFields *f, uint8_t *buffer, int32_t count,
+                   Result (*make)(const uint8_t *, int32_t)) {
     int32_t got = Transfer(f, buffer, count, false);
     return got > 0 ? make(buffer, got) : nullptr;
 }
@@ -128,7 +131,9 @@ Result ReadCount(REALobject self, int32_t count, Result (*make)(const uint8_t *,
     return buffer ? ReadThrough(f, buffer.as<uint8_t>(), count, make) : nullptr;
 }
 
-REALstring StreamRead(REALobject self, int32_t count) { return ReadCount<REALstring>(self, count, RawString); }
+REALstring StreamRead(REALobject self, int32_t count) {
+    return ReadCount<REALstring>(self, count, RawString);
+}
 
 // Read straight into a new host block of the count. Where the host has no such block, the bytes
 // take the temporary buffer; where fewer came, they move into a block of exactly their size.

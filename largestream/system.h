@@ -8,11 +8,14 @@
 struct LargeStreamSystem {
     DWORD(WINAPI *getFileAttributesA)(LPCSTR path);
     DWORD(WINAPI *getCompressedFileSizeA)(LPCSTR path, LPDWORD high);
-    HANDLE(WINAPI *createFileW)(LPCWSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security,
-                                DWORD disposition, DWORD flags, HANDLE templateFile);
+    HANDLE(WINAPI *createFileW)
+    (LPCWSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security, DWORD disposition, DWORD flags,
+     HANDLE templateFile);
     // The frame's CreateFileWide: 0 when the wide open function cannot be had.
-    HANDLE (*createFileWide)(LPCWSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security,
-                             DWORD disposition, DWORD flags, HANDLE templateFile);
-    HANDLE(WINAPI *createFileA)(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security,
-                                DWORD disposition, DWORD flags, HANDLE templateFile);
+    HANDLE (*createFileWide)
+    (LPCWSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security, DWORD disposition, DWORD flags,
+     HANDLE templateFile);
+    HANDLE(WINAPI *createFileA)
+    (LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security, DWORD disposition, DWORD flags,
+     HANDLE templateFile);
 };

@@ -109,7 +109,8 @@ template <class MakeString>
 REALstring *TableFromList(char *const *list, int32_t &stored, MakeString makeString) {
     size_t n = CountEntries(list);
     if (n > kMaxTableEntries) return nullptr;
-    REALstring *table = static_cast<REALstring *>(GlobalAlloc(GMEM_ZEROINIT, n * sizeof(REALstring) + kTableSpare));
+    REALstring *table =
+        static_cast<REALstring *>(GlobalAlloc(GMEM_ZEROINIT, n * sizeof(REALstring) + kTableSpare));
     if (!table) return nullptr;
     for (size_t i = 0; i < n; i++) table[i] = makeString(list[i]);
     stored = int32_t(n);
@@ -132,8 +133,9 @@ REALobject DNSLookupFromAnswer(const hostent *answer) {
     f->aliasTable = TableFromList(answer->h_aliases, f->storedAliases, TextString);
     f->AliasCount = f->storedAliases;
     const int32_t length = answer->h_length;
-    f->addressTable = TableFromList(answer->h_addr_list, f->storedAddresses,
-                                    [length](const char *a) { return StringFromBytes(a, length, kEncodingRaw); });
+    f->addressTable = TableFromList(answer->h_addr_list, f->storedAddresses, [length](const char *a) {
+        return StringFromBytes(a, length, kEncodingRaw);
+    });
     f->AddressesCount = f->storedAddresses;
     if (f->addressTable && f->addressTable[0]) {
         REALLockString(f->addressTable[0]);

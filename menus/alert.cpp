@@ -88,7 +88,8 @@ void Run(REALobject self) {
     UINT style = IconStyle(f->type) | ButtonStyle(f->windowsButtons) |
                  DefaultButtonStyle(f->whichIsDefaultButton) | ((f->helpButton & 0xFFu) ? MB_HELP : 0);
     // A null title makes the system show its own caption.
-    const char *title = f->windowsTitle ? reinterpret_cast<const char *>(StringText(f->windowsTitle)) : nullptr;
+    const char *title =
+        f->windowsTitle ? reinterpret_cast<const char *>(StringText(f->windowsTitle)) : nullptr;
     // Without an owner the box is modal to nothing but this call; 0 when it could not be shown.
     f->resultButton = gSystem.messageBoxA(nullptr, text.as<char>(), title, style);
     f->resultError = 0;
@@ -98,8 +99,12 @@ void Run(REALobject self) {
 void Close(REALobject self) {
     if (!self) return;
     AlertFields *f = Fields(self);
-    REALstring *strings[] = {&f->error, &f->explanation, &f->defaultButtonCaption,
-                             &f->cancelButtonCaption, &f->otherButtonCaption, &f->windowsTitle};
+    REALstring *strings[] = {&f->error,
+                             &f->explanation,
+                             &f->defaultButtonCaption,
+                             &f->cancelButtonCaption,
+                             &f->otherButtonCaption,
+                             &f->windowsTitle};
     for (REALstring *s : strings) {
         if (!*s) continue;
         REALUnlockString(*s);

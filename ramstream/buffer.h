@@ -46,7 +46,8 @@ bool RoomFor(int32_t count);
 // address, so callers check the address before copying.
 class BufferLock {
 public:
-    explicit BufferLock(HGLOBAL block) : block_(block), bytes_(static_cast<unsigned char *>(GlobalLock(block))) {}
+    explicit BufferLock(HGLOBAL block)
+        : block_(block), bytes_(static_cast<unsigned char *>(GlobalLock(block))) {}
     ~BufferLock() {
         if (bytes_) GlobalUnlock(block_);
     }

@@ -8,7 +8,9 @@ namespace {
 
 extern REALclassDefinition gStreamClass;
 
-StreamFields *Fields(REALobject self) { return self ? InstanceData<StreamFields>(gStreamClass, self) : nullptr; }
+StreamFields *Fields(REALobject self) {
+    return self ? InstanceData<StreamFields>(gStreamClass, self) : nullptr;
+}
 
 // ---- Properties ----
 
@@ -40,7 +42,9 @@ void Close(REALobject self) {
 
 // ---- Blocks and strings ----
 
-REALstring RawString(const void *bytes, int32_t length) { return StringFromBytes(bytes, length, kEncodingRaw); }
+REALstring RawString(const void *bytes, int32_t length) {
+    return StringFromBytes(bytes, length, kEncodingRaw);
+}
 
 // The host value is made straight from the locked buffer, of the bytes available. A count too
 // large for memory still gives nil even when a few bytes remain.
@@ -57,8 +61,12 @@ template <class R> R TakeBytes(REALobject self, int32_t count, bool move, R (*ma
     return value;
 }
 
-REALmemoryBlock ReadBlock(REALobject self, int32_t count) { return TakeBytes(self, count, true, MemoryBlockFromBytes); }
-REALmemoryBlock LookBlock(REALobject self, int32_t count) { return TakeBytes(self, count, false, MemoryBlockFromBytes); }
+REALmemoryBlock ReadBlock(REALobject self, int32_t count) {
+    return TakeBytes(self, count, true, MemoryBlockFromBytes);
+}
+REALmemoryBlock LookBlock(REALobject self, int32_t count) {
+    return TakeBytes(self, count, false, MemoryBlockFromBytes);
+}
 REALstring Read(REALobject self, int32_t count) { return TakeBytes(self, count, true, RawString); }
 REALstring Look(REALobject self, int32_t count) { return TakeBytes(self, count, false, RawString); }
 
@@ -107,7 +115,8 @@ void PutInteger(REALobject self, int32_t data, int32_t width) {
     if (!s) return;
     uint32_t value = uint32_t(data);
     unsigned char bytes[4];
-    for (int32_t i = 0; i < width; i++) bytes[s->littleEndian ? i : width - 1 - i] = uint8_t(value >> (8 * i));
+    for (int32_t i = 0; i < width; i++)
+        bytes[s->littleEndian ? i : width - 1 - i] = uint8_t(value >> (8 * i));
     CopyIn(*s, bytes, width);
 }
 

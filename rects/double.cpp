@@ -25,13 +25,11 @@ template <> DoubleRectFields *Data(REALobject instance) {
 }
 
 // The host's standard accessor has no Double form, so every coordinate goes through these.
-template <class Fields, double Fields::*field>
-double GetField(REALobject instance) {
+template <class Fields, double Fields::*field> double GetField(REALobject instance) {
     return instance ? Data<Fields>(instance)->*field : 0.0;
 }
 
-template <class Fields, double Fields::*field>
-void SetField(REALobject instance, int32_t, double value) {
+template <class Fields, double Fields::*field> void SetField(REALobject instance, int32_t, double value) {
     if (instance) Data<Fields>(instance)->*field = value;
 }
 
@@ -46,8 +44,7 @@ void MovePoint(REALobject instance, double deltaX, double deltaY) {
 // The objects hold nothing but coordinates; they stay usable after Close.
 void Close(REALobject) {}
 
-template <class Fields, double Fields::*field>
-REALproperty Coordinate(const char *name) {
+template <class Fields, double Fields::*field> REALproperty Coordinate(const char *name) {
     return ComputedProperty(name, "Double", FN((GetField<Fields, field>)), FN((SetField<Fields, field>)));
 }
 

@@ -16,8 +16,12 @@ struct IntegerRectFields {
     int32_t Right;
 };
 
-IntegerPointFields *Point(REALobject instance) { return InstanceData<IntegerPointFields>(gIntegerPointClass, instance); }
-IntegerRectFields *Rect(REALobject instance) { return InstanceData<IntegerRectFields>(gIntegerRectClass, instance); }
+IntegerPointFields *Point(REALobject instance) {
+    return InstanceData<IntegerPointFields>(gIntegerPointClass, instance);
+}
+IntegerRectFields *Rect(REALobject instance) {
+    return InstanceData<IntegerRectFields>(gIntegerRectClass, instance);
+}
 
 // The first argument moves Y and the second X: scripts written for this library rely on it.
 void MovePoint(REALobject instance, int32_t deltaX, int32_t deltaY) {

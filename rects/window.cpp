@@ -23,7 +23,8 @@ REALclassDefinition gWindowExtension = ExtensionRecord("window", kWindowMethods)
 
 void UseZRKRectPlugin() {}
 
-int32_t MacZoomRectZRK(REALobject /*fromRect*/, REALobject /*toRect*/, int32_t /*steps*/, int32_t /*zoomAcceleration*/) {
+int32_t MacZoomRectZRK(REALobject /*fromRect*/, REALobject /*toRect*/, int32_t /*steps*/,
+                       int32_t /*zoomAcceleration*/) {
     return -1;
 }
 

@@ -87,8 +87,9 @@ protected:
 TEST_F(StyleFuzz, BothLayoutsAgainstTextsOfEveryLength) {
     host().SetGuarded(true);
     const uint32_t base = BaseSeed();
-    const char *const decls[2] = {"DecompileMacStyleDataZRK(text as string, styles as string) as StyleDataListZRK",
-                                  "DecompileWinStyleDataZRK(text as string, styles as string) as StyleDataListZRK"};
+    const char *const decls[2] = {
+        "DecompileMacStyleDataZRK(text as string, styles as string) as StyleDataListZRK",
+        "DecompileWinStyleDataZRK(text as string, styles as string) as StyleDataListZRK"};
     const char *inputsEnv = getenv("ZRK_FUZZ_INPUTS");
     const int kInputs = inputsEnv ? atoi(inputsEnv) : 12000;
     for (int i = 0; i < kInputs; i++) {
@@ -112,7 +113,8 @@ TEST_F(StyleFuzz, BothLayoutsAgainstTextsOfEveryLength) {
             ASSERT_LE(count, 65535);
             // Both ends of the list, just past them, and one run in between.
             for (int32_t k : {0, 1, 1 + int32_t(r.Below(uint32_t(count))), count, count + 1}) {
-                REALobject run = host().CallMethod<REALobject>(list, "Style(index as integer) as StyleDataZRK", k);
+                REALobject run =
+                    host().CallMethod<REALobject>(list, "Style(index as integer) as StyleDataZRK", k);
                 ASSERT_EQ(run != nullptr, k >= 1 && k <= count);
                 if (run) ReadAll(host(), run);
                 host().Release(run);
@@ -142,7 +144,8 @@ TEST(StreamFuzz, RandomOperationSequences) {
             ASSERT_NE(p, nullptr) << host.Error();
             zrk::Sweep sweep(host, p, folder.path());
             long calls = sweep.FuzzSequences(row.cls, BaseSeed(), row.sequences, row.length);
-            std::printf("[ fuzz     ] %s: %d sequences, %ld calls, seed %u\n", row.cls, row.sequences, calls, BaseSeed());
+            std::printf("[ fuzz     ] %s: %d sequences, %ld calls, seed %u\n", row.cls, row.sequences, calls,
+                        BaseSeed());
             for (const std::string &s : sweep.Stats().problems) ADD_FAILURE() << s;
             EXPECT_GT(calls, row.sequences);
         }

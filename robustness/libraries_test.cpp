@@ -94,9 +94,10 @@ TEST_P(LibrarySweep, NoCrashLeakOrViolation) {
         if (prepare != kPreparations.end()) prepare->second(p, sweep);
         sweep.Run();
         const zrk::SweepStats &st = sweep.Stats();
-        std::printf("[ sweep    ] %s: %d functions, %ld argument combinations, %ld calls\n", name.c_str(), st.functions,
-                    st.combinations, st.calls);
-        for (const auto &e : sweep.exclusions) std::printf("[ excluded ] %s: %s\n", e.first.c_str(), e.second.c_str());
+        std::printf("[ sweep    ] %s: %d functions, %ld argument combinations, %ld calls\n", name.c_str(),
+                    st.functions, st.combinations, st.calls);
+        for (const auto &e : sweep.exclusions)
+            std::printf("[ excluded ] %s: %s\n", e.first.c_str(), e.second.c_str());
         for (const std::string &s : st.problems) ADD_FAILURE() << s;
         EXPECT_GT(st.functions, 0);
         EXPECT_EQ(host.LiveCount(), 0u) << host.LiveSince(0);
@@ -109,7 +110,7 @@ TEST_P(LibrarySweep, NoCrashLeakOrViolation) {
 
 std::string ParamName(const ::testing::TestParamInfo<std::string> &info) { return info.param; }
 
-INSTANTIATE_TEST_SUITE_P(All, LibrarySweep, ::testing::ValuesIn(std::vector<std::string>{ZRK_SHIPPED_PLUGINS}),
-                         ParamName);
+INSTANTIATE_TEST_SUITE_P(All, LibrarySweep,
+                         ::testing::ValuesIn(std::vector<std::string>{ZRK_SHIPPED_PLUGINS}), ParamName);
 
 }  // namespace

@@ -36,7 +36,8 @@ std::vector<Callable> Sweep::FuzzMethods(const std::string &cls) const {
     for (const Callable &c : callables_) {
         bool byref = false;
         for (const Parameter &p : c.parameters) byref = byref || p.byref;
-        if (c.receiver == Callable::Instance && Lower(c.receiverClass) == Lower(cls) && !byref) methods.push_back(c);
+        if (c.receiver == Callable::Instance && Lower(c.receiverClass) == Lower(cls) && !byref)
+            methods.push_back(c);
     }
     return methods;
 }

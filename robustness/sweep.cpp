@@ -103,7 +103,9 @@ std::vector<Callable> CallablesOf(const Plugin &plugin) {
     return out;
 }
 
-const void *AsReference(uint64_t result) { return reinterpret_cast<const void *>(uintptr_t(uint32_t(result))); }
+const void *AsReference(uint64_t result) {
+    return reinterpret_cast<const void *>(uintptr_t(uint32_t(result)));
+}
 
 }  // namespace
 
@@ -124,13 +126,14 @@ Sweep::Sweep(Host &host, Plugin *plugin, const std::string &folder)
     CreateDirectoryA(folder_.c_str(), nullptr);
     CreateDirectoryA((folder_ + "\\folder").c_str(), nullptr);
     for (const char *name : {"\\file.txt", "\\folder\\inner.txt", "\\locked.txt"}) {
-        HANDLE h = CreateFileA((folder_ + name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        HANDLE h =
+            CreateFileA((folder_ + name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
         DWORD n;
         WriteFile(h, "0123456789abcdef0123456789abcdef", 32, &n, nullptr);
         CloseHandle(h);
     }
-    locked_ = CreateFileA((folder_ + "\\locked.txt").c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                          0, nullptr);
+    locked_ = CreateFileA((folder_ + "\\locked.txt").c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                          OPEN_EXISTING, 0, nullptr);
 }
 
 Sweep::~Sweep() {
@@ -184,8 +187,8 @@ void Sweep::TryFactory(const Callable &c, bool zeros) {
 
 // ---- One call: built, invoked, audited ----
 
-void Sweep::CallOnce(const Callable &c, const Maker &receiver, const std::vector<Maker> &args, const char *fault,
-                     int nth, const FieldValue *field) {
+void Sweep::CallOnce(const Callable &c, const Maker &receiver, const std::vector<Maker> &args,
+                     const char *fault, int nth, const FieldValue *field) {
     CallFrame f;
     f.mark = host_.Mark();
     f.violations = host_.violations.size();
@@ -269,7 +272,8 @@ void Sweep::CheckLeaks(uint64_t mark, const std::string &what) {
 }
 
 void Sweep::CheckViolations(size_t before) {
-    for (size_t i = before; i < host_.violations.size(); i++) Problem("host violation: " + host_.violations[i]);
+    for (size_t i = before; i < host_.violations.size(); i++)
+        Problem("host violation: " + host_.violations[i]);
     host_.violations.resize(before);
 }
 

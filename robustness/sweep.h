@@ -46,9 +46,9 @@ public:
     // Values of a parameter type to leave out for one function: label -> parameter index.
     std::map<std::string, std::set<size_t>> benignOnly;
     // Fault points: the entries made to fail, each at its first and second later call.
-    std::vector<std::string> faultEntries = {"PluginNewInstance", "REALBuildString", "newMemoryBlock",
-                                             "PtrToMemoryBlock", "REALConvertString", "REALpathFromFolderItem",
-                                             "newPicture", "pluginPictureGraphicsGetter"};
+    std::vector<std::string> faultEntries = {
+        "PluginNewInstance", "REALBuildString",        "newMemoryBlock", "PtrToMemoryBlock",
+        "REALConvertString", "REALpathFromFolderItem", "newPicture",     "pluginPictureGraphicsGetter"};
     bool withFaults = true;
 
     void Run();

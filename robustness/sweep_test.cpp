@@ -21,10 +21,21 @@ TEST(Declarations, ParameterAndResultTypes) {
         {"ReadByte as Integer", "ReadByte", {}, {}, "integer"},
         {"Close", "Close", {}, {}, ""},
         {"Write(data as string)", "Write", {"string"}, {false}, ""},
-        {"Allocate(count as double, flags as integer) as double", "Allocate", {"double", "integer"}, {false, false}, "double"},
-        {"FSRefNameZRK(byref name as string) as memoryblock", "FSRefNameZRK", {"string"}, {true}, "memoryblock"},
-        {"MemoryBlockToStringWithLengthZRK(s as memoryblock,len as integer) as string", "MemoryBlockToStringWithLengthZRK",
-         {"memoryblock", "integer"}, {false, false}, "string"},
+        {"Allocate(count as double, flags as integer) as double",
+         "Allocate",
+         {"double", "integer"},
+         {false, false},
+         "double"},
+        {"FSRefNameZRK(byref name as string) as memoryblock",
+         "FSRefNameZRK",
+         {"string"},
+         {true},
+         "memoryblock"},
+        {"MemoryBlockToStringWithLengthZRK(s as memoryblock,len as integer) as string",
+         "MemoryBlockToStringWithLengthZRK",
+         {"memoryblock", "integer"},
+         {false, false},
+         "string"},
         {"Text(index as integer) as string", "Text", {"integer"}, {false}, "string"},
         {"GetDisplayZRK(num As Integer) As DisplayZRK", "GetDisplayZRK", {"integer"}, {false}, "displayzrk"},
         {"ShowCursorZRK", "ShowCursorZRK", {}, {}, ""},
@@ -63,7 +74,8 @@ TEST(SweepSelfTest, FindsLeaksAndBadReferences) {
         EXPECT_NE(all.find("SameZRK"), std::string::npos) << all;
         EXPECT_EQ(all.find("FineZRK"), std::string::npos) << all;
         EXPECT_NE(all.find("byref argument left dead  [during DeadZRK(byref s as String) on - (\"abc\")"),
-                  std::string::npos) << all;
+                  std::string::npos)
+            << all;
         EXPECT_EQ(all.find("FreshZRK"), std::string::npos) << all;
         EXPECT_EQ(sweep.Stats().functions, 5);
     }

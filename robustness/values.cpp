@@ -38,14 +38,15 @@ void Sweep::HostileNumbers(const std::string &type, std::vector<Maker> &out) {
         for (int64_t v : {0LL, 1LL, -1LL, 3LL, 255LL, 65536LL, 0x7FFFFFFFLL, -2147483648LL, -65536LL})
             out.push_back(Word(std::to_string(v), uint32_t(v)));
     } else if (type == "color") {
-        for (uint32_t v : {0u, 0xFFFFFFu, 0xFFFFFFFFu, 0x80000000u}) out.push_back(Word("&h" + std::to_string(v), v));
+        for (uint32_t v : {0u, 0xFFFFFFu, 0xFFFFFFFFu, 0x80000000u})
+            out.push_back(Word("&h" + std::to_string(v), v));
     } else if (type == "boolean") {
         out.push_back(Word("false", 0));
         out.push_back(Word("true", 1));
     } else {
         for (double d : {0.0, 1.0, -1.0, 0.5, std::numeric_limits<double>::quiet_NaN(),
-                         std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(), 1e300,
-                         -1e300, 5e9, 2147483648.0, 9.3e18})
+                         std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+                         1e300, -1e300, 5e9, 2147483648.0, 9.3e18})
             out.push_back([=] { return Arg{Num(d), DoubleWords(d)}; });
     }
 }
@@ -65,7 +66,8 @@ void Sweep::HostileReferences(const std::string &type, std::vector<Maker> &out) 
     } else if (type == "folderitem") {
         out.push_back([=] { return Ref("folderitem without path", host_.NewFolderItemWithoutPath()); });
         for (const char *name : {"\\file.txt", "\\folder", "\\missing\\nothing.txt", "\\locked.txt", ""})
-            out.push_back([=] { return Ref(std::string("folderitem ") + name, host_.NewFolderItem(folder_ + name)); });
+            out.push_back(
+                [=] { return Ref(std::string("folderitem ") + name, host_.NewFolderItem(folder_ + name)); });
     } else if (type == "picture") {
         out.push_back([=] { return Ref("picture 1x1", host_.NewPicture(1, 1)); });
         out.push_back([=] { return Ref("picture 64x64", host_.NewPicture(64, 64)); });
@@ -88,13 +90,15 @@ void Sweep::HostileInstances(const std::string &type, std::vector<Maker> &out) {
 }
 
 Sweep::Maker Sweep::Benign(const std::string &type, bool zeroIntegers) {
-    if (type == "integer" || type == "single" || type.empty()) return Word(zeroIntegers ? "0" : "1", zeroIntegers ? 0 : 1);
+    if (type == "integer" || type == "single" || type.empty())
+        return Word(zeroIntegers ? "0" : "1", zeroIntegers ? 0 : 1);
     if (type == "color") return Word("&h336699", 0x336699);
     if (type == "boolean") return Word("false", 0);
     if (type == "double") return [] { return Arg{"1.0", DoubleWords(1.0)}; };
     if (type == "string") return [=] { return Ref("\"abc\"", host_.NewString("abc")); };
     if (type == "memoryblock") return [=] { return Ref("block of 16", host_.NewMemoryBlock(16)); };
-    if (type == "folderitem") return [=] { return Ref("folderitem file", host_.NewFolderItem(folder_ + "\\file.txt")); };
+    if (type == "folderitem")
+        return [=] { return Ref("folderitem file", host_.NewFolderItem(folder_ + "\\file.txt")); };
     if (type == "picture") return [=] { return Ref("picture 32x32", host_.NewPicture(32, 32)); };
     if (type == "graphics") return Graphics(32);
     return BenignReference(type);
@@ -117,7 +121,8 @@ Sweep::Maker Sweep::BenignReference(const std::string &type) {
         Factory factory = f->second;
         // Made by the library itself through the function that first answered one.
         return [=] {
-            uint64_t o = CallWords(factory.call.fn, FactoryWords(factory.call, factory.receiver, factory.zeros));
+            uint64_t o =
+                CallWords(factory.call.fn, FactoryWords(factory.call, factory.receiver, factory.zeros));
             return Ref("library-made " + type, reinterpret_cast<const void *>(uintptr_t(uint32_t(o))));
         };
     }
@@ -160,7 +165,8 @@ std::vector<Sweep::Maker> Sweep::InstanceReceivers(const std::string &cls) {
 std::vector<Sweep::Maker> Sweep::FactoryReceivers(const Callable &c) {
     if (c.receiver == Callable::None) return {Maker()};
     if (c.receiver == Callable::Extension && Lower(c.receiverClass) == "folderitem")
-        return {Benign("folderitem"), [=] { return Ref("folderitem folder", host_.NewFolderItem(folder_ + "\\folder")); }};
+        return {Benign("folderitem"),
+                [=] { return Ref("folderitem folder", host_.NewFolderItem(folder_ + "\\folder")); }};
     return {Receivers(c).back()};
 }
 

@@ -50,7 +50,8 @@ private:
 
 std::string Given(const Args &args) {
     std::string s = "(";
-    for (size_t i = 0; i < args.values.size(); i++) s += (i ? ", " : "") + std::string(KindName(args.values[i].kind));
+    for (size_t i = 0; i < args.values.size(); i++)
+        s += (i ? ", " : "") + std::string(KindName(args.values[i].kind));
     return s + ")";
 }
 
@@ -87,7 +88,8 @@ const Declaration &Binding::Decl(const MethodInfo *m) {
 std::vector<const ClassInfo *> Binding::ClassChain(const Value &v) const {
     std::vector<const ClassInfo *> chain;
     if (v.kind != Kind::Object) return chain;
-    for (const ClassInfo *c = host_.ClassOf(static_cast<REALobject>(v.Ptr())); c; c = c->super) chain.push_back(c);
+    for (const ClassInfo *c = host_.ClassOf(static_cast<REALobject>(v.Ptr())); c; c = c->super)
+        chain.push_back(c);
     return chain;
 }
 
@@ -113,7 +115,8 @@ std::string Binding::ClassName(const Value &v) const {
     auto chain = ClassChain(v);
     if (chain.empty()) return KindName(v.kind);
     std::string n = chain.front()->name;
-    static const char *const titles[] = {"FolderItem", "MemoryBlock", "Picture", "Graphics", "Window", "Object"};
+    static const char *const titles[] = {"FolderItem", "MemoryBlock", "Picture",
+                                         "Graphics",   "Window",      "Object"};
     for (const char *t : titles)
         if (SameWord(n, t)) return t;
     return n;
@@ -163,7 +166,8 @@ std::vector<Binding::Method> Binding::MembersNamed(const Value &self, const std:
     }
     if (chain.empty()) return found;
     std::vector<std::string> hosts = {"object"};
-    if (chain.back()->hostClass && !SameWord(chain.back()->name, "object")) hosts.push_back(Lower(chain.back()->name));
+    if (chain.back()->hostClass && !SameWord(chain.back()->name, "object"))
+        hosts.push_back(Lower(chain.back()->name));
     for (const std::string &h : hosts) {
         auto it = extensions_.find(h);
         if (it == extensions_.end()) continue;
@@ -257,8 +261,8 @@ Value FromSlot(Host &host, const uint32_t *slot, const std::string &type) {
 
 // The declaration whose parameters fit the arguments best (and, for an assignment, whose type
 // fits the value); throws when none does.
-const Binding::Method *Binding::Choose(const std::vector<Method> &found, const std::string &what, const Args &args,
-                                       const Value *assigned) {
+const Binding::Method *Binding::Choose(const std::vector<Method> &found, const std::string &what,
+                                       const Args &args, const Value *assigned) {
     const Method *best = nullptr;
     int bestCost = 1 << 30;
     bool settable = false;
@@ -287,7 +291,8 @@ const Binding::Method *Binding::Choose(const std::vector<Method> &found, const s
     if (best) return best;
     if (assigned && !settable) Fail(what + " cannot be assigned; declared:" + declared);
     Fail("wrong arguments for " + what + ": given " + Given(args) +
-         (assigned ? " = " + std::string(KindName(assigned->kind)) : std::string()) + "; declared:" + declared);
+         (assigned ? " = " + std::string(KindName(assigned->kind)) : std::string()) +
+         "; declared:" + declared);
 }
 
 bool Binding::Invoke(const std::vector<Method> &found, const std::string &what, const Value *self, Args &args,
@@ -414,7 +419,8 @@ Value Binding::New(const std::string &className, Args &args) {
     std::vector<Method> constructors;
     for (auto &m : cls->methods) {
         const std::string &n = Decl(&m).name;
-        if (SameWord(n, cls->name.c_str()) || SameWord(n, "constructor")) constructors.push_back({&m, nullptr});
+        if (SameWord(n, cls->name.c_str()) || SameWord(n, "constructor"))
+            constructors.push_back({&m, nullptr});
     }
     if (constructors.empty() && !args.values.empty()) Fail(cls->name + " takes no constructor arguments");
     // Without arguments the constructor without parameters runs, if the class declares one.

@@ -72,8 +72,8 @@ private:
     std::vector<Method> MembersNamed(const Value &self, const std::string &name);
     const Method *Choose(const std::vector<Method> &found, const std::string &what, const Args &args,
                          const Value *assigned);
-    bool Invoke(const std::vector<Method> &found, const std::string &what, const Value *self, Args &args, Result &out,
-                const Value *assigned = nullptr);
+    bool Invoke(const std::vector<Method> &found, const std::string &what, const Value *self, Args &args,
+                Result &out, const Value *assigned = nullptr);
     bool HostMember(const Value &self, const std::string &name, Args &args, Result &out);
     bool SetHostMember(const Value &self, const std::string &name, Args &args, const Value &v);
     bool GetProperty(const Value &self, const PropertyInfo &p, Result &out);

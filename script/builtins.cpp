@@ -58,13 +58,15 @@ const std::string &Text(const Value &v) {
 }
 
 Value Str(std::vector<Value> &a) {
-    if (a[0].kind == Kind::Nil || a[0].kind == Kind::Object) Fail("Str takes a number, a Boolean or a String");
+    if (a[0].kind == Kind::Nil || a[0].kind == Kind::Object)
+        Fail("Str takes a number, a Boolean or a String");
     return Value::String(TextOf(a[0]));
 }
 Value Val(std::vector<Value> &a) {
     std::string s = Text(a[0]);
     size_t i = s.find_first_not_of(" \t");
-    if (i != std::string::npos && s[i] == '&' && i + 1 < s.size() && std::tolower((unsigned char)s[i + 1]) == 'h')
+    if (i != std::string::npos && s[i] == '&' && i + 1 < s.size() &&
+        std::tolower((unsigned char)s[i + 1]) == 'h')
         return Value::Double(double(int32_t(std::strtoul(s.c_str() + i + 2, nullptr, 16))));
     return Value::Double(std::strtod(s.c_str(), nullptr));
 }
@@ -130,7 +132,8 @@ Value Trim(std::vector<Value> &a) {
     return Value::String(b == std::string::npos ? "" : s.substr(b, e - b + 1));
 }
 Value Abs(std::vector<Value> &a) {
-    if (a[0].kind == Kind::Integer) return Value::Integer(a[0].i < 0 ? int32_t(0u - uint32_t(a[0].i)) : a[0].i);
+    if (a[0].kind == Kind::Integer)
+        return Value::Integer(a[0].i < 0 ? int32_t(0u - uint32_t(a[0].i)) : a[0].i);
     return Value::Double(std::fabs(Num(a[0])));
 }
 Value Round(std::vector<Value> &a) { return Value::Double(std::round(Num(a[0]))); }
@@ -169,21 +172,16 @@ const Builtin kBuiltins[] = {
 
 std::string TextOf(const Value &v) {
     switch (v.kind) {
-        case Kind::Integer:
-            return std::to_string(v.i);
-        case Kind::Double:
-            return FormatNumber(v.d);
-        case Kind::Boolean:
-            return v.i ? "True" : "False";
+        case Kind::Integer: return std::to_string(v.i);
+        case Kind::Double: return FormatNumber(v.d);
+        case Kind::Boolean: return v.i ? "True" : "False";
         case Kind::Color: {
             char text[16];
             std::snprintf(text, sizeof text, "&c%06lX", (unsigned long)(uint32_t(v.i) & 0xFFFFFF));
             return text;
         }
-        case Kind::String:
-            return v.s;
-        default:
-            return "";
+        case Kind::String: return v.s;
+        default: return "";
     }
 }
 
@@ -205,21 +203,24 @@ std::string FormatPattern(double v, const std::string &pattern) {
     if (p.find('%') != std::string::npos) v *= 100;
     size_t first = p.find_first_of("#0.,"), last = p.find_last_of("#0.,");
     if (first == std::string::npos) return p;
-    std::string prefix = p.substr(0, first), suffix = p.substr(last + 1), number = p.substr(first, last - first + 1);
+    std::string prefix = p.substr(0, first), suffix = p.substr(last + 1),
+                number = p.substr(first, last - first + 1);
     size_t dot = number.find('.');
-    std::string whole = number.substr(0, dot), fraction = dot == std::string::npos ? "" : number.substr(dot + 1);
+    std::string whole = number.substr(0, dot),
+                fraction = dot == std::string::npos ? "" : number.substr(dot + 1);
     int minWhole = int(std::count(whole.begin(), whole.end(), '0'));
     bool group = whole.find(',') != std::string::npos;
-    int maxFraction =
-        int(std::count(fraction.begin(), fraction.end(), '0') + std::count(fraction.begin(), fraction.end(), '#'));
+    int maxFraction = int(std::count(fraction.begin(), fraction.end(), '0') +
+                          std::count(fraction.begin(), fraction.end(), '#'));
     int minFraction = int(std::count(fraction.begin(), fraction.end(), '0'));
     char digits[400];
     std::snprintf(digits, sizeof digits, "%.*f", maxFraction, std::fabs(v));
     std::string text = digits, intPart = text.substr(0, text.find('.'));
     std::string fracPart = text.find('.') == std::string::npos ? "" : text.substr(text.find('.') + 1);
-    while (int(fracPart.size()) > minFraction && !fracPart.empty() && fracPart.back() == '0') fracPart.pop_back();
-    bool zero =
-        intPart.find_first_not_of('0') == std::string::npos && fracPart.find_first_not_of('0') == std::string::npos;
+    while (int(fracPart.size()) > minFraction && !fracPart.empty() && fracPart.back() == '0')
+        fracPart.pop_back();
+    bool zero = intPart.find_first_not_of('0') == std::string::npos &&
+                fracPart.find_first_not_of('0') == std::string::npos;
     intPart.erase(0, std::min(intPart.find_first_not_of('0'), intPart.size()));
     while (int(intPart.size()) < minWhole) intPart.insert(0, "0");
     if (group)
@@ -279,7 +280,8 @@ std::vector<std::string> Nearest(const std::string &name, const std::vector<std:
     std::sort(scored.begin(), scored.end());
     std::vector<std::string> best;
     for (auto &s : scored)
-        if (best.size() < 3 && std::find(best.begin(), best.end(), s.second) == best.end()) best.push_back(s.second);
+        if (best.size() < 3 && std::find(best.begin(), best.end(), s.second) == best.end())
+            best.push_back(s.second);
     return best;
 }
 

@@ -94,7 +94,8 @@ Value ItemChild(Call &c) { return FolderItemAt(c.host, PathOf(c) + "\\" + c.Text
 Value ItemParent(Call &c) {
     std::string p = PathOf(c);
     size_t slash = p.find_last_of("\\/");
-    return slash == std::string::npos || p.size() <= 3 ? Value() : FolderItemAt(c.host, p.substr(0, slash + 1));
+    return slash == std::string::npos || p.size() <= 3 ? Value()
+                                                       : FolderItemAt(c.host, p.substr(0, slash + 1));
 }
 Value ItemDelete(Call &c) {
     if (ItemDirectory(c).i)
@@ -128,8 +129,9 @@ Value GraphicsDrawPicture(Call &c) {
     if (!c.binding.IsA(c.a[0], "picture")) Fail("Graphics.DrawPicture: expected a Picture");
     void *picture = c.a[0].Ptr();
     REALgraphics source = c.host.GraphicsOf(static_cast<REALpicture>(picture));
-    BitBlt(c.host.DCOf(static_cast<REALgraphics>(c.self)), c.Int(1), c.Int(2), PictureSide(c.host, picture, false),
-           PictureSide(c.host, picture, true), c.host.DCOf(source), 0, 0, SRCCOPY);
+    BitBlt(c.host.DCOf(static_cast<REALgraphics>(c.self)), c.Int(1), c.Int(2),
+           PictureSide(c.host, picture, false), PictureSide(c.host, picture, true), c.host.DCOf(source), 0, 0,
+           SRCCOPY);
     c.host.Release(source);
     return Value();
 }

@@ -14,8 +14,7 @@ namespace {
 [[noreturn]] void Fail(Position at, const std::string &what) { throw ScriptError{at, what}; }
 
 // Errors from the binding and the conversions come without a position: give them this one.
-template <class F>
-auto At(Position at, F &&f) -> decltype(f()) {
+template <class F> auto At(Position at, F &&f) -> decltype(f()) {
     try {
         return f();
     } catch (ScriptError &e) {
@@ -61,27 +60,21 @@ Interpreter::Flow Interpreter::ExecuteScoped(const Block &b) {
 
 Interpreter::Flow Interpreter::Statement(const Stmt &s) {
     switch (s.kind) {
-        case Stmt::Dim:
-            Dim(s);
-            return Flow::Normal;
-        case Stmt::Assign:
-            Assign(*s.target, Eval(*s.value));
-            return Flow::Normal;
-        case Stmt::Call:
-            Call(*s.target, false);
-            return Flow::Normal;
+        case Stmt::Dim: Dim(s); return Flow::Normal;
+        case Stmt::Assign: Assign(*s.target, Eval(*s.value)); return Flow::Normal;
+        case Stmt::Call: Call(*s.target, false); return Flow::Normal;
         case Stmt::Print: {
             std::string line =
-                s.value
-                    ? At(s.value->at,
-                         [&] {
-                             Value v = Eval(*s.value);
-                             if (v.kind == Kind::Nil || v.kind == Kind::Object)
-                                 Fail(s.value->at, std::string("Print takes a String, a number or a Boolean, not ") +
-                                                       (v.kind == Kind::Nil ? "Nil" : "a " + binding_.ClassName(v)));
-                             return TextOf(v);
-                         })
-                    : std::string();
+                s.value ? At(s.value->at,
+                             [&] {
+                                 Value v = Eval(*s.value);
+                                 if (v.kind == Kind::Nil || v.kind == Kind::Object)
+                                     Fail(s.value->at,
+                                          std::string("Print takes a String, a number or a Boolean, not ") +
+                                              (v.kind == Kind::Nil ? "Nil" : "a " + binding_.ClassName(v)));
+                                 return TextOf(v);
+                             })
+                        : std::string();
             out_ << line << '\n';
             out_.flush();
             return Flow::Normal;
@@ -90,18 +83,15 @@ Interpreter::Flow Interpreter::Statement(const Stmt &s) {
             for (size_t i = 0; i < s.blocks.size(); i++)
                 if (i >= s.conditions.size() || Truth(*s.conditions[i])) return ExecuteScoped(s.blocks[i]);
             return Flow::Normal;
-        case Stmt::For:
-            return For(s);
+        case Stmt::For: return For(s);
         case Stmt::While:
-        case Stmt::Do:
-            return Loop(s);
+        case Stmt::Do: return Loop(s);
         case Stmt::Exit:
             return s.exitWhat.empty()    ? Flow::Exit
                    : s.exitWhat == "for" ? Flow::ExitFor
                    : s.exitWhat == "do"  ? Flow::ExitDo
                                          : Flow::ExitWhile;
-        case Stmt::Return:
-            return Flow::Return;
+        case Stmt::Return: return Flow::Return;
     }
     return Flow::Normal;
 }
@@ -122,7 +112,8 @@ Interpreter::Flow Interpreter::For(const Stmt &s) {
     if (var->type != "integer" && var->type != "double" && var->type != "single")
         Fail(s.target->at, "the loop variable " + name + " is not a number");
     // An Integer loop variable steps by whole numbers: a Step of 0.5 would be a Step of 0.
-    if (var->type == "integer") step = At(s.step ? s.step->at : s.at, [&] { return ToScalar(step, "integer"); });
+    if (var->type == "integer")
+        step = At(s.step ? s.step->at : s.at, [&] { return ToScalar(step, "integer"); });
     if (step.Number() == 0) Fail(s.step->at, "a For loop with Step 0 never ends");
     At(s.from->at, [&] { Store(*var, name, from); });
     double limit = to.Number(), by = step.Number();
@@ -134,10 +125,12 @@ Interpreter::Flow Interpreter::For(const Stmt &s) {
         Flow f = AfterBody(ExecuteScoped(s.blocks[0]), Flow::ExitFor, stop);
         if (stop) return f;
         var = Find(name);
-        Value next = var->type == "integer" ? Value::Integer(int32_t(uint32_t(var->value.i) + uint32_t(step.i)))
-                                            : Value::Double(var->value.Number() + by);
+        Value next = var->type == "integer"
+                         ? Value::Integer(int32_t(uint32_t(var->value.i) + uint32_t(step.i)))
+                         : Value::Double(var->value.Number() + by);
         // An Integer loop variable that wrapped past the limit would run forever.
-        if (var->type == "integer" && (by > 0 ? next.i < var->value.i : next.i > var->value.i)) return Flow::Normal;
+        if (var->type == "integer" && (by > 0 ? next.i < var->value.i : next.i > var->value.i))
+            return Flow::Normal;
         var->value = next;
     }
 }
@@ -167,8 +160,8 @@ void Interpreter::Dim(const Stmt &s) {
         std::string type = LowerWord(g.type);
         if (!IsKnownType(type)) {
             std::vector<std::string> names = binding_.ClassNames();
-            for (const char *t : {"Integer", "Double", "Single", "Boolean", "Color", "String", "Variant", "Object",
-                                  "FolderItem", "MemoryBlock", "Picture", "Graphics"})
+            for (const char *t : {"Integer", "Double", "Single", "Boolean", "Color", "String", "Variant",
+                                  "Object", "FolderItem", "MemoryBlock", "Picture", "Graphics"})
                 names.push_back(t);
             Unknown("type", g.type, names, s.at);
         }
@@ -215,13 +208,15 @@ void Interpreter::Assign(const Expr &target, Value v) {
     const Expr *member = target.kind == Expr::Call ? target.object.get() : &target;
     if (member->kind != Expr::Member) Fail(target.at, "cannot assign to " + Describe(target));
     Value self = Eval(*member->object);
-    if (self.kind == Kind::Nil) Fail(member->at, "Nil object access: " + Describe(*member->object) + " is Nil");
+    if (self.kind == Kind::Nil)
+        Fail(member->at, "Nil object access: " + Describe(*member->object) + " is Nil");
     if (self.kind != Kind::Object)
         Fail(member->at, Describe(*member->object) + " is a " + KindName(self.kind) + " and has no members");
     Args args = target.kind == Expr::Call ? Evaluate(target.args) : Args();
     binding_.callSite = Where(target.at) + " " + Describe(target);
     bool done = At(member->at, [&] { return binding_.SetMember(self, member->name, args, v); });
-    if (!done) Unknown(binding_.ClassName(self) + " member", member->name, binding_.MemberNames(self), member->at);
+    if (!done)
+        Unknown(binding_.ClassName(self) + " member", member->name, binding_.MemberNames(self), member->at);
 }
 
 // ---- Names and calls ----
@@ -243,8 +238,9 @@ void Interpreter::Unknown(const std::string &what, const std::string &name, std:
         if (what == "name") {
             for (auto &n : PureBuiltinNames()) names.push_back(n);
             for (auto &n : binding_.GlobalNames()) names.push_back(n);
-            for (const char *n : {"GetFolderItem", "SelectFolder", "NewMemoryBlock", "NewPicture", "SpecialFolder",
-                                  "Print", "Dim", "If", "For", "While", "Do", "Exit", "Return", "True", "False", "Nil"})
+            for (const char *n :
+                 {"GetFolderItem", "SelectFolder", "NewMemoryBlock", "NewPicture", "SpecialFolder", "Print",
+                  "Dim", "If", "For", "While", "Do", "Exit", "Return", "True", "False", "Nil"})
                 names.push_back(n);
         }
     }
@@ -284,16 +280,19 @@ Result Interpreter::Call(const Expr &e, bool wantValue) {
         Fail(e.at, "this expression is not a statement");
     else
         r = {Eval(e), true};
-    if (wantValue && !r.has) Fail(e.at, Describe(e.kind == Expr::Call ? *e.object : e) + " does not return a value");
+    if (wantValue && !r.has)
+        Fail(e.at, Describe(e.kind == Expr::Call ? *e.object : e) + " does not return a value");
     return r;
 }
 
-Result Interpreter::CallName(const std::string &name, Position at, const std::vector<ExprPtr> &argExprs, bool parens) {
+Result Interpreter::CallName(const std::string &name, Position at, const std::vector<ExprPtr> &argExprs,
+                             bool parens) {
     if (Var *var = Find(name)) {
         if (parens || !argExprs.empty()) Fail(at, name + " is a variable, not a method");
         return {var->value, true};
     }
-    if (SameWord(name, "true") || SameWord(name, "false")) return {Value::Boolean(SameWord(name, "true")), true};
+    if (SameWord(name, "true") || SameWord(name, "false"))
+        return {Value::Boolean(SameWord(name, "true")), true};
     if (SameWord(name, "nil")) return {Value(), true};
     Args args = Evaluate(argExprs);
     Result r;
@@ -321,29 +320,26 @@ Result Interpreter::CallMember(const Expr &member, const std::vector<ExprPtr> &a
     Value self = Eval(object);
     if (self.kind == Kind::Nil) Fail(member.at, "Nil object access: " + Describe(object) + " is Nil");
     if (self.kind != Kind::Object)
-        Fail(member.at, Describe(object) + " is a " + KindName(self.kind) + " and has no member " + member.name);
+        Fail(member.at,
+             Describe(object) + " is a " + KindName(self.kind) + " and has no member " + member.name);
     Args args = Evaluate(argExprs);
     binding_.callSite = Where(member.at) + " " + Describe(member);
     bool found = At(member.at, [&] { return binding_.GetMember(self, member.name, args, r); });
-    if (!found) Unknown(binding_.ClassName(self) + " member", member.name, binding_.MemberNames(self), member.at);
+    if (!found)
+        Unknown(binding_.ClassName(self) + " member", member.name, binding_.MemberNames(self), member.at);
     WriteBack(argExprs, args);
     return r;
 }
 
 std::string Interpreter::Describe(const Expr &e) const {
     switch (e.kind) {
-        case Expr::Name:
-            return e.name;
-        case Expr::Member:
-            return Describe(*e.object) + "." + e.name;
-        case Expr::Call:
-            return Describe(*e.object) + (e.parens ? "(...)" : "");
-        case Expr::New:
-            return "New " + e.name;
+        case Expr::Name: return e.name;
+        case Expr::Member: return Describe(*e.object) + "." + e.name;
+        case Expr::Call: return Describe(*e.object) + (e.parens ? "(...)" : "");
+        case Expr::New: return "New " + e.name;
         case Expr::Literal:
             return e.literal.kind == Tok::String ? "\"" + e.literal.text + "\"" : e.literal.text;
-        default:
-            return "the expression";
+        default: return "the expression";
     }
 }
 
@@ -351,7 +347,8 @@ std::string Interpreter::Describe(const Expr &e) const {
 
 bool Interpreter::Truth(const Expr &e) {
     Value v = Eval(e);
-    if (v.kind != Kind::Boolean) Fail(e.at, std::string("expected a Boolean condition, got ") + KindName(v.kind));
+    if (v.kind != Kind::Boolean)
+        Fail(e.at, std::string("expected a Boolean condition, got ") + KindName(v.kind));
     return v.i != 0;
 }
 
@@ -359,26 +356,19 @@ Value Interpreter::Eval(const Expr &e) {
     switch (e.kind) {
         case Expr::Literal:
             switch (e.literal.kind) {
-                case Tok::Integer:
-                    return Value::Integer(e.literal.integer);
-                case Tok::Double:
-                    return Value::Double(e.literal.number);
-                case Tok::Color:
-                    return Value::Color(e.literal.color);
-                default:
-                    return Value::String(e.literal.text);
+                case Tok::Integer: return Value::Integer(e.literal.integer);
+                case Tok::Double: return Value::Double(e.literal.number);
+                case Tok::Color: return Value::Color(e.literal.color);
+                default: return Value::String(e.literal.text);
             }
         case Expr::New: {
             if (!binding_.IsClass(e.name)) Unknown("class", e.name, binding_.ClassNames(), e.at);
             Args args = Evaluate(e.args);
             return At(e.at, [&] { return binding_.New(e.name, args); });
         }
-        case Expr::Unary:
-            return Unary(e);
-        case Expr::Binary:
-            return Binary(e);
-        default:
-            return Call(e, true).value;
+        case Expr::Unary: return Unary(e);
+        case Expr::Binary: return Binary(e);
+        default: return Call(e, true).value;
     }
 }
 
@@ -389,7 +379,8 @@ Value Interpreter::Unary(const Expr &e) {
         if (v.kind == Kind::Integer) return Value::Integer(~v.i);
         Fail(e.at, std::string("Not needs a Boolean or an Integer, got ") + KindName(v.kind));
     }
-    if (!v.IsNumber()) Fail(e.at, std::string("unary ") + e.name + " needs a number, got " + KindName(v.kind));
+    if (!v.IsNumber())
+        Fail(e.at, std::string("unary ") + e.name + " needs a number, got " + KindName(v.kind));
     if (e.name == "+") return v;
     return v.kind == Kind::Integer ? Value::Integer(int32_t(0u - uint32_t(v.i))) : Value::Double(-v.d);
 }
@@ -415,9 +406,11 @@ Value Interpreter::Binary(const Expr &e) {
                                       : op) +
                        " " + KindName(r.kind));
     };
-    if (op == "=" || op == "<>" || op == "<" || op == ">" || op == "<=" || op == ">=") return Compare(op, l, r, e.at);
+    if (op == "=" || op == "<>" || op == "<" || op == ">" || op == "<=" || op == ">=")
+        return Compare(op, l, r, e.at);
     if (op == "and" || op == "or" || op == "xor") {
-        if (l.kind == Kind::Boolean && r.kind == Kind::Boolean) return Value::Boolean((l.i != 0) != (r.i != 0));
+        if (l.kind == Kind::Boolean && r.kind == Kind::Boolean)
+            return Value::Boolean((l.i != 0) != (r.i != 0));
         if (l.kind != Kind::Integer || r.kind != Kind::Integer) mismatch();
         return Value::Integer(op == "and" ? l.i & r.i : op == "or" ? l.i | r.i : l.i ^ r.i);
     }
@@ -460,11 +453,13 @@ Value Interpreter::Compare(const std::string &op, const Value &l, const Value &r
                (l.kind == Kind::Color && r.kind == Kind::Color)) {
         c = l.i == r.i ? 0 : 1;
         ordered = false;
-    } else if ((l.kind == Kind::Object || l.kind == Kind::Nil) && (r.kind == Kind::Object || r.kind == Kind::Nil)) {
+    } else if ((l.kind == Kind::Object || l.kind == Kind::Nil) &&
+               (r.kind == Kind::Object || r.kind == Kind::Nil)) {
         c = l.Ptr() == r.Ptr() ? 0 : 1;
         ordered = false;
     } else {
-        Fail(at, std::string("type mismatch: cannot compare ") + KindName(l.kind) + " with " + KindName(r.kind));
+        Fail(at,
+             std::string("type mismatch: cannot compare ") + KindName(l.kind) + " with " + KindName(r.kind));
     }
     if (!ordered && op != "=" && op != "<>")
         Fail(at, std::string("a ") + KindName(l.kind) + " has no order: use = or <>");

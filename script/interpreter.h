@@ -55,8 +55,8 @@ private:
 
     Var *Find(const std::string &name);
     bool IsKnownType(const std::string &type) const;
-    [[noreturn]] void Unknown(const std::string &what, const std::string &name, std::vector<std::string> names,
-                              Position at);
+    [[noreturn]] void Unknown(const std::string &what, const std::string &name,
+                              std::vector<std::string> names, Position at);
     std::string Describe(const Expr &e) const;
     std::string Where(Position at) const;
 

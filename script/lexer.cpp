@@ -79,7 +79,8 @@ private:
             }
         }
         if (std::isalpha((unsigned char)c) || c == '_') return Name();
-        if (std::isdigit((unsigned char)c) || (c == '.' && std::isdigit((unsigned char)At(i_ + 1)))) return Number();
+        if (std::isdigit((unsigned char)c) || (c == '.' && std::isdigit((unsigned char)At(i_ + 1))))
+            return Number();
         if (c == '"') return String();
         if (c == '&') return Radix();
         Symbol();
@@ -167,7 +168,8 @@ private:
             if (v > 0xFFFFFFFFull) Fail("number too large for 32 bits");
             ++i_;
         }
-        if (i_ == start || std::isalnum((unsigned char)At(i_))) Fail("malformed &" + std::string(1, kind) + " literal");
+        if (i_ == start || std::isalnum((unsigned char)At(i_)))
+            Fail("malformed &" + std::string(1, kind) + " literal");
         t.text = s_.substr(start - 2, i_ - start + 2);
         if (kind == 'c') {
             t.kind = Tok::Color;
@@ -191,7 +193,8 @@ private:
                 return Push(t);
             }
         char c = s_[i_];
-        if (!std::strchr("+-*/\\^=<>(),.", c) || c == 0) Fail(std::string("unexpected character '") + c + "'");
+        if (!std::strchr("+-*/\\^=<>(),.", c) || c == 0)
+            Fail(std::string("unexpected character '") + c + "'");
         t.text = std::string(1, c);
         ++i_;
         Push(t);

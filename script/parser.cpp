@@ -12,14 +12,17 @@ public:
 
     Block Script() {
         Block b = Statements({});
-        if (Peek().kind != Tok::EndOfFile) Fail(Peek(), "'" + Peek().text + "' without a matching opening statement");
+        if (Peek().kind != Tok::EndOfFile)
+            Fail(Peek(), "'" + Peek().text + "' without a matching opening statement");
         return b;
     }
 
 private:
     const Token &Peek(size_t k = 0) const { return t_[std::min(i_ + k, t_.size() - 1)]; }
     const Token &Take() { return t_[i_ < t_.size() - 1 ? i_++ : i_]; }
-    bool IsWord(const char *w, size_t k = 0) const { return Peek(k).kind == Tok::Name && SameWord(Peek(k).text, w); }
+    bool IsWord(const char *w, size_t k = 0) const {
+        return Peek(k).kind == Tok::Name && SameWord(Peek(k).text, w);
+    }
     bool IsSym(const char *s) const { return Peek().kind == Tok::Symbol && Peek().text == s; }
     bool AcceptWord(const char *w) {
         if (!IsWord(w)) return false;
@@ -44,7 +47,8 @@ private:
         if (!AcceptSym(s)) Fail(Peek(), std::string("expected '") + s + "', found " + Shown(Peek()));
     }
     bool AtEndOfStatement() const {
-        return Peek().kind == Tok::EndOfLine || Peek().kind == Tok::EndOfFile || (oneLineIf_ && IsWord("else"));
+        return Peek().kind == Tok::EndOfLine || Peek().kind == Tok::EndOfFile ||
+               (oneLineIf_ && IsWord("else"));
     }
     // Inside a one-line If the line's end belongs to the If.
     void EndStatement() {
@@ -53,10 +57,12 @@ private:
             ++i_;
             return;
         }
-        if (Peek().kind != Tok::EndOfFile) Fail(Peek(), "expected the end of the statement, found " + Shown(Peek()));
+        if (Peek().kind != Tok::EndOfFile)
+            Fail(Peek(), "expected the end of the statement, found " + Shown(Peek()));
     }
     std::string NameToken(const char *what) {
-        if (Peek().kind != Tok::Name) Fail(Peek(), std::string("expected ") + what + ", found " + Shown(Peek()));
+        if (Peek().kind != Tok::Name)
+            Fail(Peek(), std::string("expected ") + what + ", found " + Shown(Peek()));
         return Take().text;
     }
 
@@ -438,8 +444,8 @@ private:
                     if (AcceptSym("(")) e->args = Arguments(")");
                     return e;
                 }
-                for (const char *w : {"then", "else", "end", "to", "step", "and", "or", "not", "mod", "xor", "dim",
-                                      "if", "for", "next", "wend", "loop", "elseif"})
+                for (const char *w : {"then", "else", "end", "to", "step", "and", "or", "not", "mod", "xor",
+                                      "dim", "if", "for", "next", "wend", "loop", "elseif"})
                     if (IsWord(w)) Fail(t, "expected a value, found '" + t.text + "'");
                 return Node(Expr::Name, t.at, Take().text);
             }
@@ -450,8 +456,7 @@ private:
                     return e;
                 }
                 break;
-            default:
-                break;
+            default: break;
         }
         Fail(t, "expected a value, found " + Shown(t));
     }

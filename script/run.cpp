@@ -22,11 +22,12 @@ namespace zrk::script {
 namespace {
 
 int Usage(const char *why) {
-    std::fprintf(stderr,
-                 "zrkhost run: %s\n"
-                 "usage: zrkhost run [--select PATH] [--press N] [--timeout S] SCRIPT [PLUGIN.dll | FOLDER]...\n"
-                 "       zrkhost run [options] -e CODE [PLUGIN.dll | FOLDER]...\n",
-                 why);
+    std::fprintf(
+        stderr,
+        "zrkhost run: %s\n"
+        "usage: zrkhost run [--select PATH] [--press N] [--timeout S] SCRIPT [PLUGIN.dll | FOLDER]...\n"
+        "       zrkhost run [options] -e CODE [PLUGIN.dll | FOLDER]...\n",
+        why);
     return 2;
 }
 
@@ -143,7 +144,8 @@ int ParseOptions(int argc, char **argv, Options &o) {
             if (!Number(argv[++i], n) || n < 0 || n != int(n)) return Usage("--press takes a button number");
             o.press = int(n);
         } else if (a == "--timeout" && more) {
-            if (!Number(argv[++i], n) || !(n > 0)) return Usage("--timeout takes a number of seconds above 0");
+            if (!Number(argv[++i], n) || !(n > 0))
+                return Usage("--timeout takes a number of seconds above 0");
             o.timeout = n;
         } else if (!a.empty() && a[0] == '-') {
             return Usage(("unknown option " + a).c_str());
@@ -162,7 +164,8 @@ int ParseOptions(int argc, char **argv, Options &o) {
 bool AnswerMessageBoxes(int button) {
     gButton = button;
     HMODULE user32 = LoadLibraryA("user32.dll");
-    bool ok = user32 && Redirect(user32, "MessageBoxA", FN(Answer)) && Redirect(user32, "MessageBoxW", FN(Answer));
+    bool ok =
+        user32 && Redirect(user32, "MessageBoxA", FN(Answer)) && Redirect(user32, "MessageBoxW", FN(Answer));
     if (user32) {
         Redirect(user32, "MessageBoxExA", FN(AnswerEx));
         Redirect(user32, "MessageBoxExW", FN(AnswerEx));
@@ -207,7 +210,8 @@ int Execute(Host &host, const Options &o, const std::string &file, const std::st
 int Audit(Host &host, uint64_t mark, size_t violations, const std::string &file, int code) {
     std::string left = host.LiveSince(mark);
     if (!left.empty()) {
-        std::fprintf(stderr, "%s: references left alive at the end of the script:\n%s", file.c_str(), left.c_str());
+        std::fprintf(stderr, "%s: references left alive at the end of the script:\n%s", file.c_str(),
+                     left.c_str());
         if (!code) code = 4;
     }
     for (size_t i = violations; i < host.violations.size(); i++) {

@@ -15,10 +15,10 @@ using ExprPtr = std::unique_ptr<Expr>;
 struct Expr {
     enum Kind { Literal, Name, Member, Call, New, Unary, Binary } kind;
     Position at;
-    Token literal;              // Literal
-    std::string name;           // Name, Member (the member's name), New (the class), Unary/Binary (the operator)
-    ExprPtr object;             // Member: the object; Call: the callee (Name or Member); Unary/Binary: the left
-    ExprPtr right;              // Binary
+    Token literal;     // Literal
+    std::string name;  // Name, Member (the member's name), New (the class), Unary/Binary (the operator)
+    ExprPtr object;    // Member: the object; Call: the callee (Name or Member); Unary/Binary: the left
+    ExprPtr right;     // Binary
     std::vector<ExprPtr> args;  // Call, New
     bool parens = false;        // Call: written with parentheses
     int height = 1;             // levels of the tree below and including this node
@@ -38,11 +38,11 @@ struct DimGroup {
 struct Stmt {
     enum Kind { Dim, Assign, Call, If, For, While, Do, Exit, Print, Return } kind;
     Position at;
-    std::vector<DimGroup> dims;       // Dim
-    ExprPtr target, value;            // Assign; Call (target); Print (value, may be null); For (target: the variable)
-    std::vector<ExprPtr> conditions;  // If (one per branch); While/Do (at most one)
-    std::vector<Block> blocks;        // If (one per condition, then the Else block if any); loops: one
-    ExprPtr from, to, step;           // For
+    std::vector<DimGroup> dims;  // Dim
+    ExprPtr target, value;  // Assign; Call (target); Print (value, may be null); For (target: the variable)
+    std::vector<ExprPtr> conditions;        // If (one per branch); While/Do (at most one)
+    std::vector<Block> blocks;              // If (one per condition, then the Else block if any); loops: one
+    ExprPtr from, to, step;                 // For
     bool until = false, testAtEnd = false;  // Do
     std::string exitWhat;                   // Exit: "", "for", "do", "while"
 };

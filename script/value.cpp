@@ -19,26 +19,20 @@ Ref::~Ref() {
 
 const char *KindName(Kind k) {
     switch (k) {
-        case Kind::Nil:
-            return "Nil";
-        case Kind::Integer:
-            return "Integer";
-        case Kind::Double:
-            return "Double";
-        case Kind::Boolean:
-            return "Boolean";
-        case Kind::Color:
-            return "Color";
-        case Kind::String:
-            return "String";
-        case Kind::Object:
-            return "Object";
+        case Kind::Nil: return "Nil";
+        case Kind::Integer: return "Integer";
+        case Kind::Double: return "Double";
+        case Kind::Boolean: return "Boolean";
+        case Kind::Color: return "Color";
+        case Kind::String: return "String";
+        case Kind::Object: return "Object";
     }
     return "?";
 }
 
 bool IsScalarType(const std::string &t) {
-    return t == "integer" || t == "double" || t == "single" || t == "boolean" || t == "color" || t == "string";
+    return t == "integer" || t == "double" || t == "single" || t == "boolean" || t == "color" ||
+           t == "string";
 }
 
 int ScalarFit(const Value &v, const std::string &t) {
@@ -60,7 +54,8 @@ static int32_t Truncated(double d) {
 
 Value ToScalar(const Value &v, const std::string &t) {
     if (ScalarFit(v, t) < 0)
-        throw ScriptError{{0, 0}, std::string("type mismatch: expected ") + TypeTitle(t) + ", got " + KindName(v.kind)};
+        throw ScriptError{
+            {0, 0}, std::string("type mismatch: expected ") + TypeTitle(t) + ", got " + KindName(v.kind)};
     if (t == "integer") return Value::Integer(v.kind == Kind::Double ? Truncated(v.d) : v.i);
     if (t == "double") return Value::Double(v.Number());
     if (t == "single") return Value::Double(double(float(v.Number())));

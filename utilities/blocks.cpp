@@ -89,7 +89,8 @@ REALobject NewStringMemoryBlock(REALstring data) {
     const uint32_t *probeWords = reinterpret_cast<const uint32_t *>(probe.get());
     for (int i = 0; i < kProbeWords; i++) {
         if (probeWords[i] != known) continue;
-        reinterpret_cast<uint32_t *>(result.get())[i] = uint32_t(reinterpret_cast<uintptr_t>(StringText(data)));
+        reinterpret_cast<uint32_t *>(result.get())[i] =
+            uint32_t(reinterpret_cast<uintptr_t>(StringText(data)));
         return result.release();
     }
     return nullptr;

@@ -11,9 +11,12 @@ int ObjectCountOffset() {
     static int offset = -1;
     if (offset < 0) {
         double version = REALGetRBVersion();
-        if (!(version >= 5.0)) offset = 0;  // older hosts, and a version that is not a number
-        else if (version < 5.4) offset = 16;
-        else offset = 12;
+        if (!(version >= 5.0))
+            offset = 0;  // older hosts, and a version that is not a number
+        else if (version < 5.4)
+            offset = 16;
+        else
+            offset = 12;
     }
     return offset;
 }

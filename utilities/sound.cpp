@@ -5,7 +5,8 @@
 namespace {
 
 static_assert(sizeof(MIXERLINEA) == 168 && sizeof(MIXERCONTROLA) == 148, "mixer records as winmm reads them");
-static_assert(sizeof(MIXERLINECONTROLSA) == 24 && sizeof(MIXERCONTROLDETAILS) == 24, "mixer records as winmm reads them");
+static_assert(sizeof(MIXERLINECONTROLSA) == 24 && sizeof(MIXERCONTROLDETAILS) == 24,
+              "mixer records as winmm reads them");
 
 constexpr DWORD kVolumeControl = MIXERCONTROL_CONTROLTYPE_VOLUME;
 constexpr DWORD kMuteControl = MIXERCONTROL_CONTROLTYPE_MUTE;
@@ -29,7 +30,8 @@ template <class Use> void WithSpeakerControl(DWORD type, Use use) {
     controls.pamxctrl = &control;
     if (sys.mixerGetLineInfoA(object, &line, MIXER_GETLINEINFOF_COMPONENTTYPE) == MMSYSERR_NOERROR) {
         controls.dwLineID = line.dwLineID;
-        if (sys.mixerGetLineControlsA(object, &controls, MIXER_GETLINECONTROLSF_ONEBYTYPE) == MMSYSERR_NOERROR) {
+        if (sys.mixerGetLineControlsA(object, &controls, MIXER_GETLINECONTROLSF_ONEBYTYPE) ==
+            MMSYSERR_NOERROR) {
             DWORD value = 0;
             MIXERCONTROLDETAILS details = {};
             details.cbStruct = sizeof details;

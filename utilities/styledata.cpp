@@ -148,7 +148,6 @@ REALobject NewStyleDataList(RunNode *runs, int32_t count) {
     return list;
 }
 
-REALclassDefinition gStyleDataListClass =
-    ClassRecord("StyleDataListZRK", sizeof(StyleDataListData), kStyleDataListProperties,
-                kStyleDataListMethods)
-        .Destructor(FN(StyleDataListDestructor));
+REALclassDefinition gStyleDataListClass = ClassRecord("StyleDataListZRK", sizeof(StyleDataListData),
+                                                      kStyleDataListProperties, kStyleDataListMethods)
+                                              .Destructor(FN(StyleDataListDestructor));

@@ -44,7 +44,9 @@ private:
 
 struct TextSource {
     explicit TextSource(REALstring text)
-        : bytes(StringText(text)), length(StringLength(text)), encoding(text ? REALGetStringEncoding(text) : 0) {}
+        : bytes(StringText(text)),
+          length(StringLength(text)),
+          encoding(text ? REALGetStringEncoding(text) : 0) {}
     const unsigned char *bytes;
     int32_t length;
     uint32_t encoding;

@@ -24,26 +24,41 @@ RoutineSlot gMoviesTask, gToFSSpec, gFromFSSpec;
 constexpr short kQuickTimeMissing = -2;
 
 void BoundMoviesTask(void *movie, long maxMilliseconds) {
-    if (MoviesTaskFn fn = QuickTimeRoutine<MoviesTaskFn>(gMoviesTask, "MoviesTask")) fn(movie, maxMilliseconds);
+    if (MoviesTaskFn fn = QuickTimeRoutine<MoviesTaskFn>(gMoviesTask, "MoviesTask"))
+        fn(movie, maxMilliseconds);
 }
 
 short BoundNativePathNameToFSSpec(char *path, void *fsspec, long flags) {
-    NativePathNameToFSSpecFn fn = QuickTimeRoutine<NativePathNameToFSSpecFn>(gToFSSpec, "NativePathNameToFSSpec");
+    NativePathNameToFSSpecFn fn =
+        QuickTimeRoutine<NativePathNameToFSSpecFn>(gToFSSpec, "NativePathNameToFSSpec");
     return fn ? fn(path, fsspec, flags) : kQuickTimeMissing;
 }
 
 short BoundFSSpecToNativePathName(const void *fsspec, char *path, long pathLength, long flags) {
-    FSSpecToNativePathNameFn fn = QuickTimeRoutine<FSSpecToNativePathNameFn>(gFromFSSpec, "FSSpecToNativePathName");
+    FSSpecToNativePathNameFn fn =
+        QuickTimeRoutine<FSSpecToNativePathNameFn>(gFromFSSpec, "FSSpecToNativePathName");
     return fn ? fn(fsspec, path, pathLength, flags) : kQuickTimeMissing;
 }
 
 }  // namespace
 
 UtilitiesSystem gSystem = {
-    mixerOpen, mixerClose, mixerGetLineInfoA, mixerGetLineControlsA, mixerGetControlDetailsA,
+    mixerOpen,
+    mixerClose,
+    mixerGetLineInfoA,
+    mixerGetLineControlsA,
+    mixerGetControlDetailsA,
     mixerSetControlDetails,
-    GetTickCount, Sleep, GetAsyncKeyState, GetTimeZoneInformation, CreateFileA, GetDiskFreeSpaceExA,
-    "QTMLClient.dll", BoundMoviesTask, BoundNativePathNameToFSSpec, BoundFSSpecToNativePathName,
+    GetTickCount,
+    Sleep,
+    GetAsyncKeyState,
+    GetTimeZoneInformation,
+    CreateFileA,
+    GetDiskFreeSpaceExA,
+    "QTMLClient.dll",
+    BoundMoviesTask,
+    BoundNativePathNameToFSSpec,
+    BoundFSSpecToNativePathName,
 };
 
 void *LibrarySystemTable() { return &gSystem; }

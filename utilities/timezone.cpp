@@ -26,8 +26,10 @@ void TimeZoneConstructor(REALobject instance) {
     DWORD zone = gSystem.getTimeZoneInformation(&info);
     if (zone == TIME_ZONE_ID_INVALID) return;
     int64_t bias = info.Bias;  // minutes west of Greenwich
-    if (zone == TIME_ZONE_ID_STANDARD) bias += info.StandardBias;
-    else if (zone == TIME_ZONE_ID_DAYLIGHT) bias += info.DaylightBias;
+    if (zone == TIME_ZONE_ID_STANDARD)
+        bias += info.StandardBias;
+    else if (zone == TIME_ZONE_ID_DAYLIGHT)
+        bias += info.DaylightBias;
     const int64_t east = -bias;
     const int64_t hours = east / 60;  // truncated toward zero, so minutes keep the offset's sign
     d->totalSeconds = int32_t(uint32_t(uint64_t(east * 60)));

@@ -41,7 +41,8 @@ REALstring SystemFont() {
     LOGFONTA font = {};
     HGDIOBJ stock = GetStockObject(SYSTEM_FONT);
     if (!stock || GetObjectA(stock, sizeof font, &font) == 0) return nullptr;
-    return StringFromBytes(font.lfFaceName, int32_t(strnlen(font.lfFaceName, LF_FACESIZE)), kEncodingMacRoman);
+    return StringFromBytes(font.lfFaceName, int32_t(strnlen(font.lfFaceName, LF_FACESIZE)),
+                           kEncodingMacRoman);
 }
 
 // Ticks of 1/60 second.

@@ -64,7 +64,7 @@ bool IsDataForkOpenReadWrite(REALfolderItem item) {
     if (!path) return false;
     SetLastError(0);
     HANDLE h = gSystem.createFileA(path.text(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                                    SECURITY_SQOS_PRESENT | SECURITY_IDENTIFICATION, nullptr);
+                                   SECURITY_SQOS_PRESENT | SECURITY_IDENTIFICATION, nullptr);
     DWORD error = GetLastError();
     if (h != INVALID_HANDLE_VALUE) {
         CloseHandle(h);

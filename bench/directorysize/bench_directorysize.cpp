@@ -14,7 +14,8 @@ namespace {
 const int kGroups = 10;           // folders at the top of the tree
 const int kLeavesPerGroup = 99;   // folders inside each group: 10 + 990 = 1,000 folders
 const int kFilesPerFolder = 100;  // in every folder: 100,000 files
-const char kCalculate[] = "CalculateDirectorySizeZRK(recursive as boolean, ticks as integer) as DirectorySizeZRK";
+const char kCalculate[] =
+    "CalculateDirectorySizeZRK(recursive as boolean, ticks as integer) as DirectorySizeZRK";
 
 struct Count {
     long files = 0, folders = 0;
@@ -28,7 +29,8 @@ void Walk(const std::string &folder, Count &count) {
     if (h == INVALID_HANDLE_VALUE) return;
     do {
         if (e.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-            if (e.cFileName[0] == '.' && (!e.cFileName[1] || (e.cFileName[1] == '.' && !e.cFileName[2]))) continue;
+            if (e.cFileName[0] == '.' && (!e.cFileName[1] || (e.cFileName[1] == '.' && !e.cFileName[2])))
+                continue;
             count.folders++;
             Walk(folder + "\\" + e.cFileName, count);
         } else {
@@ -73,8 +75,10 @@ void RemoveTree(const std::string &folder) {
         do {
             std::string name = e.cFileName;
             if (name == "." || name == "..") continue;
-            if (e.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) RemoveTree(folder + "\\" + name);
-            else DeleteFileA((folder + "\\" + name).c_str());
+            if (e.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+                RemoveTree(folder + "\\" + name);
+            else
+                DeleteFileA((folder + "\\" + name).c_str());
         } while (FindNextFileA(h, &e));
         FindClose(h);
     }
@@ -138,13 +142,14 @@ int main(int argc, char **argv) {
     if (plugin.empty()) return 1;
 
     bool same = scannedFiles == count.files && scannedFolders == count.folders && scannedBytes == count.bytes;
-    std::printf("plug-in: %ld files, %ld folders, %.0f bytes; bare walk: %ld files, %ld folders, %.0f bytes%s\n",
-                scannedFiles, scannedFolders, scannedBytes, count.files, count.folders, count.bytes,
-                same ? "" : "  MISMATCH");
+    std::printf(
+        "plug-in: %ld files, %ld folders, %.0f bytes; bare walk: %ld files, %ld folders, %.0f bytes%s\n",
+        scannedFiles, scannedFolders, scannedBytes, count.files, count.folders, count.bytes,
+        same ? "" : "  MISMATCH");
     double bestPlugin = *std::min_element(plugin.begin(), plugin.end());
     double bestBare = *std::min_element(bare.begin(), bare.end());
-    std::printf("%d rounds, best: plug-in %.3f s, bare walk %.3f s, ratio %.3f\n", rounds, bestPlugin, bestBare,
-                bestPlugin / bestBare);
+    std::printf("%d rounds, best: plug-in %.3f s, bare walk %.3f s, ratio %.3f\n", rounds, bestPlugin,
+                bestBare, bestPlugin / bestBare);
     std::printf("%d rounds, median: plug-in %.3f s, bare walk %.3f s, ratio %.3f\n", rounds, Median(plugin),
                 Median(bare), Median(plugin) / Median(bare));
     return same ? 0 : 1;

@@ -14,9 +14,9 @@
 
 namespace {
 
-const int kChunk = 1 << 20;        // 1 MiB per block transfer
-const int kChunks = 256;           // 256 MiB file
-const int kBytes = 1 << 20;        // single-byte reads
+const int kChunk = 1 << 20;  // 1 MiB per block transfer
+const int kChunks = 256;     // 256 MiB file
+const int kBytes = 1 << 20;  // single-byte reads
 
 struct Bench {
     zrk::Host host;
@@ -46,11 +46,13 @@ struct Bench {
         writeBlock = method("WriteBlock(data as memoryblock,count as integer)");
         readByte = method("ReadByte as Integer");
         open = extension("OpenAsLargeBinaryStreamZRK(write as Boolean) as LargeBinaryStreamZRK");
-        create = extension("CreateLargeBinaryStreamZRK(MacType as string, MacCreator as string) as LargeBinaryStreamZRK");
+        create = extension(
+            "CreateLargeBinaryStreamZRK(MacType as string, MacCreator as string) as LargeBinaryStreamZRK");
         char temp[MAX_PATH];
         GetTempPathA(sizeof(temp), temp);
         folder = std::string(temp) + "zrk-bench-largestream-" + std::to_string(GetCurrentProcessId());
-        return readBlock && read && writeBlock && readByte && open && create && CreateDirectoryA(folder.c_str(), nullptr);
+        return readBlock && read && writeBlock && readByte && open && create &&
+               CreateDirectoryA(folder.c_str(), nullptr);
     }
     void Cleanup() {
         DeleteFileA(Path("plugin.bin").c_str());
@@ -63,7 +65,8 @@ struct Bench {
     REALobject Stream(const char *name, bool make) {
         REALfolderItem item = host.NewFolderItem(Path(name));
         REALstring type = host.NewString("BINA");
-        REALobject s = make ? host.Call<REALobject>(create, item, type, type) : host.Call<REALobject>(open, item, false);
+        REALobject s =
+            make ? host.Call<REALobject>(create, item, type, type) : host.Call<REALobject>(open, item, false);
         host.Release(type);
         host.Release(item);
         if (!s) std::fprintf(stderr, "no stream over %s\n", name);
@@ -72,7 +75,8 @@ struct Bench {
     HANDLE File(const char *name, bool make) {
         return make ? CreateFileA(Path(name).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                   FILE_ATTRIBUTE_NORMAL, nullptr)
-                    : CreateFileA(Path(name).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+                    : CreateFileA(Path(name).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                  0, nullptr);
     }
 
     double PluginWrite() {
@@ -92,8 +96,10 @@ struct Bench {
         DWORD done = 0;
         double start = Now();
         for (int i = 0; i < kChunks; i++) {
-            if (write) WriteFile(f, buffer.data(), kChunk, &done, nullptr);
-            else ReadFile(f, buffer.data(), kChunk, &done, nullptr);
+            if (write)
+                WriteFile(f, buffer.data(), kChunk, &done, nullptr);
+            else
+                ReadFile(f, buffer.data(), kChunk, &done, nullptr);
         }
         double t = Now() - start;
         CloseHandle(f);
@@ -186,9 +192,11 @@ double Median(std::vector<double> v) {
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
-void Report(const char *what, const std::vector<double> &plugin, const char *floor, const std::vector<double> &direct) {
+void Report(const char *what, const std::vector<double> &plugin, const char *floor,
+            const std::vector<double> &direct) {
     double p = Median(plugin), d = Median(direct);
-    std::printf("%-30s plug-in %8.1f ms   %-28s %8.1f ms   ratio %.2f\n", what, p * 1000, floor, d * 1000, p / d);
+    std::printf("%-30s plug-in %8.1f ms   %-28s %8.1f ms   ratio %.2f\n", what, p * 1000, floor, d * 1000,
+                p / d);
 }
 
 }  // namespace
@@ -197,8 +205,10 @@ int main(int argc, char **argv) {
     int rounds = 3;
     Bench b;
     for (int i = 1; i < argc; i++) {
-        if (!std::strcmp(argv[i], "--plugin") && i + 1 < argc) b.pluginPath = argv[++i];
-        else rounds = std::max(1, std::atoi(argv[i]));
+        if (!std::strcmp(argv[i], "--plugin") && i + 1 < argc)
+            b.pluginPath = argv[++i];
+        else
+            rounds = std::max(1, std::atoi(argv[i]));
     }
     if (!b.Setup()) return 1;
     std::vector<double> pw, dw, pr, ps, dr, dh, dm, dt, drb, pb, db;

@@ -19,7 +19,7 @@ const int32_t kPiece = 4096;
 const int32_t kSlice = 8 << 20;  // the 4 KiB writes are timed per 8 MiB, to show how growth scales
 
 struct Options {
-    std::string plugin;       // default: the shipped DLL
+    std::string plugin;  // default: the shipped DLL
     int32_t total = 64 << 20;
     int rounds = 3;
     bool piecesOnly = false;  // only the 4 KiB writes (for long runs)
@@ -52,7 +52,8 @@ struct Bench {
             const zrk::MethodInfo *m = host.FindMethod("RamStreamZRK", decl);
             return m ? m->function : nullptr;
         };
-        const zrk::MethodInfo *maker = host.FindGlobal("CreateRamStreamZRK(guesssize as integer) as RamStreamZRK");
+        const zrk::MethodInfo *maker =
+            host.FindGlobal("CreateRamStreamZRK(guesssize as integer) as RamStreamZRK");
         create = maker ? maker->function : nullptr;
         writeByte = method("WriteByte(data as Integer)");
         writeLong = method("WriteLong(data as Integer)");
@@ -107,39 +108,56 @@ struct Bench {
         static HGLOBAL sBlock;
         sStream = NewStream(1 << 20);
         sBlock = GlobalAlloc(GMEM_MOVEABLE, 1 << 20);
-        struct Body { const char *name; void (*run)(Bench &, int32_t); double best; } bodies[] = {
-            {"emulator's call path alone", [](Bench &b, int32_t n) {
-                int32_t sum = 0;
-                for (int32_t i = 0; i < n; i++) sum += b.host.Call<int32_t>(reinterpret_cast<const void *>(Nothing), sStream);
-                if (sum != n) std::printf("  the empty call went wrong\n");
-            }, 1},
-            {"GlobalLock+GlobalUnlock", [](Bench &, int32_t n) {
-                for (int32_t i = 0; i < n; i++) {
-                    volatile unsigned char *p = static_cast<unsigned char *>(GlobalLock(sBlock));
-                    p[i & 0xFFFFF] = 1;
-                    GlobalUnlock(sBlock);
-                }
-            }, 1},
-            {"WriteByte", [](Bench &b, int32_t n) {
-                b.host.SetInt(sStream, "Position", 0);
-                for (int32_t i = 0; i < n; i++) b.host.Call<void>(b.writeByte, sStream, i);
-            }, 1},
-            {"ReadByte", [](Bench &b, int32_t n) {
-                b.host.SetInt(sStream, "Position", 0);
-                for (int32_t i = 0; i < n; i++) b.host.Call<int32_t>(b.readByte, sStream);
-            }, 1},
-            {"WriteLong", [](Bench &b, int32_t n) {
-                for (int32_t i = 0; i < n; i++) {
-                    if ((i & 0x3FFFF) == 0) b.host.SetInt(sStream, "Position", 0);
-                    b.host.Call<void>(b.writeLong, sStream, i);
-                }
-            }, 1},
-            {"ReadLong", [](Bench &b, int32_t n) {
-                for (int32_t i = 0; i < n; i++) {
-                    if ((i & 0x3FFFF) == 0) b.host.SetInt(sStream, "Position", 0);
-                    b.host.Call<int32_t>(b.readLong, sStream);
-                }
-            }, 1},
+        struct Body {
+            const char *name;
+            void (*run)(Bench &, int32_t);
+            double best;
+        } bodies[] = {
+            {"emulator's call path alone",
+             [](Bench &b, int32_t n) {
+                 int32_t sum = 0;
+                 for (int32_t i = 0; i < n; i++)
+                     sum += b.host.Call<int32_t>(reinterpret_cast<const void *>(Nothing), sStream);
+                 if (sum != n) std::printf("  the empty call went wrong\n");
+             },
+             1},
+            {"GlobalLock+GlobalUnlock",
+             [](Bench &, int32_t n) {
+                 for (int32_t i = 0; i < n; i++) {
+                     volatile unsigned char *p = static_cast<unsigned char *>(GlobalLock(sBlock));
+                     p[i & 0xFFFFF] = 1;
+                     GlobalUnlock(sBlock);
+                 }
+             },
+             1},
+            {"WriteByte",
+             [](Bench &b, int32_t n) {
+                 b.host.SetInt(sStream, "Position", 0);
+                 for (int32_t i = 0; i < n; i++) b.host.Call<void>(b.writeByte, sStream, i);
+             },
+             1},
+            {"ReadByte",
+             [](Bench &b, int32_t n) {
+                 b.host.SetInt(sStream, "Position", 0);
+                 for (int32_t i = 0; i < n; i++) b.host.Call<int32_t>(b.readByte, sStream);
+             },
+             1},
+            {"WriteLong",
+             [](Bench &b, int32_t n) {
+                 for (int32_t i = 0; i < n; i++) {
+                     if ((i & 0x3FFFF) == 0) b.host.SetInt(sStream, "Position", 0);
+                     b.host.Call<void>(b.writeLong, sStream, i);
+                 }
+             },
+             1},
+            {"ReadLong",
+             [](Bench &b, int32_t n) {
+                 for (int32_t i = 0; i < n; i++) {
+                     if ((i & 0x3FFFF) == 0) b.host.SetInt(sStream, "Position", 0);
+                     b.host.Call<int32_t>(b.readLong, sStream);
+                 }
+             },
+             1},
         };
         for (int r = 0; r < 4 * opt.rounds; r++)
             for (Body &body : bodies) {
@@ -150,8 +168,10 @@ struct Bench {
         GlobalFree(sBlock);
         host.Release(sStream);
         double call = bodies[0].best, lock = bodies[1].best;
-        std::printf("one call, in ns, fastest of %d rounds (inside a 1 MiB stream, no growth):\n", 4 * opt.rounds);
-        std::printf("  emulator's call path alone %6.1f   GlobalLock+GlobalUnlock %6.1f\n", call * 1e9, lock * 1e9);
+        std::printf("one call, in ns, fastest of %d rounds (inside a 1 MiB stream, no growth):\n",
+                    4 * opt.rounds);
+        std::printf("  emulator's call path alone %6.1f   GlobalLock+GlobalUnlock %6.1f\n", call * 1e9,
+                    lock * 1e9);
         for (size_t i = 2; i < std::size(bodies); i++)
             std::printf("  %-26s %6.1f   library's own share %6.1f\n", bodies[i].name, bodies[i].best * 1e9,
                         (bodies[i].best - call - lock) * 1e9);
@@ -182,13 +202,18 @@ struct Bench {
     }
 
     void Small(double floor) {
-        struct Row { const char *name; const void *fn; int32_t width; } rows[] = {
-            {"WriteByte", writeByte, 1}, {"WriteLong", writeLong, 4}};
+        struct Row {
+            const char *name;
+            const void *fn;
+            int32_t width;
+        } rows[] = {{"WriteByte", writeByte, 1}, {"WriteLong", writeLong, 4}};
         for (const Row &row : rows) {
             double grown = SmallWrites(row.fn, row.width, 0);
             double ready = SmallWrites(row.fn, row.width, opt.total);
-            std::printf("%-9s %3d MiB: from empty %9.1f ms   preallocated %9.1f ms   ratio %.2f   (memcpy %.0fx faster)\n",
-                        row.name, opt.total >> 20, grown * 1e3, ready * 1e3, grown / ready, grown / floor);
+            std::printf(
+                "%-9s %3d MiB: from empty %9.1f ms   preallocated %9.1f ms   ratio %.2f   (memcpy %.0fx "
+                "faster)\n",
+                row.name, opt.total >> 20, grown * 1e3, ready * 1e3, grown / ready, grown / floor);
         }
     }
 
@@ -239,7 +264,8 @@ struct Bench {
         auto summary = [&](const char *label, const std::vector<PieceRun> &runs) {
             std::vector<double> totals;
             for (const PieceRun &run : runs) totals.push_back(run.total);
-            std::printf("%-32s %9.1f ms  (memcpy %.0fx faster)\n", label, Median(totals) * 1e3, Median(totals) / floor);
+            std::printf("%-32s %9.1f ms  (memcpy %.0fx faster)\n", label, Median(totals) * 1e3,
+                        Median(totals) / floor);
             std::printf("  per 8 MiB, first to last:");
             std::vector<double> medians;
             for (size_t k = 0; k < runs[0].slices.size(); k++) {
@@ -255,7 +281,8 @@ struct Bench {
         char label[64];
         std::snprintf(label, sizeof label, "4 KiB Write, %d MiB, guess 0", opt.total >> 20);
         double g = summary(label, grown);
-        std::snprintf(label, sizeof label, "4 KiB Write, %d MiB, guess %d MiB", opt.total >> 20, opt.total >> 20);
+        std::snprintf(label, sizeof label, "4 KiB Write, %d MiB, guess %d MiB", opt.total >> 20,
+                      opt.total >> 20);
         double p = summary(label, ready);
         std::printf("growth / preallocated ratio %.2f\n", g / p);
     }
@@ -268,14 +295,18 @@ struct Bench {
         REALstring piece = host.NewString(text, kEncodingRaw);
         for (int32_t i = 0; i < opt.total / kPiece; i++) host.Call<void>(write, s, piece);
         host.Release(piece);
-        struct Row { const char *name; const void *fn; bool block; } rows[] = {
-            {"4 KiB Read", read, false}, {"4 KiB ReadBlock", readBlock, true}};
+        struct Row {
+            const char *name;
+            const void *fn;
+            bool block;
+        } rows[] = {{"4 KiB Read", read, false}, {"4 KiB ReadBlock", readBlock, true}};
         for (const Row &row : rows) {
             std::vector<double> t;
             for (int r = 0; r < opt.rounds; r++) {
                 Rewind(s);
                 double start = Now();
-                for (int32_t i = 0; i < opt.total / kPiece; i++) host.Release(host.Call<void *>(row.fn, s, kPiece));
+                for (int32_t i = 0; i < opt.total / kPiece; i++)
+                    host.Release(host.Call<void *>(row.fn, s, kPiece));
                 t.push_back(Now() - start);
             }
             std::printf("%-32s %9.1f ms\n", row.name, Median(t) * 1e3);
@@ -287,13 +318,20 @@ struct Bench {
 bool Parse(int argc, char **argv, Options &opt) {
     for (int i = 1; i < argc; i++) {
         std::string a = argv[i];
-        if (a == "--plugin" && i + 1 < argc) opt.plugin = argv[++i];
-        else if (a == "--mib" && i + 1 < argc) opt.total = std::max(8, std::atoi(argv[++i]) / 8 * 8) << 20;
-        else if (a == "--rounds" && i + 1 < argc) opt.rounds = std::max(1, std::atoi(argv[++i]));
-        else if (a == "--pieces-only") opt.piecesOnly = true;
-        else if (a == "--calls-only") opt.callsOnly = true;
+        if (a == "--plugin" && i + 1 < argc)
+            opt.plugin = argv[++i];
+        else if (a == "--mib" && i + 1 < argc)
+            opt.total = std::max(8, std::atoi(argv[++i]) / 8 * 8) << 20;
+        else if (a == "--rounds" && i + 1 < argc)
+            opt.rounds = std::max(1, std::atoi(argv[++i]));
+        else if (a == "--pieces-only")
+            opt.piecesOnly = true;
+        else if (a == "--calls-only")
+            opt.callsOnly = true;
         else {
-            std::fprintf(stderr, "usage: bench_ramstream [--plugin DLL] [--mib N] [--rounds R] [--pieces-only | --calls-only]\n");
+            std::fprintf(stderr,
+                         "usage: bench_ramstream [--plugin DLL] [--mib N] [--rounds R] [--pieces-only | "
+                         "--calls-only]\n");
             return false;
         }
     }

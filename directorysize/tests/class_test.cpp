@@ -7,8 +7,8 @@
 namespace {
 
 const char *const kSizeFields[] = {
-    "VisiblePhysicalDataForkSize", "VisibleLogicalDataForkSize", "VisiblePhysicalResourceForkSize",
-    "VisibleLogicalResourceForkSize", "HiddenPhysicalDataForkSize", "HiddenLogicalDataForkSize",
+    "VisiblePhysicalDataForkSize",    "VisibleLogicalDataForkSize",    "VisiblePhysicalResourceForkSize",
+    "VisibleLogicalResourceForkSize", "HiddenPhysicalDataForkSize",    "HiddenLogicalDataForkSize",
     "HiddenPhysicalResourceForkSize", "HiddenLogicalResourceForkSize",
 };
 
@@ -17,24 +17,15 @@ const struct {
     const char *name;
     std::vector<int> fields;
 } kSizeProperties[] = {
-    {"PhysicalDataForkSize", {0, 4}},
-    {"LogicalDataForkSize", {1, 5}},
-    {"PhysicalResourceForkSize", {2, 6}},
-    {"LogicalResourceForkSize", {3, 7}},
-    {"PhysicalTotalSize", {2, 6, 0, 4}},
-    {"LogicalTotalSize", {3, 7, 1, 5}},
-    {"HiddenPhysicalDataForkSize", {4}},
-    {"HiddenLogicalDataForkSize", {5}},
-    {"HiddenPhysicalResourceForkSize", {6}},
-    {"HiddenLogicalResourceForkSize", {7}},
-    {"HiddenPhysicalTotalSize", {6, 4}},
-    {"HiddenLogicalTotalSize", {7, 5}},
-    {"VisiblePhysicalDataForkSize", {0}},
-    {"VisibleLogicalDataForkSize", {1}},
-    {"VisiblePhysicalResourceForkSize", {2}},
-    {"VisibleLogicalResourceForkSize", {3}},
-    {"VisiblePhysicalTotalSize", {2, 0}},
-    {"VisibleLogicalTotalSize", {3, 1}},
+    {"PhysicalDataForkSize", {0, 4}},         {"LogicalDataForkSize", {1, 5}},
+    {"PhysicalResourceForkSize", {2, 6}},     {"LogicalResourceForkSize", {3, 7}},
+    {"PhysicalTotalSize", {2, 6, 0, 4}},      {"LogicalTotalSize", {3, 7, 1, 5}},
+    {"HiddenPhysicalDataForkSize", {4}},      {"HiddenLogicalDataForkSize", {5}},
+    {"HiddenPhysicalResourceForkSize", {6}},  {"HiddenLogicalResourceForkSize", {7}},
+    {"HiddenPhysicalTotalSize", {6, 4}},      {"HiddenLogicalTotalSize", {7, 5}},
+    {"VisiblePhysicalDataForkSize", {0}},     {"VisibleLogicalDataForkSize", {1}},
+    {"VisiblePhysicalResourceForkSize", {2}}, {"VisibleLogicalResourceForkSize", {3}},
+    {"VisiblePhysicalTotalSize", {2, 0}},     {"VisibleLogicalTotalSize", {3, 1}},
 };
 
 TEST_F(DirectorySizeTest, SizeSettersStoreOnlyTheirFieldAndTotalsFollow) {
@@ -68,7 +59,8 @@ TEST_F(DirectorySizeTest, CountTotalsAddTheFourCounters) {
     } rows[] = {
         {"distinct bits", 1, 2, 4, 8, 5, 10, 15, 3, 12},
         {"negative values set by a script", -1, -2, 4, 8, 3, 6, 9, -3, 12},
-        {"sums wrap like 32-bit integers", INT32_MAX, 1, 1, INT32_MAX, INT32_MIN, INT32_MIN, 0, INT32_MIN, INT32_MIN},
+        {"sums wrap like 32-bit integers", INT32_MAX, 1, 1, INT32_MAX, INT32_MIN, INT32_MIN, 0, INT32_MIN,
+         INT32_MIN},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
@@ -98,15 +90,14 @@ TEST_F(DirectorySizeTest, DirectoryHoldsExactlyOneReference) {
         REALfolderItem folder;
         int32_t oneRefs, twoRefs;
     } steps[] = {
-        {"first folder", one, 2, 1},
-        {"second folder", two, 1, 2},
-        {"same folder again", two, 1, 2},
-        {"nil folder", nullptr, 1, 1},
+        {"first folder", one, 2, 1},           {"second folder", two, 1, 2},
+        {"same folder again", two, 1, 2},      {"nil folder", nullptr, 1, 1},
         {"first folder once more", one, 2, 1},
     };
     for (const auto &step : steps) {
         SCOPED_TRACE(step.name);
-        EXPECT_EQ(host().CallMethod<bool>(scanner, kUpdate, step.folder, true, int32_t(0)), step.folder != nullptr);
+        EXPECT_EQ(host().CallMethod<bool>(scanner, kUpdate, step.folder, true, int32_t(0)),
+                  step.folder != nullptr);
         EXPECT_EQ(host().RefCount(one), step.oneRefs);
         EXPECT_EQ(host().RefCount(two), step.twoRefs);
         REALobject directory = host().GetObject(scanner, "Directory");
@@ -160,7 +151,8 @@ TEST_F(DirectorySizeTest, UpdateWithoutAPathFails) {
         host().Release(directory);
         host().Release(scanner);
     }
-    EXPECT_EQ(host().CallExtension<REALobject>("folderitem", pathless, kCalculate, true, int32_t(0)), nullptr);
+    EXPECT_EQ(host().CallExtension<REALobject>("folderitem", pathless, kCalculate, true, int32_t(0)),
+              nullptr);
     EXPECT_EQ(host().RefCount(pathless), 1);
     host().Release(pathless);
 }
@@ -178,7 +170,8 @@ TEST_F(DirectorySizeTest, CalculateDirectorySizeReturnsAScannedObject) {
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
-        REALobject result = host().CallExtension<REALobject>("folderitem", folder, kCalculate, row.recursive, int32_t(0));
+        REALobject result =
+            host().CallExtension<REALobject>("folderitem", folder, kCalculate, row.recursive, int32_t(0));
         ASSERT_NE(result, nullptr);
         EXPECT_EQ(host().ClassOf(result), host().FindClass("DirectorySizeZRK"));
         EXPECT_EQ(host().RefCount(result), 1);

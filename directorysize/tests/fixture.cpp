@@ -6,7 +6,8 @@
 #include <cwchar>
 
 const char kUpdate[] = "Update(folder as folderitem, recursive as boolean, ticks as integer) as boolean";
-const char kCalculate[] = "CalculateDirectorySizeZRK(recursive as boolean, ticks as integer) as DirectorySizeZRK";
+const char kCalculate[] =
+    "CalculateDirectorySizeZRK(recursive as boolean, ticks as integer) as DirectorySizeZRK";
 
 FakeState gFake;
 
@@ -14,7 +15,9 @@ namespace {
 
 DWORD WINAPI FakeTickCount() { return gFake.clockMs; }
 
-bool ByName(const WIN32_FIND_DATAW &a, const WIN32_FIND_DATAW &b) { return std::wcscmp(a.cFileName, b.cFileName) < 0; }
+bool ByName(const WIN32_FIND_DATAW &a, const WIN32_FIND_DATAW &b) {
+    return std::wcscmp(a.cFileName, b.cFileName) < 0;
+}
 
 std::string Ansi(LPCWSTR text) {
     int n = WideCharToMultiByte(CP_ACP, 0, text, -1, nullptr, 0, nullptr, nullptr);
@@ -96,10 +99,10 @@ HGLOBAL WINAPI FakeGlobalAlloc(UINT flags, SIZE_T bytes) {
 }  // namespace
 
 bool Totals::operator==(const Totals &o) const {
-    return visibleFiles == o.visibleFiles && visibleFolders == o.visibleFolders && hiddenFiles == o.hiddenFiles &&
-           hiddenFolders == o.hiddenFolders && visibleLogical == o.visibleLogical &&
-           visiblePhysical == o.visiblePhysical && hiddenLogical == o.hiddenLogical &&
-           hiddenPhysical == o.hiddenPhysical;
+    return visibleFiles == o.visibleFiles && visibleFolders == o.visibleFolders &&
+           hiddenFiles == o.hiddenFiles && hiddenFolders == o.hiddenFolders &&
+           visibleLogical == o.visibleLogical && visiblePhysical == o.visiblePhysical &&
+           hiddenLogical == o.hiddenLogical && hiddenPhysical == o.hiddenPhysical;
 }
 
 std::ostream &operator<<(std::ostream &out, const Totals &t) {
@@ -145,9 +148,7 @@ void DirectorySizeTest::TearDown() {
     PluginTest::TearDown();
 }
 
-std::string DirectorySizeTest::Path(const std::string &relative) const {
-    return folder_->Path(relative);
-}
+std::string DirectorySizeTest::Path(const std::string &relative) const { return folder_->Path(relative); }
 
 void DirectorySizeTest::MakeFolder(const std::string &relative, DWORD attributes) {
     std::string p = Path(relative);
@@ -189,7 +190,8 @@ bool DirectorySizeTest::MakeFolderLink(const std::string &relative, const std::s
     if (!parent.empty()) {
         std::string to = zrk::UnixName(zrk::LongPath(target));
         if (to.empty()) return false;
-        zrk::RunUnix("/bin/ln -s \"" + to + "\" \"" + parent + "/" + relative.substr(relative.rfind('\\') + 1) + "\"");
+        zrk::RunUnix("/bin/ln -s \"" + to + "\" \"" + parent + "/" +
+                     relative.substr(relative.rfind('\\') + 1) + "\"");
     } else {
         CreateSymbolicLinkA(link.c_str(), target.c_str(), SYMBOLIC_LINK_FLAG_DIRECTORY);
     }
@@ -221,8 +223,10 @@ void DirectorySizeTest::MakeTree(const std::string &base, const std::vector<Tree
     MakeFolder(base);
     for (const TreeEntry &e : entries) {
         std::string relative = base + "\\" + e.path;
-        if (e.size == kFolder) MakeFolder(relative, e.attributes);
-        else MakeFile(relative, uint64_t(e.size), e.attributes);
+        if (e.size == kFolder)
+            MakeFolder(relative, e.attributes);
+        else
+            MakeFile(relative, uint64_t(e.size), e.attributes);
         if (HasFatalFailure()) return;
     }
 }
@@ -237,9 +241,10 @@ void DirectorySizeTest::UseFakes() {
 REALobject DirectorySizeTest::NewScanner() { return host().NewInstance("DirectorySizeZRK"); }
 
 void DirectorySizeTest::Poison(REALobject scanner) {
-    for (const char *p : {"VisiblePhysicalDataForkSize", "VisibleLogicalDataForkSize", "VisiblePhysicalResourceForkSize",
-                          "VisibleLogicalResourceForkSize", "HiddenPhysicalDataForkSize", "HiddenLogicalDataForkSize",
-                          "HiddenPhysicalResourceForkSize", "HiddenLogicalResourceForkSize"})
+    for (const char *p :
+         {"VisiblePhysicalDataForkSize", "VisibleLogicalDataForkSize", "VisiblePhysicalResourceForkSize",
+          "VisibleLogicalResourceForkSize", "HiddenPhysicalDataForkSize", "HiddenLogicalDataForkSize",
+          "HiddenPhysicalResourceForkSize", "HiddenLogicalResourceForkSize"})
         host().SetDouble(scanner, p, -7777.5);
     for (const char *p : {"HiddenFilesCount", "HiddenFolderCount", "VisibleFilesCount", "VisibleFolderCount"})
         host().SetInt(scanner, p, 0x5A5A5A5A);

@@ -26,9 +26,9 @@ struct FakeState {
     std::string failOn;               // fail a listing whose pattern contains this ("" = none)
     HANDLE failHandle = INVALID_HANDLE_VALUE;
     DWORD failError = ERROR_ACCESS_DENIED;
-    int failNextAt = 0;               // the nth FindNextFileW fails (0 = none)
+    int failNextAt = 0;  // the nth FindNextFileW fails (0 = none)
     DWORD failNextError = ERROR_ACCESS_DENIED;
-    int failAllocAt = 0;              // the nth GlobalAlloc fails (0 = none)
+    int failAllocAt = 0;  // the nth GlobalAlloc fails (0 = none)
     int allocCalls = 0;
     int nextCalls = 0;
     std::vector<std::string> patterns;  // every listing opened, in order, in the ANSI code page

@@ -108,15 +108,20 @@ TEST_F(DirectorySizeTest, UnlistableTopFolderFails) {
         host().Release(scanner);
 
         REALfolderItem item = host().NewFolderItem(row.path);
-        EXPECT_EQ(host().CallExtension<REALobject>("folderitem", item, kCalculate, true, int32_t(0)), nullptr);
+        EXPECT_EQ(host().CallExtension<REALobject>("folderitem", item, kCalculate, true, int32_t(0)),
+                  nullptr);
         host().Release(item);
     }
 }
 
 TEST_F(DirectorySizeTest, UnlistableSubfolderEndsTheWholeScan) {
     MakeTree("chain", {{"mid", kFolder, 0}, {"mid\\denied", kFolder, 0}, {"mid\\denied\\f", 4, 0}});
-    MakeTree("siblings", {{"a", kFolder, 0}, {"a\\f", 1, 0}, {"denied", kFolder, 0}, {"denied\\g", 2, 0},
-                          {"z", kFolder, 0}, {"z\\h", 4, 0}});
+    MakeTree("siblings", {{"a", kFolder, 0},
+                          {"a\\f", 1, 0},
+                          {"denied", kFolder, 0},
+                          {"denied\\g", 2, 0},
+                          {"z", kFolder, 0},
+                          {"z\\h", 4, 0}});
     ASSERT_FALSE(HasFatalFailure());
     UseFakes();
     gFake.sorted = true;
@@ -143,12 +148,14 @@ TEST_F(DirectorySizeTest, UnlistableSubfolderEndsTheWholeScan) {
         partial.visibleFolders = 2;
         partial.visibleLogical = 1;  // physical sizes stay 0
         EXPECT_EQ(Read(scanner), partial);
-        EXPECT_EQ(gFake.patterns, (std::vector<std::string>{Path("siblings") + "\\*.*", Path("siblings\\a") + "\\*.*",
-                                                             Path("siblings\\denied") + "\\*.*"}));
+        EXPECT_EQ(gFake.patterns,
+                  (std::vector<std::string>{Path("siblings") + "\\*.*", Path("siblings\\a") + "\\*.*",
+                                            Path("siblings\\denied") + "\\*.*"}));
         host().Release(scanner);
 
         REALfolderItem item = host().NewFolderItem(Path("siblings"));
-        EXPECT_EQ(host().CallExtension<REALobject>("folderitem", item, kCalculate, true, int32_t(0)), nullptr);
+        EXPECT_EQ(host().CallExtension<REALobject>("folderitem", item, kCalculate, true, int32_t(0)),
+                  nullptr);
         host().Release(item);
     }
 }
@@ -180,7 +187,8 @@ TEST_F(DirectorySizeTest, FailedListingNeverReadsAsSuccess) {
 
 TEST_F(DirectorySizeTest, ErrorInTheMiddleOfAListingFailsTheScan) {
     // Sorted: ".", "..", "a.bin", "b.bin", "c.bin", "sub"; the fourth FindNextFileW fails.
-    MakeTree("t", {{"a.bin", 1, 0}, {"b.bin", 2, 0}, {"c.bin", 4, 0}, {"sub", kFolder, 0}, {"sub\\d.bin", 8, 0}});
+    MakeTree("t",
+             {{"a.bin", 1, 0}, {"b.bin", 2, 0}, {"c.bin", 4, 0}, {"sub", kFolder, 0}, {"sub\\d.bin", 8, 0}});
     UseFakes();
     gFake.sorted = true;
     gFake.failNextAt = 4;
@@ -193,10 +201,8 @@ TEST_F(DirectorySizeTest, ErrorInTheMiddleOfAListingFailsTheScan) {
         Totals totals;
     } rows[] = {
         {ERROR_NO_MORE_FILES, true, Visible(2, 0, 3)},  // the listing's end, as far as it went
-        {ERROR_ACCESS_DENIED, false, partial},
-        {ERROR_INVALID_HANDLE, false, partial},
-        {ERROR_NETNAME_DELETED, false, partial},
-        {0, false, partial},
+        {ERROR_ACCESS_DENIED, false, partial},         {ERROR_INVALID_HANDLE, false, partial},
+        {ERROR_NETNAME_DELETED, false, partial},       {0, false, partial},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE("FindNextFileW error " + std::to_string(row.error));
@@ -225,11 +231,8 @@ TEST_F(DirectorySizeTest, PathBufferThatCannotBeAllocatedFailsTheScan) {
         bool result;
         Totals totals;
     } rows[] = {
-        {1, false, Totals()},
-        {2, false, Totals()},
-        {3, false, Visible(0, 1, 0)},
-        {4, false, Visible(0, 1, 0)},
-        {5, true, Visible(1, 1, 5)},
+        {1, false, Totals()},         {2, false, Totals()},        {3, false, Visible(0, 1, 0)},
+        {4, false, Visible(0, 1, 0)}, {5, true, Visible(1, 1, 5)},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE("allocation " + std::to_string(row.failAt) + " fails");
@@ -249,7 +252,10 @@ TEST_F(DirectorySizeTest, PathBufferThatCannotBeAllocatedFailsTheScan) {
 TEST_F(DirectorySizeTest, SearchHandlesAreClosedOnEveryPathOut) {
     // Wine closes a listing by itself once it has run out of entries, so every row leaves some
     // listing with entries still unread: a leaked search handle then holds a handle value.
-    MakeTree("t", {{"a", kFolder, 0}, {"a\\b", kFolder, 0}, {"a\\b\\denied", kFolder, 0}, {"a\\b\\f", 1, 0},
+    MakeTree("t", {{"a", kFolder, 0},
+                   {"a\\b", kFolder, 0},
+                   {"a\\b\\denied", kFolder, 0},
+                   {"a\\b\\f", 1, 0},
                    {"a\\g", 2, 0}});
     UseFakes();  // real listings, in the file system's order
     REALobject scanner = NewScanner();

@@ -13,9 +13,13 @@ using zrk::Accessor;
 
 // Property records carry flags 6, methods and classes 4.
 const zrk::ExpectedClass kDirectorySize = {
-    zrk::Registration::Class, "DirectorySizeZRK", "",
+    zrk::Registration::Class,
+    "DirectorySizeZRK",
+    "",
     104,  // 8 doubles and 9 words, padded to the doubles' alignment
-    4, false, true,
+    4,
+    false,
+    true,
     {
         {"PhysicalDataForkSize", "Double", Accessor::Function, Accessor::None, 0, 6},
         {"LogicalDataForkSize", "Double", Accessor::Function, Accessor::None, 0, 6},
@@ -48,12 +52,21 @@ const zrk::ExpectedClass kDirectorySize = {
         {"VisibleFilesCount", "Integer", Accessor::Standard, Accessor::Standard, 92, 6},
         {"IgnoreHiddenFolderContent", "Boolean", Accessor::Standard, Accessor::Standard, 76, 6},
     },
-    zrk::PlainMethods({"Update(folder as folderitem, recursive as boolean, ticks as integer) as boolean", "Close"}, 4),
+    zrk::PlainMethods(
+        {"Update(folder as folderitem, recursive as boolean, ticks as integer) as boolean", "Close"}, 4),
 };
 
 const zrk::ExpectedClass kFolderItem = {
-    zrk::Registration::Extension, "folderitem", "", 0, 4, false, false, {},
-    zrk::PlainMethods({"CalculateDirectorySizeZRK(recursive as boolean, ticks as integer) as DirectorySizeZRK"}, 4),
+    zrk::Registration::Extension,
+    "folderitem",
+    "",
+    0,
+    4,
+    false,
+    false,
+    {},
+    zrk::PlainMethods(
+        {"CalculateDirectorySizeZRK(recursive as boolean, ticks as integer) as DirectorySizeZRK"}, 4),
 };
 
 TEST_F(DirectorySizeRegistrationTest, RegistersTheClassThenTheFolderItemExtension) {

@@ -33,16 +33,27 @@ struct TreeRow {
 
 TEST_F(DirectorySizeTest, TreesAreCountedHiddenAndVisibleApart) {
     const TreeRow rows[] = {
-        {"two files and an empty folder", {{"a.bin", 10, 0}, {"b.bin", 20, 0}, {"sub", kFolder, 0}}, true, false,
+        {"two files and an empty folder",
+         {{"a.bin", 10, 0}, {"b.bin", 20, 0}, {"sub", kFolder, 0}},
+         true,
+         false,
          Visible(2, 1, 30)},
         {"not recursive: a file inside the subfolder is not counted",
-         {{"a.bin", 10, 0}, {"b.bin", 20, 0}, {"sub", kFolder, 0}, {"sub\\c.bin", 5, 0}}, false, false,
+         {{"a.bin", 10, 0}, {"b.bin", 20, 0}, {"sub", kFolder, 0}, {"sub\\c.bin", 5, 0}},
+         false,
+         false,
          Visible(2, 1, 30)},
-        {"recursive into the same subfolder", {{"a.bin", 10, 0}, {"b.bin", 20, 0}, {"sub", kFolder, 0}, {"sub\\c.bin", 5, 0}},
-         true, false, Visible(3, 1, 35)},
+        {"recursive into the same subfolder",
+         {{"a.bin", 10, 0}, {"b.bin", 20, 0}, {"sub", kFolder, 0}, {"sub\\c.bin", 5, 0}},
+         true,
+         false,
+         Visible(3, 1, 35)},
         {"an empty folder has no entries of its own", {}, true, false, Totals()},
-        {"nested folders", {{"a", kFolder, 0}, {"a\\b", kFolder, 0}, {"a\\b\\c", kFolder, 0}, {"a\\b\\c\\f", 1, 0}},
-         true, false, Visible(1, 3, 1)},
+        {"nested folders",
+         {{"a", kFolder, 0}, {"a\\b", kFolder, 0}, {"a\\b\\c", kFolder, 0}, {"a\\b\\c\\f", 1, 0}},
+         true,
+         false,
+         Visible(1, 3, 1)},
         // The hidden bit of a folder does not pass to what it holds.
         {"hidden folders descended into", kMixedTree, true, false, With(Visible(5, 2, 1090), 3, 2, 120)},
         {"hidden folder contents ignored", kMixedTree, true, true, With(Visible(2, 1, 60), 2, 2, 80)},
@@ -50,9 +61,15 @@ TEST_F(DirectorySizeTest, TreesAreCountedHiddenAndVisibleApart) {
         {"not recursive, ignoring hidden content changes nothing", kMixedTree, false, true,
          With(Visible(1, 1, 10), 1, 1, 20)},
         // The test prefix shows dot-names unhidden; only "." and ".." are skipped.
-        {"dot-names", {{".profile", 7, 0}, {".config", kFolder, 0}, {".config\\..x", 3, 0}, {"..dir", kFolder, 0}}, true,
-         false, Visible(2, 2, 10)},
-        {"hidden dot-names", {{".secret", 7, H}, {".cache", kFolder, H}, {".cache\\blob", 9, 0}}, true, false,
+        {"dot-names",
+         {{".profile", 7, 0}, {".config", kFolder, 0}, {".config\\..x", 3, 0}, {"..dir", kFolder, 0}},
+         true,
+         false,
+         Visible(2, 2, 10)},
+        {"hidden dot-names",
+         {{".secret", 7, H}, {".cache", kFolder, H}, {".cache\\blob", 9, 0}},
+         true,
+         false,
          With(Visible(1, 0, 9), 1, 1, 7)},
     };
     int n = 0;
@@ -112,7 +129,9 @@ TEST_F(DirectorySizeTest, FilesOverFourGigabytesKeepTheirHighWord) {
 
 TEST_F(DirectorySizeTest, FolderWithLongNamesIsDescendedByShortName) {
     const char kLong[] = "A folder with a rather long name";
-    MakeTree("t", {{kLong, kFolder, 0}, {"A folder with a rather long name\\inner file.txt", 12, 0}, {"short", kFolder, 0},
+    MakeTree("t", {{kLong, kFolder, 0},
+                   {"A folder with a rather long name\\inner file.txt", 12, 0},
+                   {"short", kFolder, 0},
                    {"short\\s.txt", 1, 0}});
     ASSERT_FALSE(HasFatalFailure());
     WIN32_FIND_DATAA found;
@@ -185,7 +204,9 @@ TEST_F(DirectorySizeTest, LinkedFoldersAreCountedButNotEntered) {
         std::string base = "row" + std::to_string(++n);
         MakeTree(base, {{"a.bin", 10, 0}, {"sub", kFolder, 0}, {"sub\\b.bin", 5, 0}});
         ASSERT_FALSE(HasFatalFailure());
-        std::string target = row.target.empty() ? Path(base) : row.target == "sub" ? Path(base + "\\sub") : row.target;
+        std::string target = row.target.empty()    ? Path(base)
+                             : row.target == "sub" ? Path(base + "\\sub")
+                                                   : row.target;
         if (!MakeFolderLink(base + "\\" + row.link, target)) GTEST_SKIP() << "no symbolic links here";
         REALobject scanner = NewScanner();
         EXPECT_TRUE(Update(scanner, Path(base), true));

@@ -63,17 +63,21 @@ TEST_F(DirectorySizeTest, YieldIsDueOnlyWhenAFolderIsOpened) {
 
 TEST_F(DirectorySizeTest, CancelFromAYieldStopsBeforeTheNextEntry) {
     // Sorted listings, a yield at every folder opened: the top, "a", "b", "c".
-    MakeTree("t", {{"a", kFolder, 0}, {"a\\a1", 10, 0}, {"a\\a2", 20, 0}, {"b", kFolder, 0}, {"b\\b1", 30, 0},
-                   {"c", kFolder, 0}, {"c\\c1", 40, 0}, {"t.bin", 5, 0}});
+    MakeTree("t", {{"a", kFolder, 0},
+                   {"a\\a1", 10, 0},
+                   {"a\\a2", 20, 0},
+                   {"b", kFolder, 0},
+                   {"b\\b1", 30, 0},
+                   {"c", kFolder, 0},
+                   {"c\\c1", 40, 0},
+                   {"t.bin", 5, 0}});
     const struct {
         const char *name;
         int cancelAt;  // the yield that sets Cancel (0: none)
         Totals totals;
     } rows[] = {
-        {"at the top folder", 1, Totals()},
-        {"on opening a", 2, Visible(0, 1, 0)},
-        {"on opening b", 3, Visible(2, 2, 30)},
-        {"on opening c", 4, Visible(3, 3, 60)},
+        {"at the top folder", 1, Totals()},     {"on opening a", 2, Visible(0, 1, 0)},
+        {"on opening b", 3, Visible(2, 2, 30)}, {"on opening c", 4, Visible(3, 3, 60)},
         {"never", 0, Visible(5, 3, 105)},
     };
     const std::vector<double> kSoFar = {0, 0, 30, 60};  // logical bytes at each of the four yields

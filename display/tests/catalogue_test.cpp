@@ -27,8 +27,11 @@ TEST_F(CatalogueTest, DisplayCountIsOneAndOnlyDisplayZeroExists) {
 
 TEST_F(CatalogueTest, FreshDisplayPublishesTheDeviceModeWithItsLowestListedRate) {
     fake.horzRes = 800, fake.vertRes = 600, fake.bitsPixel = 32;
-    Held display(host(), DisplayWith({{800, 600, 32, 75}, {800, 600, 16, 50}, {800, 600, 32, 60},
-                                      {1024, 768, 32, 60}, {800, 600, 32, 60}}));
+    Held display(host(), DisplayWith({{800, 600, 32, 75},
+                                      {800, 600, 16, 50},
+                                      {800, 600, 32, 60},
+                                      {1024, 768, 32, 60},
+                                      {800, 600, 32, 60}}));
     ASSERT_TRUE(display);
     EXPECT_EQ(0, host().GetInt(display.get(), "DisplayNum"));
     EXPECT_EQ(0, host().GetInt(display.get(), "Left"));
@@ -72,7 +75,8 @@ TEST_F(CatalogueTest, CurrentModeThatNoEntryMatchesPublishesMinusOne) {
         Held current(host(), host().CallMethod<REALobject>(display.get(), kGetCurrentResolution));
         ASSERT_TRUE(current);
         ExpectFields(current.get(), {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu});
-        EXPECT_EQ(int32_t(row.modes.size()), host().CallMethod<int32_t>(display.get(), kResolutionCount, false));
+        EXPECT_EQ(int32_t(row.modes.size()),
+                  host().CallMethod<int32_t>(display.get(), kResolutionCount, false));
     }
 }
 
@@ -102,8 +106,8 @@ TEST_F(CatalogueTest, ModeNumbersAreCutToSixteenBits) {
     struct Row {
         int32_t num;
         int mode;  // -1: nil
-    } rows[] = {{0, 0}, {3, 3}, {4, -1}, {-1, -1}, {65536, 0}, {65537, 1}, {65536 + 4, -1},
-                {INT_MAX, -1}, {0x8000, -1}, {INT_MIN, 0}, {-65536 + 2, 2}};
+    } rows[] = {{0, 0},          {3, 3},        {4, -1},      {-1, -1},     {65536, 0},     {65537, 1},
+                {65536 + 4, -1}, {INT_MAX, -1}, {0x8000, -1}, {INT_MIN, 0}, {-65536 + 2, 2}};
     for (const Row &row : rows) {
         SCOPED_TRACE(row.num);
         Held mode(host(), host().CallMethod<REALobject>(display.get(), kGetResolution, row.num));
@@ -192,8 +196,11 @@ TEST_F(CatalogueTest, FailedInstanceLeavesNothingBehind) {
         {"GetResolution", [&] { return host().CallMethod<REALobject>(d, kGetResolution, int32_t(0)); }},
         {"GetCurrentResolution", [&] { return host().CallMethod<REALobject>(d, kGetCurrentResolution); }},
         {"GetBestResolution",
-         [&] { return host().CallMethod<REALobject>(d, kGetBest, int32_t(0), int32_t(0), int32_t(-1), false); }},
-        {"GetLargestResolution", [&] { return host().CallMethod<REALobject>(d, kGetLargestAnyDepth, false); }},
+         [&] {
+             return host().CallMethod<REALobject>(d, kGetBest, int32_t(0), int32_t(0), int32_t(-1), false);
+         }},
+        {"GetLargestResolution",
+         [&] { return host().CallMethod<REALobject>(d, kGetLargestAnyDepth, false); }},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);

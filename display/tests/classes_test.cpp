@@ -10,12 +10,22 @@ zrk::ExpectedProperty Field(const char *group, const char *name, const char *typ
 }
 
 const std::vector<zrk::ExpectedClass> kClasses = {
-    {zrk::Registration::Class, "DisplayZRK", "", 44, 0, true, true,
+    {zrk::Registration::Class,
+     "DisplayZRK",
+     "",
+     44,
+     0,
+     true,
+     true,
      {
-         Field("Display", "DisplayNum", "Integer", 0),     Field("Position", "Left", "Integer", 4),
-         Field("Position", "Top", "Integer", 8),           Field("Position", "Width", "Integer", 12),
-         Field("Position", "Height", "Integer", 16),       Field("Appearance", "Depth", "Integer", 20),
-         Field("Appearance", "Hz", "Integer", 24),         Field("Appearance", "GammaIntensity", "Integer", 28),
+         Field("Display", "DisplayNum", "Integer", 0),
+         Field("Position", "Left", "Integer", 4),
+         Field("Position", "Top", "Integer", 8),
+         Field("Position", "Width", "Integer", 12),
+         Field("Position", "Height", "Integer", 16),
+         Field("Appearance", "Depth", "Integer", 20),
+         Field("Appearance", "Hz", "Integer", 24),
+         Field("Appearance", "GammaIntensity", "Integer", 28),
          Field("Appearance", "GammaColor", "Color", 32),
      },
      {
@@ -23,7 +33,8 @@ const std::vector<zrk::ExpectedClass> kClasses = {
          {"ResolutionCount(depth As Integer, safe As Boolean) As Integer"},
          {"GetResolution(num As Integer) As ResolutionZRK"},
          {"GetCurrentResolution As ResolutionZRK"},
-         {"GetBestResolution(width As Integer, height As Integer, depth As Integer, safe As Boolean) As ResolutionZRK"},
+         {"GetBestResolution(width As Integer, height As Integer, depth As Integer, safe As Boolean) As "
+          "ResolutionZRK"},
          {"GetBestResolution(width As Integer, height As Integer, safe As Boolean) As ResolutionZRK"},
          {"GetLargestResolution(depth As Integer, safe As Boolean) As ResolutionZRK"},
          {"GetLargestResolution(safe As Boolean) As ResolutionZRK"},
@@ -35,12 +46,22 @@ const std::vector<zrk::ExpectedClass> kClasses = {
          {"NativeGamma as memoryblock", true, true},
          {"Update"},
      }},
-    {zrk::Registration::Class, "ResolutionZRK", "", 48, 0, true, true,
+    {zrk::Registration::Class,
+     "ResolutionZRK",
+     "",
+     48,
+     0,
+     true,
+     true,
      {
-         Field("Resolution", "DisplayNum", "Integer", 0),  Field("Resolution", "ResolutionNum", "Integer", 4),
-         Field("Resolution", "IsSafe", "Boolean", 40),     Field("Position", "Left", "Integer", 8),
-         Field("Position", "Top", "Integer", 12),          Field("Position", "Width", "Integer", 16),
-         Field("Position", "Height", "Integer", 20),       Field("Appearance", "Depth", "Integer", 24),
+         Field("Resolution", "DisplayNum", "Integer", 0),
+         Field("Resolution", "ResolutionNum", "Integer", 4),
+         Field("Resolution", "IsSafe", "Boolean", 40),
+         Field("Position", "Left", "Integer", 8),
+         Field("Position", "Top", "Integer", 12),
+         Field("Position", "Width", "Integer", 16),
+         Field("Position", "Height", "Integer", 20),
+         Field("Appearance", "Depth", "Integer", 24),
          Field("Appearance", "Hz", "Integer", 28),
      },
      zrk::PlainMethods({"Switch As Boolean"})},
@@ -83,7 +104,8 @@ TEST_F(ScriptMadeTest, UnattachedDisplayAnswersNeutrallyWithoutTouchingTheDevice
     EXPECT_EQ(0, host().CallMethod<int32_t>(d, kResolutionCountForDepth, int32_t(32), false));
     EXPECT_EQ(nullptr, host().CallMethod<REALobject>(d, kGetResolution, int32_t(0)));
     EXPECT_EQ(nullptr, host().CallMethod<REALobject>(d, kGetCurrentResolution));
-    EXPECT_EQ(nullptr, host().CallMethod<REALobject>(d, kGetBest, int32_t(0), int32_t(0), int32_t(-1), false));
+    EXPECT_EQ(nullptr,
+              host().CallMethod<REALobject>(d, kGetBest, int32_t(0), int32_t(0), int32_t(-1), false));
     EXPECT_EQ(nullptr, host().CallMethod<REALobject>(d, kGetBestAnyDepth, int32_t(0), int32_t(0), false));
     EXPECT_EQ(nullptr, host().CallMethod<REALobject>(d, kGetLargest, int32_t(-1), false));
     EXPECT_EQ(nullptr, host().CallMethod<REALobject>(d, kGetLargestAnyDepth, false));
@@ -114,7 +136,8 @@ TEST_F(ScriptMadeTest, UnattachedResolutionCannotSwitch) {
     ASSERT_TRUE(resolution);
     EXPECT_FALSE(host().CallMethod<bool>(resolution.get(), kSwitch));
     EXPECT_FALSE(host().GetBool(resolution.get(), "IsSafe"));
-    for (const char *name : {"DisplayNum", "ResolutionNum", "Left", "Top", "Width", "Height", "Depth", "Hz"}) {
+    for (const char *name :
+         {"DisplayNum", "ResolutionNum", "Left", "Top", "Width", "Height", "Depth", "Hz"}) {
         SCOPED_TRACE(name);
         EXPECT_EQ(0, host().GetInt(resolution.get(), name));
     }

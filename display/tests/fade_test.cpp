@@ -17,7 +17,8 @@ protected:
     // Records the published gamma at every yield, while the fake clock moves on.
     void Watch(REALobject display) {
         host().onYield = [this, display] {
-            steps.push_back({host().GetInt(display, "GammaIntensity"), uint32_t(host().GetInt(display, "GammaColor"))});
+            steps.push_back(
+                {host().GetInt(display, "GammaIntensity"), uint32_t(host().GetInt(display, "GammaColor"))});
             fake.tickMs += msPerYield;
         };
     }

@@ -32,7 +32,8 @@ LONG WINAPI ChangeSettings(DEVMODEA *mode, DWORD flags) {
     call.flags = flags;
     std::memset(&call.mode, 0, sizeof(call.mode));
     if (mode) {
-        if (mode->dmSize != 148 || mode->dmDriverExtra != 0) Fault("ChangeDisplaySettingsA with a bad dmSize");
+        if (mode->dmSize != 148 || mode->dmDriverExtra != 0)
+            Fault("ChangeDisplaySettingsA with a bad dmSize");
         std::memcpy(&call.mode, mode, 148);
     }
     d.changes.push_back(call);
@@ -58,10 +59,10 @@ int WINAPI DeviceCaps(HDC dc, int index) {
     if (dc != kScreenDC) Fault("GetDeviceCaps without the screen DC");
     d.capsCalls++;
     switch (index) {
-    case HORZRES: return d.horzRes;
-    case VERTRES: return d.vertRes;
-    case BITSPIXEL: return d.bitsPixel;
-    default: return 0;
+        case HORZRES: return d.horzRes;
+        case VERTRES: return d.vertRes;
+        case BITSPIXEL: return d.bitsPixel;
+        default: return 0;
     }
 }
 
@@ -139,8 +140,8 @@ DEVMODEA Display::ModeBytes(DWORD n) const {
 
 void Display::Install(DisplaySystem *table) {
     current = this;
-    *table = {EnumSettings, ChangeSettings, GetScreenDC, ReleaseScreenDC, DeviceCaps, GetRamp, SetRamp,
-              ShowTheCursor, Ticks};
+    *table = {EnumSettings, ChangeSettings, GetScreenDC, ReleaseScreenDC, DeviceCaps, GetRamp,
+              SetRamp,      ShowTheCursor,  Ticks};
 }
 
 void Display::Uninstall() {
@@ -162,7 +163,8 @@ const char *const kResolutionCountForDepth = "ResolutionCount(depth As Integer, 
 const char *const kGetResolution = "GetResolution(num As Integer) As ResolutionZRK";
 const char *const kGetCurrentResolution = "GetCurrentResolution As ResolutionZRK";
 const char *const kGetBest =
-    "GetBestResolution(width As Integer, height As Integer, depth As Integer, safe As Boolean) As ResolutionZRK";
+    "GetBestResolution(width As Integer, height As Integer, depth As Integer, safe As Boolean) As "
+    "ResolutionZRK";
 const char *const kGetBestAnyDepth =
     "GetBestResolution(width As Integer, height As Integer, safe As Boolean) As ResolutionZRK";
 const char *const kGetLargest = "GetLargestResolution(depth As Integer, safe As Boolean) As ResolutionZRK";

@@ -38,9 +38,9 @@ public:
     int horzRes = 0, vertRes = 0, bitsPixel = 0;
     bool dcAvailable = true;
 
-    std::vector<DWORD> enumCalls;        // mode numbers asked for
-    std::vector<ChangeCall> changes;     // every ChangeDisplaySettingsA call
-    std::vector<LONG> changeAnswers;     // answered in order; DISP_CHANGE_SUCCESSFUL once used up
+    std::vector<DWORD> enumCalls;     // mode numbers asked for
+    std::vector<ChangeCall> changes;  // every ChangeDisplaySettingsA call
+    std::vector<LONG> changeAnswers;  // answered in order; DISP_CHANGE_SUCCESSFUL once used up
     size_t answersUsed = 0;
     int capsCalls = 0;
 

@@ -15,7 +15,8 @@ class GammaTest : public DisplayTest {
 protected:
     REALobject Display() { return DisplayWith({{640, 480, 32, 60}}); }
 
-    void ExpectRamp(const fake::Ramp &ramp, const Expected &expected, const fake::Ramp &native = fake::NativeRamp()) {
+    void ExpectRamp(const fake::Ramp &ramp, const Expected &expected,
+                    const fake::Ramp &native = fake::NativeRamp()) {
         for (int i = 0; i < 768; i++) {
             WORD want = expected(i / 256, native[size_t(i)]);
             if (ramp[size_t(i)] == want) continue;
@@ -50,13 +51,16 @@ TEST_F(GammaTest, FadeGammaBlendsTheNativeRampWithAColour) {
         {"full intensity gives the native ramp", 1000, 0x123456, [](int, WORD n) { return n; }, 1000, 0},
         {"black", 0, 0x000000, [](int, WORD) { return WORD(0); }, 0, 0},
         {"white", 0, 0xFFFFFF, [](int, WORD) { return WORD(65535); }, 0, 0xFFFFFF},
-        {"half way to red", 500, 0xFF0000,
-         [](int c, WORD n) { return WORD(c == 0 ? n / 2 + 32768 : n / 2); }, 500, 0xFF0000},
+        {"half way to red", 500, 0xFF0000, [](int c, WORD n) { return WORD(c == 0 ? n / 2 + 32768 : n / 2); },
+         500, 0xFF0000},
         {"above 1000 acts as 1000", 1500, 0x00FF00, [](int, WORD n) { return n; }, 1000, 0},
-        {"below 0 acts as 0", -20, 0x0000FF, [](int c, WORD) { return WORD(c == 2 ? 65535 : 0); }, 0, 0x0000FF},
+        {"below 0 acts as 0", -20, 0x0000FF, [](int c, WORD) { return WORD(c == 2 ? 65535 : 0); }, 0,
+         0x0000FF},
         // Red is the value shifted with its sign: high bits make it negative or beyond full scale.
-        {"high bits set", 0, 0xFF00FF00u, [](int c, WORD) { return WORD(c == 1 ? 65535 : 0); }, 0, 0xFF00FF00u},
-        {"red above 255", 0, 0x01000000u, [](int c, WORD) { return WORD(c == 0 ? 65535 : 0); }, 0, 0x01000000u},
+        {"high bits set", 0, 0xFF00FF00u, [](int c, WORD) { return WORD(c == 1 ? 65535 : 0); }, 0,
+         0xFF00FF00u},
+        {"red above 255", 0, 0x01000000u, [](int c, WORD) { return WORD(c == 0 ? 65535 : 0); }, 0,
+         0x01000000u},
     };
     Held display(host(), Display());
     ASSERT_TRUE(display);
@@ -80,7 +84,8 @@ TEST_F(GammaTest, UnreadableDeviceRampIsTakenAsIdentity) {
     host().CallMethod<void>(display.get(), kFadeGamma, int32_t(1000), uint32_t(0));
     EXPECT_EQ(fake::IdentityRamp(), fake.lastWritten);
     host().CallMethod<void>(display.get(), kFadeGamma, int32_t(500), uint32_t(0));
-    ExpectRamp(fake.lastWritten, [](int, WORD n) { return WORD(n / 2); }, fake::IdentityRamp());
+    ExpectRamp(
+        fake.lastWritten, [](int, WORD n) { return WORD(n / 2); }, fake::IdentityRamp());
 
     Held block(host(), host().CallMethod<REALobject>(display.get(), kNativeGamma));
     ExpectRampBlock(host(), block.get(), fake::IdentityRamp());
@@ -185,8 +190,10 @@ TEST_F(GammaTest, NativeGammaNeverReadsPastItsBlock) {
         int writes = fake.gammaWrites;
         host().SetComputed(display.get(), kNativeGamma, block.get());
         EXPECT_EQ(writes + (row.written ? 1 : 0), fake.gammaWrites);
-        if (row.written) ExpectRamp(fake.deviceRamp, [](int, WORD) { return WORD(32768); });
-        else EXPECT_EQ(fake::NativeRamp(), fake.deviceRamp);
+        if (row.written)
+            ExpectRamp(fake.deviceRamp, [](int, WORD) { return WORD(32768); });
+        else
+            EXPECT_EQ(fake::NativeRamp(), fake.deviceRamp);
     }
     host().SetGuarded(false);
 }

@@ -62,7 +62,8 @@ const Row kRows[] = {
     {"depth 32 admits only 32 bits", kMixedDepths, Best, 640, 480, 32, false, 3},
     {"largest at depth 8 goes by rate", kMixedDepths, Largest, 0, 0, 8, false, 1},
     {"wider but lower: largest keeps the first", kWiderButLower, Largest, 0, 0, 32, false, 0},
-    {"wider but lower: largest of any depth keeps the first", kWiderButLower, LargestAnyDepth, 0, 0, 0, false, 0},
+    {"wider but lower: largest of any depth keeps the first", kWiderButLower, LargestAnyDepth, 0, 0, 0, false,
+     0},
     {"wider but lower: best keeps the first", kWiderButLower, BestAnyDepth, 0, 0, 0, false, 0},
     {"wider but lower: 1281 wide needs the second", kWiderButLower, Best, 1281, 0, 32, false, 1},
     {"unordered: best finds the smallest", kUnordered, Best, 0, 0, 16, false, 1},
@@ -86,8 +87,8 @@ const Row kRows[] = {
     {"1024x600 then 1024x768: largest of any depth takes the second", kHigherSameWidth, LargestAnyDepth, 0, 0,
      0, false, 1},
     {"800x600 then 800x480: best takes the second", kLowerSameWidth, Best, 0, 0, 32, false, 1},
-    {"800x600 then 800x480: best of any depth takes the second", kLowerSameWidth, BestAnyDepth, 0, 0, 0, false,
-     1},
+    {"800x600 then 800x480: best of any depth takes the second", kLowerSameWidth, BestAnyDepth, 0, 0, 0,
+     false, 1},
     {"40000x600 then 50000x700: the held width turns negative", kPastSigned16, Largest, 0, 0, 32, false, 0},
     {"40000x600 then 50000x700: any depth, the held width turns negative", kPastSigned16, LargestAnyDepth, 0,
      0, 0, false, 0},
@@ -97,11 +98,15 @@ class SearchTest : public DisplayTest {
 protected:
     REALobject Find(REALobject display, const Row &row) {
         switch (row.search) {
-        case Best: return host().CallMethod<REALobject>(display, kGetBest, row.width, row.height, row.depth, row.safe);
-        case BestAnyDepth:
-            return host().CallMethod<REALobject>(display, kGetBestAnyDepth, row.width, row.height, row.safe);
-        case Largest: return host().CallMethod<REALobject>(display, kGetLargest, row.depth, row.safe);
-        case LargestAnyDepth: return host().CallMethod<REALobject>(display, kGetLargestAnyDepth, row.safe);
+            case Best:
+                return host().CallMethod<REALobject>(display, kGetBest, row.width, row.height, row.depth,
+                                                     row.safe);
+            case BestAnyDepth:
+                return host().CallMethod<REALobject>(display, kGetBestAnyDepth, row.width, row.height,
+                                                     row.safe);
+            case Largest: return host().CallMethod<REALobject>(display, kGetLargest, row.depth, row.safe);
+            case LargestAnyDepth:
+                return host().CallMethod<REALobject>(display, kGetLargestAnyDepth, row.safe);
         }
         return nullptr;
     }
@@ -132,7 +137,8 @@ TEST_F(SearchTest, SwitchToUsesTheBestModeWithADepth) {
         Held display(host(), DisplayWith(row.modes));
         ASSERT_TRUE(display);
         fake.changes.clear();
-        bool switched = host().CallMethod<bool>(display.get(), kSwitchTo, row.width, row.height, row.depth, row.safe);
+        bool switched =
+            host().CallMethod<bool>(display.get(), kSwitchTo, row.width, row.height, row.depth, row.safe);
         EXPECT_EQ(row.expected >= 0, switched);
         if (row.expected < 0) {
             EXPECT_TRUE(fake.changes.empty()) << "the driver was asked although no mode fits";

@@ -103,7 +103,8 @@ TEST_F(RealDisplayTest, DriverWithoutAGammaRampGetsTheIdentityRamp) {
 
     host().CallMethod<void>(display, kFadeGamma, int32_t(500), uint32_t(0));
     ASSERT_EQ(1, rampWrites);
-    for (int i = 0; i < 768; i++) ASSERT_EQ(WORD((i % 256) * 257 / 2), writtenRamp[size_t(i)]) << "entry " << i;
+    for (int i = 0; i < 768; i++)
+        ASSERT_EQ(WORD((i % 256) * 257 / 2), writtenRamp[size_t(i)]) << "entry " << i;
     host().CallMethod<void>(display, kFadeGamma, int32_t(1000), uint32_t(0));
     EXPECT_EQ(fake::IdentityRamp(), writtenRamp);
     host().Release(display);

@@ -26,11 +26,24 @@ const ChainRow kChain[] = {
     {"mode 0 with its rate", 60, {NO, OK}, {Requested, ModeZeroAll}, true, true},
     {"mode 0 without a rate", 0, {NO, OK}, {Requested, ModeZeroNoRate}, true, true},
     {"depth refused", 60, {NO, NO, NO}, {Requested, ModeZeroAll, ModeZeroBits}, false, false},
-    {"depth then size", 60, {NO, RESTART, OK, OK}, {Requested, ModeZeroAll, ModeZeroBits, ModeZeroSize}, true, true},
-    {"stored mode", 60, {NO, NO, OK, NO, OK}, {Requested, ModeZeroAll, ModeZeroBits, ModeZeroSize, NullMode}, true,
+    {"depth then size",
+     60,
+     {NO, RESTART, OK, OK},
+     {Requested, ModeZeroAll, ModeZeroBits, ModeZeroSize},
+     true,
      true},
-    {"stored mode refused", 60, {NO, NO, OK, NO, RESTART},
-     {Requested, ModeZeroAll, ModeZeroBits, ModeZeroSize, NullMode}, false, false},
+    {"stored mode",
+     60,
+     {NO, NO, OK, NO, OK},
+     {Requested, ModeZeroAll, ModeZeroBits, ModeZeroSize, NullMode},
+     true,
+     true},
+    {"stored mode refused",
+     60,
+     {NO, NO, OK, NO, RESTART},
+     {Requested, ModeZeroAll, ModeZeroBits, ModeZeroSize, NullMode},
+     false,
+     false},
 };
 
 class SwitchingTest : public DisplayTest {
@@ -124,14 +137,16 @@ TEST_F(SwitchingTest, SwitchRunsTheChainWithoutATestAndKeepsItsRecord) {
 }
 
 TEST_F(SwitchingTest, ModeRefusedByTheTestCallChangesNothing) {
-    for (LONG refusal : {DISP_CHANGE_BADMODE, DISP_CHANGE_RESTART, DISP_CHANGE_FAILED, DISP_CHANGE_NOTUPDATED}) {
+    for (LONG refusal :
+         {DISP_CHANGE_BADMODE, DISP_CHANGE_RESTART, DISP_CHANGE_FAILED, DISP_CHANGE_NOTUPDATED}) {
         SCOPED_TRACE(refusal);
         Held display(host(), Prepare(60));
         ASSERT_TRUE(display);
         fake.changes.clear();
         fake.changeAnswers = {refusal};
         fake.answersUsed = 0;
-        EXPECT_FALSE(host().CallMethod<bool>(display.get(), kSwitchTo, int32_t(800), int32_t(600), int32_t(16), false));
+        EXPECT_FALSE(host().CallMethod<bool>(display.get(), kSwitchTo, int32_t(800), int32_t(600),
+                                             int32_t(16), false));
         ASSERT_EQ(1u, fake.changes.size());
         EXPECT_EQ(DWORD(CDS_TEST), fake.changes[0].flags);
         fake.changeAnswers.clear();
@@ -159,7 +174,8 @@ TEST_F(SwitchingTest, CurrentModeResolutionResetsToTheStoredModeAfterASwitch) {
         ASSERT_TRUE(display);
         Held before(host(), host().CallMethod<REALobject>(display.get(), kGetCurrentResolution));
         ASSERT_TRUE(before);
-        ASSERT_TRUE(host().CallMethod<bool>(display.get(), kSwitchTo, int32_t(800), int32_t(600), int32_t(16), false));
+        ASSERT_TRUE(host().CallMethod<bool>(display.get(), kSwitchTo, int32_t(800), int32_t(600), int32_t(16),
+                                            false));
         fake.changes.clear();
         fake.changeAnswers = {answer};
         fake.answersUsed = 0;
@@ -198,8 +214,8 @@ TEST_F(SwitchingTest, AfterAFallbackTheDisplayShowsTheModeOfTheDevice) {
             fake.answersUsed = 0;
             fake.horzRes = int(row.device.width), fake.vertRes = int(row.device.height);
             fake.bitsPixel = int(row.device.bits);
-            EXPECT_TRUE(viaSwitchTo ? host().CallMethod<bool>(display.get(), kSwitchTo, int32_t(800), int32_t(600),
-                                                              int32_t(16), false)
+            EXPECT_TRUE(viaSwitchTo ? host().CallMethod<bool>(display.get(), kSwitchTo, int32_t(800),
+                                                              int32_t(600), int32_t(16), false)
                                     : host().CallMethod<bool>(mode.get(), kSwitch));
             fake.changeAnswers.clear();
             ExpectFields(display.get(), row.shown);

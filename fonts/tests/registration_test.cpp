@@ -23,7 +23,7 @@ const zrk::MethodInfo *MethodNamed(const zrk::ClassInfo &cls, const std::string 
 // The shared rows as registration records: read-only fields and plain methods.
 zrk::ExpectedClass Expected(const fonts::ClassRow &row) {
     zrk::ExpectedClass c = {zrk::Registration::Class, row.name, "", row.dataSize, 0, row.constructor,
-                            row.destructorIsClose, {}, {}};
+                            row.destructorIsClose,    {},       {}};
     for (const fonts::PropertyRow &p : row.properties)
         c.properties.push_back({p.name, p.type, Accessor::Standard, Accessor::None, p.offset});
     for (const fonts::MethodRow &m : row.methods) c.methods.push_back({m.declaration});
@@ -34,7 +34,14 @@ TEST_F(FontRegistrationTest, RegistersFourClassesTheFolderItemMethodsAndTwoGloba
     const std::vector<fonts::ClassRow> &rows = fonts::FontClasses();
     std::vector<zrk::ExpectedClass> classes;
     for (const fonts::ClassRow &row : rows) classes.push_back(Expected(row));
-    classes.push_back({zrk::Registration::Extension, "folderitem", "", 0, 0, false, false, {},
+    classes.push_back({zrk::Registration::Extension,
+                       "folderitem",
+                       "",
+                       0,
+                       0,
+                       false,
+                       false,
+                       {},
                        zrk::PlainMethods({fonts::kActivate, fonts::kDeactivate})});
     ASSERT_NO_FATAL_FAILURE(zrk::ExpectRegistrations(
         *plugin, classes, zrk::PlainMethods({fonts::kGenerationCount, fonts::kGetFontFamily})));

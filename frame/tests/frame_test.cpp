@@ -25,7 +25,8 @@ TEST_F(FrameTest, RegistersInOrderAndAnnouncesVersion9) {
     EXPECT_EQ(plugin->registrations[1].cls->name, "SubSampleZRK");
     EXPECT_EQ(plugin->registrations[1].cls->superName, "SampleZRK");
     EXPECT_EQ(plugin->registrations[2].kind, Registration::Extension);
-    EXPECT_EQ(plugin->registrations[3].global.declaration, "SampleBlockZRK(s as String, n as Integer) as MemoryBlock");
+    EXPECT_EQ(plugin->registrations[3].global.declaration,
+              "SampleBlockZRK(s as String, n as Integer) as MemoryBlock");
     for (const std::string &e : host().AskedEntries()) {
         EXPECT_NE(e, "PluginRegisterModule");
         EXPECT_NE(e, "PluginRegisterControl");
@@ -171,20 +172,27 @@ TEST_F(FrameTest, MemoryBlockFromBytes) {
         SCOPED_TRACE("length " + std::to_string(row.n));
         // A pending fault shows whether the host was asked for a block at all.
         host().FailCall("newMemoryBlock", 2);
-        REALmemoryBlock b = host().CallGlobal<REALmemoryBlock>("SampleBlockZRK(s as String, n as Integer) as MemoryBlock", s, row.n);
+        REALmemoryBlock b = host().CallGlobal<REALmemoryBlock>(
+            "SampleBlockZRK(s as String, n as Integer) as MemoryBlock", s, row.n);
         EXPECT_EQ(b != nullptr, row.made);
         if (b) {
             EXPECT_EQ(host().BlockBytes(b), std::string("hello").substr(0, size_t(row.n)));
         }
         host().Release(b);
-        REALmemoryBlock next = host().CallGlobal<REALmemoryBlock>("SampleBlockZRK(s as String, n as Integer) as MemoryBlock", s, 1);
-        EXPECT_EQ(next == nullptr, row.made) << "the fault fell on the second request only if the first asked";
+        REALmemoryBlock next = host().CallGlobal<REALmemoryBlock>(
+            "SampleBlockZRK(s as String, n as Integer) as MemoryBlock", s, 1);
+        EXPECT_EQ(next == nullptr, row.made)
+            << "the fault fell on the second request only if the first asked";
         host().Release(next);
         host().ClearFaults();
     }
-    EXPECT_EQ(host().CallGlobal<REALmemoryBlock>("SampleBlockZRK(s as String, n as Integer) as MemoryBlock", nullptr, 3), nullptr);
+    EXPECT_EQ(host().CallGlobal<REALmemoryBlock>("SampleBlockZRK(s as String, n as Integer) as MemoryBlock",
+                                                 nullptr, 3),
+              nullptr);
     host().FailCall("newMemoryBlock");
-    EXPECT_EQ(host().CallGlobal<REALmemoryBlock>("SampleBlockZRK(s as String, n as Integer) as MemoryBlock", s, 3), nullptr);
+    EXPECT_EQ(
+        host().CallGlobal<REALmemoryBlock>("SampleBlockZRK(s as String, n as Integer) as MemoryBlock", s, 3),
+        nullptr);
     host().Release(s);
 }
 
@@ -303,7 +311,8 @@ TEST_F(FrameTest, WidePathFromString) {
     for (const Row &row : rows) {
         SCOPED_TRACE(row.utf8);
         REALstring s = host().NewString(row.utf8);
-        REALmemoryBlock b = host().CallGlobal<REALmemoryBlock>("SampleWideZRK(s as String) as MemoryBlock", s);
+        REALmemoryBlock b =
+            host().CallGlobal<REALmemoryBlock>("SampleWideZRK(s as String) as MemoryBlock", s);
         ASSERT_NE(b, nullptr);
         EXPECT_EQ(host().BlockBytes(b).substr(0, row.wide.size()), row.wide);
         host().Release(b);
@@ -317,8 +326,10 @@ TEST_F(FrameTest, WidePathFromString) {
 TEST_F(FrameTest, GetLibraryFunctionAndCreateFileWide) {
     const char *decl = "SampleFunctionZRK(lib as String, name as String) as Integer";
     REALstring k = host().NewString("KERNEL32"), f = host().NewString("GetTickCount");
-    REALstring nolib = host().NewString("no-such-library-zrk.dll"), nofn = host().NewString("NoSuchFunctionZRK");
-    EXPECT_EQ(host().CallGlobal<int32_t>(decl, k, f), int32_t(uintptr_t(GetProcAddress(GetModuleHandleA("KERNEL32"), "GetTickCount"))));
+    REALstring nolib = host().NewString("no-such-library-zrk.dll"),
+               nofn = host().NewString("NoSuchFunctionZRK");
+    EXPECT_EQ(host().CallGlobal<int32_t>(decl, k, f),
+              int32_t(uintptr_t(GetProcAddress(GetModuleHandleA("KERNEL32"), "GetTickCount"))));
     EXPECT_EQ(host().CallGlobal<int32_t>(decl, k, nofn), 0);
     EXPECT_EQ(host().CallGlobal<int32_t>(decl, nolib, f), 0);
 
@@ -341,7 +352,11 @@ TEST_F(FrameTest, PluginNewInstanceByName) {
     struct Row {
         const char *name;
         bool made;
-    } rows[] = {{"SampleZRK", true}, {"SubSampleZRK", true}, {"folderitem", true}, {"NoSuchClass", false}, {"", false}};
+    } rows[] = {{"SampleZRK", true},
+                {"SubSampleZRK", true},
+                {"folderitem", true},
+                {"NoSuchClass", false},
+                {"", false}};
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
         REALstring s = host().NewString(row.name);

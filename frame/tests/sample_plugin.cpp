@@ -29,7 +29,9 @@ double Add(REALobject, int32_t a, double b) { return a + b; }
 bool Negate(REALobject, bool b) { return !b; }
 int32_t GetValue(REALobject self) { return Fields(self)->value; }
 void SetValue(REALobject self, int32_t v) { Fields(self)->value = v; }
-REALstring Echo(REALobject, REALstring s) { return StringFromBytes(StringText(s), StringLength(s), kEncodingRaw); }
+REALstring Echo(REALobject, REALstring s) {
+    return StringFromBytes(StringText(s), StringLength(s), kEncodingRaw);
+}
 int32_t Offset(REALobject) { return int32_t(sampleClass.dataOffset); }
 
 const REALproperty sampleProperties[] = {
@@ -64,7 +66,9 @@ REALclassDefinition folderExtension = ExtensionRecord("folderitem", folderMethod
 
 // Never past the string's own bytes.
 int32_t Cut(REALstring s, int32_t n) { return n > StringLength(s) ? StringLength(s) : n; }
-REALmemoryBlock BlockFrom(REALstring s, int32_t n) { return MemoryBlockFromBytes(s ? StringText(s) : nullptr, Cut(s, n)); }
+REALmemoryBlock BlockFrom(REALstring s, int32_t n) {
+    return MemoryBlockFromBytes(s ? StringText(s) : nullptr, Cut(s, n));
+}
 REALstring StringFrom(REALstring s, int32_t n, int32_t encoding) {
     return StringFromBytes(s ? StringText(s) : nullptr, Cut(s, n), uint32_t(encoding));
 }

@@ -265,14 +265,10 @@ TEST(HostRegistration, DataBlocksPlacedAlongTheChain) {
         bool extension;
         uint32_t offset;
     } rows[] = {
-        {"PlaceAZRK", nullptr, 8, false, 80},
-        {"PlaceBZRK", "PlaceAZRK", 4, false, 88},
-        {"PlaceCZRK", "PlaceBZRK", 0, false, 88},
-        {"PlaceDZRK", "PlaceCZRK", 12, false, 92},
-        {"PlaceEZRK", "PlaceDZRK", 0, false, 92},
-        {"PlaceFZRK", "object", 4, false, 80},
-        {"PlaceGZRK", "folderitem", 0, false, 80},
-        {"folderitem", nullptr, 4, true, 0},
+        {"PlaceAZRK", nullptr, 8, false, 80},      {"PlaceBZRK", "PlaceAZRK", 4, false, 88},
+        {"PlaceCZRK", "PlaceBZRK", 0, false, 88},  {"PlaceDZRK", "PlaceCZRK", 12, false, 92},
+        {"PlaceEZRK", "PlaceDZRK", 0, false, 92},  {"PlaceFZRK", "object", 4, false, 80},
+        {"PlaceGZRK", "folderitem", 0, false, 80}, {"folderitem", nullptr, 4, true, 0},
     };
     std::vector<REALclassDefinition> defs(std::size(rows));
     for (size_t i = 0; i < std::size(rows); i++) {
@@ -344,10 +340,13 @@ TEST(HostTestFolders, LinksRemovedNotFollowed) {
     HANDLE file = CreateFileA(kept.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
     ASSERT_NE(INVALID_HANDLE_VALUE, file);
     CloseHandle(file);
-    std::string to = zrk::UnixName(zrk::LongPath(target.path())), at = zrk::UnixName(zrk::LongPath(folder.path()));
+    std::string to = zrk::UnixName(zrk::LongPath(target.path())),
+                at = zrk::UnixName(zrk::LongPath(folder.path()));
     if (to.empty() || at.empty()) GTEST_SKIP() << "links are made through Wine's Unix side";
     zrk::RunUnix("/bin/ln -s \"" + to + "\" \"" + at + "/link\"");
-    for (int i = 0; i < 500 && GetFileAttributesA(folder.Path("link").c_str()) == INVALID_FILE_ATTRIBUTES; i++) Sleep(10);
+    for (int i = 0; i < 500 && GetFileAttributesA(folder.Path("link").c_str()) == INVALID_FILE_ATTRIBUTES;
+         i++)
+        Sleep(10);
     ASSERT_TRUE(GetFileAttributesA(folder.Path("link").c_str()) & FILE_ATTRIBUTE_REPARSE_POINT);
     EXPECT_EQ("", folder.Remove());
     EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(kept.c_str())) << "the link was followed";

@@ -96,11 +96,14 @@ TEST(ZrkHostTool, PrintsRegistrations) {
     ToolRun json = RunTool("--json " + dll);
     EXPECT_EQ(json.code, 0) << json.err;
     EXPECT_NE(json.out.find("\"name\": \"SampleZRK\""), std::string::npos) << json.out;
-    EXPECT_NE(json.out.find("\"declaration\": \"Sink as Integer\", \"valid\": true"), std::string::npos) << json.out;
-    EXPECT_NE(json.out.find("\"function\": false, \"setter\": true, \"flags\": 0"), std::string::npos) << json.out;
+    EXPECT_NE(json.out.find("\"declaration\": \"Sink as Integer\", \"valid\": true"), std::string::npos)
+        << json.out;
+    EXPECT_NE(json.out.find("\"function\": false, \"setter\": true, \"flags\": 0"), std::string::npos)
+        << json.out;
     ToolRun text = RunTool(dll);
     EXPECT_EQ(text.code, 0) << text.err;
-    EXPECT_NE(text.out.find("class SubSampleZRK super SampleZRK data 0 flags 4"), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find("class SubSampleZRK super SampleZRK data 0 flags 4"), std::string::npos)
+        << text.out;
     ToolRun summary = RunTool("--summary " + dll);
     EXPECT_EQ(summary.code, 0) << summary.err;
     EXPECT_EQ(FirstLine(summary.out), "2 classes, 1 extension, 6 global methods");
@@ -116,10 +119,11 @@ TEST(ZrkHostTool, ShortRecordsShownAsShort) {
         const char *version;
         const char *textLine, *jsonForm, *jsonMethod;
     } rows[] = {
-        {"5.8", "  method \"Add(a as Integer, b as Double) as Double\" (short record)\n", "\"methodRecord\": \"ShortMethodDefinition\"",
+        {"5.8", "  method \"Add(a as Integer, b as Double) as Double\" (short record)\n",
+         "\"methodRecord\": \"ShortMethodDefinition\"",
          "\"function\": true, \"setter\": false, \"flags\": null}"},
-        {"5.9", "  method \"Add(a as Integer, b as Double) as Double\" flags 0\n", "\"methodRecord\": \"MethodDefinition\"",
-         "\"function\": true, \"setter\": false, \"flags\": 4}"},
+        {"5.9", "  method \"Add(a as Integer, b as Double) as Double\" flags 0\n",
+         "\"methodRecord\": \"MethodDefinition\"", "\"function\": true, \"setter\": false, \"flags\": 4}"},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.version);
@@ -127,10 +131,12 @@ TEST(ZrkHostTool, ShortRecordsShownAsShort) {
         EXPECT_EQ(text.code, 0) << text.err;
         EXPECT_NE(text.out.find(row.textLine), std::string::npos) << text.out;
         ToolRun json = RunTool(std::string("--json --host-version ") + row.version + " " + dll);
-        EXPECT_NE(json.out.find(std::string("\"hostVersion\": ") + row.version), std::string::npos) << json.out;
+        EXPECT_NE(json.out.find(std::string("\"hostVersion\": ") + row.version), std::string::npos)
+            << json.out;
         EXPECT_NE(json.out.find(row.jsonForm), std::string::npos) << json.out;
         // Echo's record carries flags 4 in the 16-byte form.
-        EXPECT_NE(json.out.find(std::string("\"declaration\": \"Echo(s as String) as String\"")), std::string::npos);
+        EXPECT_NE(json.out.find(std::string("\"declaration\": \"Echo(s as String) as String\"")),
+                  std::string::npos);
         EXPECT_NE(json.out.find(row.jsonMethod), std::string::npos) << json.out;
     }
 }
@@ -171,22 +177,46 @@ TEST_F(ToolFiles, BadPlugInsAreExplained) {
     ASSERT_GT(image.size(), 4096u);
     std::string half = std::to_string(image.size() / 2);
     ExpectRefusals({
-        {"missing file", Quoted(dir_ + "missing.dll"), 1, {"missing.dll: no such file", "the system says: ", "(error 126)"}},
+        {"missing file",
+         Quoted(dir_ + "missing.dll"),
+         1,
+         {"missing.dll: no such file", "the system says: ", "(error 126)"}},
         {"folder", Quoted(Folder("folder.dll")), 1, {"a folder, not a DLL", "(error 5)"}},
-        {"empty file", Quoted(File("empty.dll", "")), 1, {"not a 32-bit Windows DLL (an empty file)", "(error "}},
-        {"text file", Quoted(File("text.dll", "not a library\r\n")), 1, {"not a 32-bit Windows DLL (no executable header)", "(error 193)"}},
-        {"truncated DLL", Quoted(File("cut.dll", image.substr(0, image.size() / 2))), 1,
+        {"empty file",
+         Quoted(File("empty.dll", "")),
+         1,
+         {"not a 32-bit Windows DLL (an empty file)", "(error "}},
+        {"text file",
+         Quoted(File("text.dll", "not a library\r\n")),
+         1,
+         {"not a 32-bit Windows DLL (no executable header)", "(error 193)"}},
+        {"truncated DLL",
+         Quoted(File("cut.dll", image.substr(0, image.size() / 2))),
+         1,
          {"not a 32-bit Windows DLL (truncated: " + half + " bytes of "}},
-        {"only the first headers", Quoted(File("headless.dll", image.substr(0, 200))), 1, {"not a 32-bit Windows DLL (", "(error "}},
-        {"64-bit DLL", Quoted(File("x64.dll", AsX64(image))), 1, {"not a 32-bit Windows DLL (a 64-bit file)", "(error "}},
+        {"only the first headers",
+         Quoted(File("headless.dll", image.substr(0, 200))),
+         1,
+         {"not a 32-bit Windows DLL (", "(error "}},
+        {"64-bit DLL",
+         Quoted(File("x64.dll", AsX64(image))),
+         1,
+         {"not a 32-bit Windows DLL (a 64-bit file)", "(error "}},
         {"no entry", "version.dll", 1, {"no export REALPluginMain"}},
-        {"entry never returns", "--timeout 1 " + Quoted(zrk::TestPluginPath("ZRKStuckPlugin")), 3,
+        {"entry never returns",
+         "--timeout 1 " + Quoted(zrk::TestPluginPath("ZRKStuckPlugin")),
+         3,
          {"ZRKStuckPlugin_test.dll: loading did not finish within 1 s", "still running REALPluginMain of "}},
-        {"crash while registering", Quoted(zrk::TestPluginPath("ZRKCrashPlugin")), 4,
-         {"unhandled exception 0xc0000005 at ZRKCrashPlugin_test.dll+0x", " during REALPluginMain of ", "ZRKCrashPlugin_test.dll"}},
-        {"crash inside a registration call", Quoted(zrk::TestPluginPath("ZRKLockedPlugin")), 4,
-         {"unhandled exception 0xc0000005 at zrkhost.exe+0x", " during PluginRegisterMethod, within REALPluginMain of ",
-          "ZRKLockedPlugin_test.dll"}},
+        {"crash while registering",
+         Quoted(zrk::TestPluginPath("ZRKCrashPlugin")),
+         4,
+         {"unhandled exception 0xc0000005 at ZRKCrashPlugin_test.dll+0x", " during REALPluginMain of ",
+          "ZRKCrashPlugin_test.dll"}},
+        {"crash inside a registration call",
+         Quoted(zrk::TestPluginPath("ZRKLockedPlugin")),
+         4,
+         {"unhandled exception 0xc0000005 at zrkhost.exe+0x",
+          " during PluginRegisterMethod, within REALPluginMain of ", "ZRKLockedPlugin_test.dll"}},
     });
 }
 
@@ -195,7 +225,10 @@ TEST(ZrkHostTool, BadCommandLinesAreRefused) {
     std::string dll = Quoted(zrk::TestPluginPath("ZRKSamplePlugin"));
     const std::string badVersion = "--host-version takes a number from 1 to 9999";
     ExpectRefusals({
-        {"two formats", "--json --markdown " + dll, 2, {"--json and --markdown cannot be combined", "usage: zrkhost"}},
+        {"two formats",
+         "--json --markdown " + dll,
+         2,
+         {"--json and --markdown cannot be combined", "usage: zrkhost"}},
         {"format and check", "--summary --check " + dll, 2, {"--summary and --check cannot be combined"}},
         {"empty host version", "--host-version \"\" " + dll, 2, {badVersion, "not \"\""}},
         {"host version nan", "--host-version nan " + dll, 2, {badVersion, "not \"nan\""}},
@@ -218,12 +251,14 @@ TEST(ZrkHostTool, HostVersionsAccepted) {
     std::string dll = Quoted(zrk::TestPluginPath("ZRKSamplePlugin"));
     struct Row {
         const char *given, *shown;
-    } rows[] = {{"1", "1"}, {"5.0", "5"}, {"5.4", "5.4"}, {"5.85", "5.85"}, {"9999", "9999"}, {"2006", "2006"}};
+    } rows[] = {{"1", "1"},       {"5.0", "5"},     {"5.4", "5.4"},
+                {"5.85", "5.85"}, {"9999", "9999"}, {"2006", "2006"}};
     for (const Row &row : rows) {
         SCOPED_TRACE(row.given);
         ToolRun run = RunTool(std::string("--json --host-version ") + row.given + " " + dll);
         EXPECT_EQ(run.code, 0) << run.err;
-        EXPECT_NE(run.out.find(std::string("\"hostVersion\": ") + row.shown + ","), std::string::npos) << run.out;
+        EXPECT_NE(run.out.find(std::string("\"hostVersion\": ") + row.shown + ","), std::string::npos)
+            << run.out;
     }
 }
 
@@ -233,8 +268,9 @@ TEST(ZrkHostTool, VersionOfTheToolAndOfAFile) {
     EXPECT_EQ(tool.out, "zrkhost " ZRK_VERSION "\n");
     ToolRun file = RunTool("--version " + Quoted(zrk::TestPluginPath("ZRKSamplePlugin")));
     EXPECT_EQ(file.code, 0);
-    for (const char *line : {"ProductName: ZRK plug-ins\n", "ProductVersion: " ZRK_VERSION "\n", "FileDescription: ZRKSamplePlugin: test build\n",
-                             "OriginalFilename: ZRKSamplePlugin_test.dll\n"})
+    for (const char *line :
+         {"ProductName: ZRK plug-ins\n", "ProductVersion: " ZRK_VERSION "\n",
+          "FileDescription: ZRKSamplePlugin: test build\n", "OriginalFilename: ZRKSamplePlugin_test.dll\n"})
         EXPECT_NE(file.out.find(line), std::string::npos) << line << file.out;
     ToolRun missing = RunTool("--version nowhere-zrk.dll");
     EXPECT_EQ(missing.code, 1);
@@ -271,11 +307,17 @@ TEST(ZrkHostTool, CheckNamesEveryFinding) {
         const char *line;
         bool present;
     } rows[] = {
-        {"ZRKUnusualPlugin_test: class UnusualZRK: \"size\" registered twice: property Size as Integer; property Size as Integer (read-only)\n", true},
-        {"ZRKUnusualPlugin_test: global: \"twicezrk\" registered twice: TwiceZRK(a as Integer); twicezrk(b as integer)\n", true},
+        {"ZRKUnusualPlugin_test: class UnusualZRK: \"size\" registered twice: property Size as Integer; "
+         "property Size as Integer (read-only)\n",
+         true},
+        {"ZRKUnusualPlugin_test: global: \"twicezrk\" registered twice: TwiceZRK(a as Integer); twicezrk(b "
+         "as integer)\n",
+         true},
         {"ZRKUnusualPlugin_test: global: not a declaration the reader can read: BrokenZRK(x as\n", true},
         {"ZRKUnusualPlugin_test: global: \"Caf\xC3\xA9ZRK\" is not a name: ", true},
-        {"ZRKUnusualPlugin_test: class UnusualZRK: \"Gr\xC3\xB6\xC3\x9F" "e\" is not a name: ", true},
+        {"ZRKUnusualPlugin_test: class UnusualZRK: \"Gr\xC3\xB6\xC3\x9F"
+         "e\" is not a name: ",
+         true},
         {"ZRKUnusualPlugin_test: global: \"Cut\xC3ZRK\" is not a name: ", true},
         // An overload (other parameter types) is no finding, nor is a sound declaration.
         {"TwiceZRK(a as String)", false},
@@ -307,9 +349,11 @@ TEST_F(ToolFiles, DiffListsAddedRemovedAndChanged) {
         {"itself, old host", "--host-version 5.5 " + Quoted(sample) + " " + Quoted(sample), 0, ""},
         {"a copy, old host", "--host-version 5.5 " + Quoted(sample) + " " + copy, 0, ""},
         {"one declaration changed", unusual + " " + changed, 1,
-         "~ global: StableZRK(a as Integer) as Integer -> StableZRK(a as Integer, b as Integer) as Integer\n"},
+         "~ global: StableZRK(a as Integer) as Integer -> StableZRK(a as Integer, b as Integer) as "
+         "Integer\n"},
         {"changed back", changed + " " + unusual, 1,
-         "~ global: StableZRK(a as Integer, b as Integer) as Integer -> StableZRK(a as Integer) as Integer\n"},
+         "~ global: StableZRK(a as Integer, b as Integer) as Integer -> StableZRK(a as Integer) as "
+         "Integer\n"},
         {"one added", unusual + " " + extended, 0, "+ global: AddedZRK as Boolean\n"},
         {"one removed", extended + " " + unusual, 1, "- global: AddedZRK as Boolean\n"},
     };
@@ -322,8 +366,10 @@ TEST_F(ToolFiles, DiffListsAddedRemovedAndChanged) {
     }
     ToolRun other = RunTool("--diff " + unusual + " " + Quoted(sample));
     EXPECT_EQ(other.code, 1);
-    for (const char *line : {"- global: BrokenZRK(x as\n", "+ classes: class SampleZRK\n", "- class UnusualZRK: property Size as Integer\n",
-                             "+ class SampleZRK: Sink as Integer (computed, write-only)\n", "+ extension folderitem: SamplePathZRK as String\n"})
+    for (const char *line : {"- global: BrokenZRK(x as\n", "+ classes: class SampleZRK\n",
+                             "- class UnusualZRK: property Size as Integer\n",
+                             "+ class SampleZRK: Sink as Integer (computed, write-only)\n",
+                             "+ extension folderitem: SamplePathZRK as String\n"})
         EXPECT_NE(other.out.find(line), std::string::npos) << line << other.out;
 }
 
@@ -348,12 +394,12 @@ TEST_F(ToolFiles, DiffAgainstAReferencePage) {
     EXPECT_NE(unreadable.err.find("cannot read"), std::string::npos) << unreadable.err;
 }
 
-
 // --markdown with a notes file, and --index over DLLs: a note naming nothing the plug-in registers
 // stops the reference, so a renamed member cannot keep a stale note; --diff leaves notes out.
 TEST_F(ToolFiles, MarkdownTakesNotesAndIndexTakesSeveralPlugins) {
     std::string dll = Quoted(zrk::TestPluginPath("ZRKSamplePlugin"));
-    std::string good = File("good.txt", "# notes\nSampleZRK.Add: sums in Double\nSampleNewZRK [fixed]: Nil\n");
+    std::string good =
+        File("good.txt", "# notes\nSampleZRK.Add: sums in Double\nSampleNewZRK [fixed]: Nil\n");
     std::string stale = File("stale.txt", "SampleZRK.Add: sums\nSampleZRK.Subtract: gone\n");
     std::string bad = File("bad.txt", "SampleZRK.Add: sums\nno colon here\n");
     auto notes = [&](const std::string &path) { return "--markdown --notes " + Quoted(path) + " " + dll; };
@@ -364,12 +410,14 @@ TEST_F(ToolFiles, MarkdownTakesNotesAndIndexTakesSeveralPlugins) {
     } rows[] = {
         {notes(good), 0, "- `Add(a as Integer, b as Double) as Double`: sums in Double\n", ""},
         {notes(good), 0, "- `SampleNewZRK(name as String) as Object`: **Fixed result.** Nil\n", ""},
-        {notes(stale), 1, "", "stale.txt: the note for SampleZRK.Subtract names nothing the plug-in registers"},
+        {notes(stale), 1, "",
+         "stale.txt: the note for SampleZRK.Subtract names nothing the plug-in registers"},
         {notes(bad), 1, "", "bad.txt: line 2: no ':' after the member"},
         {notes(dir_ + "missing.txt"), 1, "", "missing.txt: cannot be read"},
         {"--json --notes " + Quoted(good) + " " + dll, 2, "", "--notes goes with --markdown"},
         {"--markdown --notes", 2, "", "--notes needs a value"},
-        {"--index " + dll, 0, "| `SampleZRK` | class | [ZRKSamplePlugin_test](ZRKSamplePlugin_test.md#samplezrk) |\n", ""},
+        {"--index " + dll, 0,
+         "| `SampleZRK` | class | [ZRKSamplePlugin_test](ZRKSamplePlugin_test.md#samplezrk) |\n", ""},
         {"--index", 2, "", "no plug-in given"},
         // All are loaded into one host: a name two of them register is refused.
         {"--index " + dll + " " + dll, 1, "", "SampleZRK registered twice"},

@@ -23,8 +23,8 @@ std::vector<HICON> gExtracted;
 bool gScripted = false;  // answer ExtractIconA with gAnswer instead of the real call
 uintptr_t gAnswer = 0;
 
-BOOL WINAPI WatchDrawIconEx(HDC dc, int x, int y, HICON icon, int width, int height, UINT step,
-                            HBRUSH brush, UINT flags) {
+BOOL WINAPI WatchDrawIconEx(HDC dc, int x, int y, HICON icon, int width, int height, UINT step, HBRUSH brush,
+                            UINT flags) {
     gDrawIconEx.push_back({dc, x, y, icon, width, height, flags});
     EXPECT_EQ(step, 0u);
     EXPECT_EQ(brush, nullptr);
@@ -83,13 +83,52 @@ TEST_F(CallTest, ShellIconIsDrawnOnceWithTheModeAndSizeAndThenDestroyed) {
         int x, y, width;
         UINT flags;
     } rows[] = {
-        {"IconZRK", [&] { return h.CallExtension<REALpicture>("folderitem", sample, "IconZRK as picture"); }, 0, 0, 32, DI_NORMAL},
-        {"IconZRK(17)", [&] { return h.CallExtension<REALpicture>("folderitem", sample, "IconZRK(width as integer) as picture", int32_t(17)); }, 0, 0, 17, DI_NORMAL},
-        {"IconMaskZRK(20)", [&] { return h.CallExtension<REALpicture>("folderitem", sample, "IconMaskZRK(width as integer) as picture", int32_t(20)); }, 0, 0, 20, DI_MASK},
-        {"IconImageZRK(40)", [&] { return h.CallExtension<REALpicture>("folderitem", sample, "IconImageZRK(width as integer) as picture", int32_t(40)); }, 0, 0, 40, DI_IMAGE},
-        {"DrawIconZRK", [&] { h.CallExtension<void>("folderitem", sample, "DrawIconZRK(g as Graphics,x as integer,y as integer)", g, int32_t(5), int32_t(6)); return REALpicture(nullptr); }, 5, 6, 32, DI_NORMAL},
-        {"DrawWideIconZRK(48)", [&] { h.CallExtension<void>("folderitem", sample, "DrawWideIconZRK(g as Graphics,x as integer,y as integer,width as integer)", g, int32_t(-3), int32_t(7), int32_t(48)); return REALpicture(nullptr); }, -3, 7, 48, DI_NORMAL},
-        {"DrawWideIconZRK(0)", [&] { h.CallExtension<void>("folderitem", sample, "DrawWideIconZRK(g as Graphics,x as integer,y as integer,width as integer)", g, int32_t(1), int32_t(2), int32_t(0)); return REALpicture(nullptr); }, 1, 2, 0, DI_NORMAL},
+        {"IconZRK", [&] { return h.CallExtension<REALpicture>("folderitem", sample, "IconZRK as picture"); },
+         0, 0, 32, DI_NORMAL},
+        {"IconZRK(17)",
+         [&] {
+             return h.CallExtension<REALpicture>("folderitem", sample, "IconZRK(width as integer) as picture",
+                                                 int32_t(17));
+         },
+         0, 0, 17, DI_NORMAL},
+        {"IconMaskZRK(20)",
+         [&] {
+             return h.CallExtension<REALpicture>("folderitem", sample,
+                                                 "IconMaskZRK(width as integer) as picture", int32_t(20));
+         },
+         0, 0, 20, DI_MASK},
+        {"IconImageZRK(40)",
+         [&] {
+             return h.CallExtension<REALpicture>("folderitem", sample,
+                                                 "IconImageZRK(width as integer) as picture", int32_t(40));
+         },
+         0, 0, 40, DI_IMAGE},
+        {"DrawIconZRK",
+         [&] {
+             h.CallExtension<void>("folderitem", sample,
+                                   "DrawIconZRK(g as Graphics,x as integer,y as integer)", g, int32_t(5),
+                                   int32_t(6));
+             return REALpicture(nullptr);
+         },
+         5, 6, 32, DI_NORMAL},
+        {"DrawWideIconZRK(48)",
+         [&] {
+             h.CallExtension<void>(
+                 "folderitem", sample,
+                 "DrawWideIconZRK(g as Graphics,x as integer,y as integer,width as integer)", g, int32_t(-3),
+                 int32_t(7), int32_t(48));
+             return REALpicture(nullptr);
+         },
+         -3, 7, 48, DI_NORMAL},
+        {"DrawWideIconZRK(0)",
+         [&] {
+             h.CallExtension<void>(
+                 "folderitem", sample,
+                 "DrawWideIconZRK(g as Graphics,x as integer,y as integer,width as integer)", g, int32_t(1),
+                 int32_t(2), int32_t(0));
+             return REALpicture(nullptr);
+         },
+         1, 2, 0, DI_NORMAL},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
@@ -142,7 +181,8 @@ TEST_F(CallTest, IndexedIconIsExtractedByIndexDrawnAndDestroyed) {
         gScripted = row.scripted;
         gAnswer = row.answer;
         host().CallExtension<void>("folderitem", sample,
-                                   "DrawWideIconZRK(g as Graphics,x as integer,y as integer,width as integer, WindowsIconIndex as integer)",
+                                   "DrawWideIconZRK(g as Graphics,x as integer,y as integer,width as "
+                                   "integer, WindowsIconIndex as integer)",
                                    g, int32_t(10), int32_t(20), int32_t(48), row.index);
         ASSERT_EQ(gExtracts.size(), row.extracted ? 1u : 0u);
         if (row.extracted) {

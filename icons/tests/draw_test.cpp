@@ -39,13 +39,14 @@ protected:
         host().CallExtension<void>("folderitem", item, kDrawWide, into, int32_t(10), int32_t(20), width);
     }
     void DrawIndexed(REALfolderItem item, REALgraphics into, int32_t width, int32_t index) {
-        host().CallExtension<void>("folderitem", item, kDrawIndexed, into, int32_t(10), int32_t(20), width, index);
+        host().CallExtension<void>("folderitem", item, kDrawIndexed, into, int32_t(10), int32_t(20), width,
+                                   index);
     }
     // Checks the painted area of the canvas, then clears the canvas for the next row.
     void ExpectPainted(const RECT &expected) {
         RECT painted = Read(canvas).Painted(kBackground);
-        EXPECT_TRUE(Same(painted, expected)) << "painted " << Describe(painted) << ", expected "
-                                             << Describe(expected);
+        EXPECT_TRUE(Same(painted, expected))
+            << "painted " << Describe(painted) << ", expected " << Describe(expected);
         Clear(g);
     }
     REALpicture canvas = nullptr;
@@ -191,7 +192,8 @@ TEST_F(DrawTest, DrawingOutsideTheGraphicsIsClipped) {
     // 3200-pixel icon starts 400 pixels into its cell, beyond this 100 by 100 picture.
     DrawWide(sample, g, 3200);
     ExpectPainted(kNothing);
-    host().CallExtension<void>("folderitem", sample, kDrawWide, g, int32_t(-1000), int32_t(-1000), int32_t(3200));
+    host().CallExtension<void>("folderitem", sample, kDrawWide, g, int32_t(-1000), int32_t(-1000),
+                               int32_t(3200));
     EXPECT_EQ(host().Pixel(canvas, 50, 50), kRed);
     ExpectPainted(RECT{0, 0, 100, 100});
 }

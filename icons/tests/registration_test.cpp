@@ -14,13 +14,21 @@ zrk::ExpectedProperty Field(const char *name, const char *type, uint32_t offset)
 }
 
 const std::vector<zrk::ExpectedClass> kClasses = {
-    {Registration::Class, "IconZRK", "", 16, 0, false, true,
+    {Registration::Class,
+     "IconZRK",
+     "",
+     16,
+     0,
+     false,
+     true,
      {Field("Handle", "Integer", 0), Field("Valid", "Boolean", 4), Field("Release", "Boolean", 12),
       Field("LastError", "Integer", 8)},
      zrk::PlainMethods({
          "DrawIcon(g as graphics,x as integer,y as integer,width as integer,height as integer)",
-         "DrawIcon(g as graphics,x as integer,y as integer,width as integer,height as integer,align as integer)",
-         "DrawIcon(g as graphics,x as integer,y as integer,width as integer,height as integer,align as integer,transform as integer)",
+         "DrawIcon(g as graphics,x as integer,y as integer,width as integer,height as integer,align as "
+         "integer)",
+         "DrawIcon(g as graphics,x as integer,y as integer,width as integer,height as integer,align as "
+         "integer,transform as integer)",
          "IconZRK(f as folderitem)",
          "IconFamily as IconFamilyZRK",
          "IsIconRefMaskEmpty as boolean",
@@ -29,11 +37,19 @@ const std::vector<zrk::ExpectedClass> kClasses = {
          "RetainCount as integer",
          "IconZRK(type as string, creator as string)",
          "IconZRK",
-         "PointInIcon(pointx as integer,pointy as integer,x as integer,y as integer,width as integer,height as integer,align as integer) as boolean",
-         "RectInIcon(rectx as integer,recty as integer,rectwidth as integer,rectheight as integer,x as integer,y as integer,width as integer,height as integer,align as integer) as boolean",
+         "PointInIcon(pointx as integer,pointy as integer,x as integer,y as integer,width as integer,height "
+         "as integer,align as integer) as boolean",
+         "RectInIcon(rectx as integer,recty as integer,rectwidth as integer,rectheight as integer,x as "
+         "integer,y as integer,width as integer,height as integer,align as integer) as boolean",
          "Close",
      })},
-    {Registration::Class, "IconFamilyZRK", "", 20, 0, false, true,
+    {Registration::Class,
+     "IconFamilyZRK",
+     "",
+     20,
+     0,
+     false,
+     true,
      {Field("Handle", "Integer", 4), Field("Valid", "Boolean", 8), Field("LastError", "Integer", 12),
       Field("Release", "Boolean", 16), Field("Dither", "Boolean", 0)},
      {
@@ -63,7 +79,14 @@ const std::vector<zrk::ExpectedClass> kClasses = {
          {"Register(creator as string, type as string) as IconZRK"},
          {"Data as string", true, true},
      }},
-    {Registration::Extension, "folderitem", "", 0, 0, false, false, {},
+    {Registration::Extension,
+     "folderitem",
+     "",
+     0,
+     0,
+     false,
+     false,
+     {},
      zrk::PlainMethods({
          "OpenAsIconFamilyZRK as IconFamilyZRK",
          "OpenAsIconsFamilyZRK as IconFamilyZRK",
@@ -73,7 +96,8 @@ const std::vector<zrk::ExpectedClass> kClasses = {
          "IconZRK(width as integer) as picture",
          "DrawIconZRK(g as Graphics,x as integer,y as integer)",
          "DrawWideIconZRK(g as Graphics,x as integer,y as integer,width as integer)",
-         "DrawWideIconZRK(g as Graphics,x as integer,y as integer,width as integer, WindowsIconIndex as integer)",
+         "DrawWideIconZRK(g as Graphics,x as integer,y as integer,width as integer, WindowsIconIndex as "
+         "integer)",
          "RemoveCustomIconFromFileZRK as integer",
          "AddCustomIconZRK(icon as IconFamilyZRK, Compat as boolean) as integer",
          "FinderUpdateZRK as integer",

@@ -19,7 +19,8 @@ void LargeStreamTest::TearDown() {
 }
 
 void LargeStreamTest::PutFile(const std::string &name, const std::string &bytes) {
-    HANDLE file = CreateFileA(PathOf(name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file = CreateFileA(PathOf(name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(INVALID_HANDLE_VALUE, file) << name;
     DWORD written = 0;
     EXPECT_TRUE(bytes.empty() || WriteFile(file, bytes.data(), DWORD(bytes.size()), &written, nullptr));

@@ -17,7 +17,7 @@ protected:
     // Files of the test's own folder.
     std::string PathOf(const std::string &name) const { return folder_->path() + "\\" + name; }
     void PutFile(const std::string &name, const std::string &bytes);
-    std::string FileBytes(const std::string &name);     // "<missing>" when it cannot be read
+    std::string FileBytes(const std::string &name);  // "<missing>" when it cannot be read
     bool FileExists(const std::string &name);
     // Whether the test itself may open the file for `access` with `share`.
     bool CanOpen(const std::string &name, DWORD access, DWORD share);
@@ -46,7 +46,8 @@ protected:
     // What a method returning a string gave, as text, or "<nil>"; the result is released.
     std::string TextOf(REALstring s);
 
-    static constexpr const char *kOpen = "OpenAsLargeBinaryStreamZRK(write as Boolean) as LargeBinaryStreamZRK";
+    static constexpr const char *kOpen =
+        "OpenAsLargeBinaryStreamZRK(write as Boolean) as LargeBinaryStreamZRK";
     static constexpr const char *kCreate =
         "CreateLargeBinaryStreamZRK(MacType as string, MacCreator as string) as LargeBinaryStreamZRK";
 

@@ -17,7 +17,9 @@ protected:
         std::memcpy(&h, reinterpret_cast<char *>(stream) + cls->def->dataOffset + 4, sizeof(h));
         return h;
     }
-    REALobject Writer(const std::string &name, bool create) { return create ? Create(name) : Open(name, true); }
+    REALobject Writer(const std::string &name, bool create) {
+        return create ? Create(name) : Open(name, true);
+    }
 };
 
 TEST_F(OpenTest, MissingFileOpensAsNilAndIsNotCreated) {
@@ -30,7 +32,10 @@ TEST_F(OpenTest, MissingFileOpensAsNilAndIsNotCreated) {
 }
 
 TEST_F(OpenTest, CreateMakesAnEmptyWritableStream) {
-    struct Row { const char *name; const char *before; } rows[] = {
+    struct Row {
+        const char *name;
+        const char *before;
+    } rows[] = {
         {"new file", nullptr},
         {"existing file is emptied", "0123456789"},
     };
@@ -84,7 +89,10 @@ TEST_F(OpenTest, WriteStreamChangesTheFileInPlace) {
 // Only the low byte of a Boolean argument counts.
 TEST_F(OpenTest, WriteArgumentIsItsLowByte) {
     PutFile("data.bin", "x");
-    struct Row { uint32_t word; bool canWrite; } rows[] = {{1, true}, {0x100, false}, {0xFF, true}, {0, false}};
+    struct Row {
+        uint32_t word;
+        bool canWrite;
+    } rows[] = {{1, true}, {0x100, false}, {0xFF, true}, {0, false}};
     for (const Row &row : rows) {
         SCOPED_TRACE(row.word);
         Held item(host(), Item("data.bin"));
@@ -98,16 +106,19 @@ TEST_F(OpenTest, WriteArgumentIsItsLowByte) {
 // Readers share the file with readers only; writers share it with nobody.
 TEST_F(OpenTest, ShareModes) {
     enum How { Read, Write, Make };
-    struct Row { const char *name; How first, second; bool secondOpens; } rows[] = {
-        {"reader then reader", Read, Read, true},
-        {"reader then writer", Read, Write, false},
-        {"reader then create", Read, Make, false},
-        {"writer then reader", Write, Read, false},
-        {"writer then writer", Write, Write, false},
-        {"created then reader", Make, Read, false},
+    struct Row {
+        const char *name;
+        How first, second;
+        bool secondOpens;
+    } rows[] = {
+        {"reader then reader", Read, Read, true},    {"reader then writer", Read, Write, false},
+        {"reader then create", Read, Make, false},   {"writer then reader", Write, Read, false},
+        {"writer then writer", Write, Write, false}, {"created then reader", Make, Read, false},
         {"created then writer", Make, Write, false},
     };
-    auto open = [&](How how) { return how == Make ? Create("shared.bin") : Open("shared.bin", how == Write); };
+    auto open = [&](How how) {
+        return how == Make ? Create("shared.bin") : Open("shared.bin", how == Write);
+    };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
         PutFile("shared.bin", "abc");
@@ -142,7 +153,10 @@ TEST_F(OpenTest, NonAsciiNameOpensThroughTheWidePath) {
 // The 8-bit open is tried only when the wide one cannot be: without a wide path (the conversion
 // fails). A wide handle that gets no instance is closed, and no second open follows.
 TEST_F(OpenTest, FallsBackToTheEightBitOpen) {
-    struct Row { const char *name, *failing; bool create, stream; } rows[] = {
+    struct Row {
+        const char *name, *failing;
+        bool create, stream;
+    } rows[] = {
         {"no wide path, open", "REALConvertString", false, true},
         {"no wide path, create", "REALConvertString", true, true},
         {"no instance for the wide handle, open", "PluginNewInstance", false, false},
@@ -180,8 +194,8 @@ HANDLE WINAPI RecordedW(LPCWSTR name, DWORD access, DWORD share, LPSECURITY_ATTR
     SetLastError(gWideError);
     return gWideAnswer;
 }
-HANDLE RecordedWide(LPCWSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES sa, DWORD disposition, DWORD flags,
-                    HANDLE templateFile) {
+HANDLE RecordedWide(LPCWSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES sa, DWORD disposition,
+                    DWORD flags, HANDLE templateFile) {
     // The frame's helper answers 0, not INVALID_HANDLE_VALUE, when it has no wide open function.
     if (gWideAnswer == HANDLE(uintptr_t(1))) return nullptr;
     return RecordedW(name, access, share, sa, disposition, flags, templateFile);
@@ -210,7 +224,13 @@ protected:
 // A path may name a pipe: its server must not be able to act as the host's user.
 TEST_F(RecordedOpenTest, EveryOpenAsksForIdentificationOnly) {
     const DWORD security = SECURITY_SQOS_PRESENT | SECURITY_IDENTIFICATION;
-    struct Row { const char *name; bool create, write; const char *failing; bool wide; DWORD attributes; } rows[] = {
+    struct Row {
+        const char *name;
+        bool create, write;
+        const char *failing;
+        bool wide;
+        DWORD attributes;
+    } rows[] = {
         {"open to read", false, false, nullptr, true, 0},
         {"open to write", false, true, nullptr, true, 0},
         {"create", true, true, nullptr, true, FILE_ATTRIBUTE_NORMAL},
@@ -234,7 +254,13 @@ TEST_F(RecordedOpenTest, EveryOpenAsksForIdentificationOnly) {
 // After a refused wide open the 8-bit text could name another file (and a create would empty
 // it); it is tried only where the wide open function is missing.
 TEST_F(RecordedOpenTest, EightBitRetryOnlyWithoutAWideOpen) {
-    struct Row { const char *name; bool create; HANDLE answer; DWORD error; bool retried; } rows[] = {
+    struct Row {
+        const char *name;
+        bool create;
+        HANDLE answer;
+        DWORD error;
+        bool retried;
+    } rows[] = {
         {"open refused", false, INVALID_HANDLE_VALUE, ERROR_ACCESS_DENIED, false},
         {"open of a missing file", false, INVALID_HANDLE_VALUE, ERROR_FILE_NOT_FOUND, false},
         {"create refused", true, INVALID_HANDLE_VALUE, ERROR_ACCESS_DENIED, false},
@@ -273,8 +299,8 @@ TEST_F(OpenTest, NoPathGivesNil) {
     {
         Held item(host(), host().NewFolderItemWithoutPath());
         EXPECT_FALSE(Held(host(), host().CallExtension<REALobject>("folderitem", item.get(), kOpen, true)));
-        EXPECT_FALSE(Held(host(), host().CallExtension<REALobject>("folderitem", item.get(), kCreate, type.str(),
-                                                                   type.str())));
+        EXPECT_FALSE(Held(host(), host().CallExtension<REALobject>("folderitem", item.get(), kCreate,
+                                                                   type.str(), type.str())));
     }
     host().FailCall("REALpathFromFolderItem");
     EXPECT_FALSE(Held(host(), Open("data.bin", false)));
@@ -301,7 +327,8 @@ TEST_F(OpenTest, HandleIsClosedExactlyOnce) {
     }
     char bytes[8] = {};
     DWORD got = 0;
-    EXPECT_TRUE(ReadFile(other, bytes, sizeof(bytes), &got, nullptr)) << "the destructor closed a handle again";
+    EXPECT_TRUE(ReadFile(other, bytes, sizeof(bytes), &got, nullptr))
+        << "the destructor closed a handle again";
     EXPECT_EQ(5u, got);
     CloseHandle(other);
 }

@@ -15,7 +15,12 @@ protected:
 };
 
 TEST_F(PositionTest, LengthCutsOrExtendsAndThePositionStays) {
-    struct Row { double length; std::string after; double position; bool eof; } rows[] = {
+    struct Row {
+        double length;
+        std::string after;
+        double position;
+        bool eof;
+    } rows[] = {
         {10.9, std::string(10, 'a'), 50, false},
         {50.0, std::string(50, 'a'), 50, true},
         {0.0, "", 50, false},
@@ -42,10 +47,21 @@ TEST_F(PositionTest, LengthCutsOrExtendsAndThePositionStays) {
 // the current position.
 TEST_F(PositionTest, LengthThatCannotBeMadeLeavesTheFile) {
     const double inf = std::numeric_limits<double>::infinity();
-    struct Row { const char *name; double length; } rows[] = {
-        {"-1", -1.0}, {"-0.5", -0.5}, {"-5e9", -5e9}, {"NaN", std::nan("")}, {"+inf", inf}, {"-inf", -inf},
-        {"2^63", 9223372036854775808.0}, {"1e19", 1e19}, {"-2^63", -9223372036854775808.0},
-        {"2^62", 4611686018427387904.0}, {"1e18", 1e18},
+    struct Row {
+        const char *name;
+        double length;
+    } rows[] = {
+        {"-1", -1.0},
+        {"-0.5", -0.5},
+        {"-5e9", -5e9},
+        {"NaN", std::nan("")},
+        {"+inf", inf},
+        {"-inf", -inf},
+        {"2^63", 9223372036854775808.0},
+        {"1e19", 1e19},
+        {"-2^63", -9223372036854775808.0},
+        {"2^62", 4611686018427387904.0},
+        {"1e18", 1e18},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
@@ -63,12 +79,23 @@ TEST_F(PositionTest, LengthThatCannotBeMadeLeavesTheFile) {
 
 TEST_F(PositionTest, PositionMovesByTruncationAndRefusesWhatItCannot) {
     const double inf = std::numeric_limits<double>::infinity();
-    struct Row { const char *name; double to, expected; } rows[] = {
-        {"inside", 10.9, 10}, {"end", 100, 100}, {"past the end", 150.5, 150}, {"-0.5 truncates to 0", -0.5, 0},
-        {"high part", 5000000000.0, 5000000000.0}, {"4 GiB - 1", 4294967295.0, 4294967295.0},
+    struct Row {
+        const char *name;
+        double to, expected;
+    } rows[] = {
+        {"inside", 10.9, 10},
+        {"end", 100, 100},
+        {"past the end", 150.5, 150},
+        {"-0.5 truncates to 0", -0.5, 0},
+        {"high part", 5000000000.0, 5000000000.0},
+        {"4 GiB - 1", 4294967295.0, 4294967295.0},
         {"1 TiB", 1099511627776.0, 1099511627776.0},
-        {"negative", -1.0, 30}, {"NaN", std::nan(""), 30}, {"+inf", inf, 30}, {"-inf", -inf, 30},
-        {"2^63", 9223372036854775808.0, 30}, {"-1e19", -1e19, 30},
+        {"negative", -1.0, 30},
+        {"NaN", std::nan(""), 30},
+        {"+inf", inf, 30},
+        {"-inf", -inf, 30},
+        {"2^63", 9223372036854775808.0, 30},
+        {"-1e19", -1e19, 30},
     };
     Held stream(host(), Over(hundred_));
     ASSERT_TRUE(stream);
@@ -82,8 +109,13 @@ TEST_F(PositionTest, PositionMovesByTruncationAndRefusesWhatItCannot) {
 }
 
 TEST_F(PositionTest, EndOfFile) {
-    struct Row { size_t size; double position; bool eof; } rows[] = {
-        {0, 0, true}, {10, 0, false}, {10, 9, false}, {10, 10, true}, {10, 11, false}, {10, 5000000000.0, false},
+    struct Row {
+        size_t size;
+        double position;
+        bool eof;
+    } rows[] = {
+        {0, 0, true},   {10, 0, false},  {10, 9, false},
+        {10, 10, true}, {10, 11, false}, {10, 5000000000.0, false},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(std::to_string(row.size) + " bytes at " + std::to_string(row.position));
@@ -139,7 +171,8 @@ TEST_F(PositionTest, PositionPastFourGiBOnASparseFile) {
     ASSERT_TRUE(stream);
     EXPECT_EQ(5000000002.0, Length(stream.get()));
     host().SetDouble(stream.get(), "Position", 4999999999.0);
-    EXPECT_EQ(std::string("\0\xAB\xCD", 3), TextOf(Call<REALstring>(stream.get(), "Read(count as integer) as string", 8)));
+    EXPECT_EQ(std::string("\0\xAB\xCD", 3),
+              TextOf(Call<REALstring>(stream.get(), "Read(count as integer) as string", 8)));
     host().SetDouble(stream.get(), "Position", 705032704.0);  // the low part of 5000000000 alone
     EXPECT_EQ(0, Call<int32_t>(stream.get(), "ReadByte as Integer"));
     host().SetDouble(stream.get(), "Position", 5000000000.0);

@@ -8,10 +8,13 @@
 namespace {
 
 const char *const kSizeMethods[] = {
-    "PhysicalFileDataLengthZRK as double", "LogicalFileDataLengthZRK as double",
-    "PhysicalFileTotalLengthZRK as double", "LogicalFileTotalLengthZRK as double",
+    "PhysicalFileDataLengthZRK as double",
+    "LogicalFileDataLengthZRK as double",
+    "PhysicalFileTotalLengthZRK as double",
+    "LogicalFileTotalLengthZRK as double",
 };
-const char *const kResLengthMethods[] = {"PhysicalFileResLengthZRK as double", "LogicalFileResLengthZRK as double"};
+const char *const kResLengthMethods[] = {"PhysicalFileResLengthZRK as double",
+                                         "LogicalFileResLengthZRK as double"};
 
 // Scripted answers of the system table, and what it was asked.
 struct FakeSystem {
@@ -45,8 +48,14 @@ protected:
 };
 
 TEST_F(QueryTest, FileSizesAllAgree) {
-    struct Row { const char *name; int64_t size; } rows[] = {
-        {"empty", 0}, {"one byte", 1}, {"4 GiB - 1", 4294967295LL}, {"past 4 GiB", 5000000001LL},
+    struct Row {
+        const char *name;
+        int64_t size;
+    } rows[] = {
+        {"empty", 0},
+        {"one byte", 1},
+        {"4 GiB - 1", 4294967295LL},
+        {"past 4 GiB", 5000000001LL},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
@@ -55,7 +64,8 @@ TEST_F(QueryTest, FileSizesAllAgree) {
             SCOPED_TRACE(method);
             EXPECT_EQ(double(row.size), OnItem<double>("sized.bin", method));
         }
-        for (const char *method : kResLengthMethods) EXPECT_EQ(0.0, OnItem<double>("sized.bin", method)) << method;
+        for (const char *method : kResLengthMethods)
+            EXPECT_EQ(0.0, OnItem<double>("sized.bin", method)) << method;
         DeleteFileA(PathOf("sized.bin").c_str());
     }
 }
@@ -68,7 +78,8 @@ TEST_F(QueryTest, SizesOfWhatIsNoFileAreZero) {
         EXPECT_EQ(0.0, host().CallExtension<double>("folderitem", noPath.get(), method));
     }
     EXPECT_EQ(0.0, OnItem<double>("missing.bin", "CompressedFileLengthZRK as double"));
-    EXPECT_EQ(0.0, host().CallExtension<double>("folderitem", noPath.get(), "CompressedFileLengthZRK as double"));
+    EXPECT_EQ(0.0,
+              host().CallExtension<double>("folderitem", noPath.get(), "CompressedFileLengthZRK as double"));
 }
 
 TEST_F(QueryTest, PatternInASizeQueryAnswersLikeAMissingFile) {
@@ -101,7 +112,11 @@ TEST_F(QueryTest, CompressedSizeOfARealFile) {
 
 TEST_F(QueryTest, CompressedSizeReadsBothHalves) {
     UseFakes();
-    struct Row { const char *name; DWORD low, high, error; double expected; } rows[] = {
+    struct Row {
+        const char *name;
+        DWORD low, high, error;
+        double expected;
+    } rows[] = {
         {"small", 1234, 0, 0, 1234.0},
         {"high part", 1234, 1, 0, 4294968530.0},
         {"4 GiB - 1 without an error", 0xFFFFFFFF, 0, 0, 4294967295.0},
@@ -123,7 +138,11 @@ TEST_F(QueryTest, CompressedSizeReadsBothHalves) {
 
 TEST_F(QueryTest, AttributeTests) {
     UseFakes();
-    struct Row { const char *name; DWORD attributes; bool compressed, encrypted; } rows[] = {
+    struct Row {
+        const char *name;
+        DWORD attributes;
+        bool compressed, encrypted;
+    } rows[] = {
         {"compressed", FILE_ATTRIBUTE_COMPRESSED, true, false},
         {"encrypted", FILE_ATTRIBUTE_ENCRYPTED, false, true},
         {"both", FILE_ATTRIBUTE_COMPRESSED | FILE_ATTRIBUTE_ENCRYPTED | FILE_ATTRIBUTE_ARCHIVE, true, true},
@@ -156,7 +175,9 @@ TEST_F(QueryTest, ResourceForkMethodsAnswerNothingAndLeaveTheFile) {
     PutFile("data.bin", "keep me");
     Held type(host(), host().NewString("TEXT"));
     for (bool write : {false, true})
-        EXPECT_FALSE(Held(host(), OnItem<REALobject>("data.bin", "OpenAsResStreamZRK(write as Boolean) as ResStreamZRK", write)));
+        EXPECT_FALSE(Held(
+            host(),
+            OnItem<REALobject>("data.bin", "OpenAsResStreamZRK(write as Boolean) as ResStreamZRK", write)));
     const char *create = "CreateResStreamZRK(MacType as string, MacCreator as string) as ResStreamZRK";
     EXPECT_FALSE(Held(host(), OnItem<REALobject>("data.bin", create, type.str(), type.str())));
     EXPECT_FALSE(Held(host(), OnItem<REALobject>("new.bin", create, type.str(), type.str())));

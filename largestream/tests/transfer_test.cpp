@@ -20,7 +20,12 @@ protected:
 };
 
 TEST_F(TransferTest, IntegersAreWrittenInTheStreamsByteOrder) {
-    struct Row { const char *decl; int32_t value; bool little; std::string bytes; } rows[] = {
+    struct Row {
+        const char *decl;
+        int32_t value;
+        bool little;
+        std::string bytes;
+    } rows[] = {
         {"WriteShort(data as Integer)", 4660, false, "\x12\x34"},
         {"WriteShort(data as Integer)", 4660, true, "\x34\x12"},
         {"WriteShort(data as Integer)", 0x12345678, false, "\x56\x78"},
@@ -32,13 +37,20 @@ TEST_F(TransferTest, IntegersAreWrittenInTheStreamsByteOrder) {
         {"WriteByte(data as Integer)", 0x41, true, "A"},
     };
     for (const Row &row : rows) {
-        SCOPED_TRACE(std::string(row.decl) + " " + std::to_string(row.value) + (row.little ? " little" : " big"));
+        SCOPED_TRACE(std::string(row.decl) + " " + std::to_string(row.value) +
+                     (row.little ? " little" : " big"));
         EXPECT_EQ(row.bytes, Written([&](REALobject s) { Call<void>(s, row.decl, row.value); }, row.little));
     }
 }
 
 TEST_F(TransferTest, IntegersAreReadInTheStreamsByteOrder) {
-    struct Row { const char *decl; std::string bytes; bool little; int32_t value; double position; } rows[] = {
+    struct Row {
+        const char *decl;
+        std::string bytes;
+        bool little;
+        int32_t value;
+        double position;
+    } rows[] = {
         {"ReadShort as Integer", "\xFF\xFE", false, -2, 2},
         {"ReadShort as Integer", "\xFE\xFF", true, -2, 2},
         {"ReadShort as Integer", "\x12\x34", false, 0x1234, 2},
@@ -56,8 +68,8 @@ TEST_F(TransferTest, IntegersAreReadInTheStreamsByteOrder) {
         {"ReadByte as Integer", "", false, 0, 0},
     };
     for (const Row &row : rows) {
-        SCOPED_TRACE(std::string(row.decl) + (row.little ? " little, " : " big, ") + std::to_string(row.bytes.size()) +
-                     " bytes");
+        SCOPED_TRACE(std::string(row.decl) + (row.little ? " little, " : " big, ") +
+                     std::to_string(row.bytes.size()) + " bytes");
         Held stream(host(), Over(row.bytes));
         ASSERT_TRUE(stream);
         host().SetBool(stream.get(), "LittleEndian", row.little);
@@ -67,13 +79,15 @@ TEST_F(TransferTest, IntegersAreReadInTheStreamsByteOrder) {
 }
 
 TEST_F(TransferTest, StringsReadWhatCame) {
-    struct Row { std::string file; int32_t count; std::string expected; double position; } rows[] = {
-        {"hello", 5, "hello", 5},
-        {"hello", 3, "hel", 3},
-        {"hello", 100, "hello", 5},
-        {std::string("a\0b", 3), 3, std::string("a\0b", 3), 3},
-        {"hello", 0, "<nil>", 0},
-        {"hello", -1, "<nil>", 0},
+    struct Row {
+        std::string file;
+        int32_t count;
+        std::string expected;
+        double position;
+    } rows[] = {
+        {"hello", 5, "hello", 5},   {"hello", 3, "hel", 3},
+        {"hello", 100, "hello", 5}, {std::string("a\0b", 3), 3, std::string("a\0b", 3), 3},
+        {"hello", 0, "<nil>", 0},   {"hello", -1, "<nil>", 0},
         {"", 4, "<nil>", 0},
     };
     for (const Row &row : rows) {
@@ -90,28 +104,43 @@ TEST_F(TransferTest, StringsReadWhatCame) {
 }
 
 TEST_F(TransferTest, BlocksReadWhatCame) {
-    struct Row { int32_t count; std::string expected; } rows[] = {
-        {4, "0123"}, {20, "0123456789"}, {0, ""}, {-5, ""},
+    struct Row {
+        int32_t count;
+        std::string expected;
+    } rows[] = {
+        {4, "0123"},
+        {20, "0123456789"},
+        {0, ""},
+        {-5, ""},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.count);
         Held stream(host(), Over("0123456789"));
         ASSERT_TRUE(stream);
-        Held block(host(), Call<REALmemoryBlock>(stream.get(), "ReadBlock(count as integer) as memoryblock", row.count));
+        Held block(host(), Call<REALmemoryBlock>(stream.get(), "ReadBlock(count as integer) as memoryblock",
+                                                 row.count));
         EXPECT_EQ(!row.expected.empty(), bool(block));
         if (block) {
             EXPECT_EQ(row.expected, host().BlockBytes(block.get()));
         }
     }
     Held stream(host(), Over(""));
-    EXPECT_FALSE(Held(host(), Call<REALmemoryBlock>(stream.get(), "ReadBlock(count as integer) as memoryblock", 4)));
+    EXPECT_FALSE(
+        Held(host(), Call<REALmemoryBlock>(stream.get(), "ReadBlock(count as integer) as memoryblock", 4)));
 }
 
 // A block read goes straight into the host's new block when the host has one of the count, and
 // otherwise the documented way; either way the block holds exactly the bytes that came. A count
 // that memory cannot hold reads nothing.
 TEST_F(TransferTest, BlockReadsWhereTheHostOrTheSystemRefuses) {
-    struct Row { const char *name; int32_t count; const char *refused; int nth; std::string expected; double position; } rows[] = {
+    struct Row {
+        const char *name;
+        int32_t count;
+        const char *refused;
+        int nth;
+        std::string expected;
+        double position;
+    } rows[] = {
         {"whole count came", 4, nullptr, 0, "0123", 4},
         {"fewer came", 20, nullptr, 0, "0123456789", 10},
         {"no host block of the count", 4, "newMemoryBlock", 1, "0123", 4},
@@ -123,7 +152,8 @@ TEST_F(TransferTest, BlockReadsWhereTheHostOrTheSystemRefuses) {
         Held stream(host(), Over("0123456789"));
         ASSERT_TRUE(stream);
         if (row.refused) host().FailCall(row.refused, row.nth);
-        Held block(host(), Call<REALmemoryBlock>(stream.get(), "ReadBlock(count as integer) as memoryblock", row.count));
+        Held block(host(), Call<REALmemoryBlock>(stream.get(), "ReadBlock(count as integer) as memoryblock",
+                                                 row.count));
         host().ClearFaults();
         EXPECT_EQ(row.expected, block ? host().BlockBytes(block.get()) : std::string("<nil>"));
         EXPECT_EQ(row.position, host().GetDouble(stream.get(), "Position"));
@@ -132,7 +162,13 @@ TEST_F(TransferTest, BlockReadsWhereTheHostOrTheSystemRefuses) {
 }
 
 TEST_F(TransferTest, StringReadsWhereTheHostOrTheSystemRefuses) {
-    struct Row { const char *name; int32_t count; const char *refused; std::string expected; double position; } rows[] = {
+    struct Row {
+        const char *name;
+        int32_t count;
+        const char *refused;
+        std::string expected;
+        double position;
+    } rows[] = {
         {"no host string", 4, "REALBuildString", "<nil>", 4},  // the bytes were read all the same
         {"a count memory cannot hold", 0x7FFFFFFF, nullptr, "<nil>", 0},
     };
@@ -155,9 +191,12 @@ TEST_F(TransferTest, SuccessiveReadsReturnOnlyWhatEachTook) {
     for (size_t i = 0; i < file.size(); i++) file[i] = char(i * 7 % 251);
     Held stream(host(), Over(file));
     ASSERT_TRUE(stream);
-    struct Row { bool block; int32_t count; } rows[] = {
-        {false, 3}, {false, 1}, {true, 10}, {false, 1000}, {false, 4 << 20}, {true, 100},
-        {false, 5 << 20}, {false, 100}, {true, 100},
+    struct Row {
+        bool block;
+        int32_t count;
+    } rows[] = {
+        {false, 3},  {false, 1},       {true, 10},   {false, 1000}, {false, 4 << 20},
+        {true, 100}, {false, 5 << 20}, {false, 100}, {true, 100},
     };
     size_t at = 0;
     for (const Row &row : rows) {
@@ -166,7 +205,8 @@ TEST_F(TransferTest, SuccessiveReadsReturnOnlyWhatEachTook) {
         std::string expected = at < file.size() ? file.substr(at, size_t(row.count)) : std::string();
         std::string got;
         if (row.block) {
-            Held block(host(), Call<REALmemoryBlock>(stream.get(), "ReadBlock(count as integer) as memoryblock", row.count));
+            Held block(host(), Call<REALmemoryBlock>(
+                                   stream.get(), "ReadBlock(count as integer) as memoryblock", row.count));
             got = block ? host().BlockBytes(block.get()) : "<nil>";
         } else {
             got = TextOf(Call<REALstring>(stream.get(), "Read(count as integer) as string", row.count));
@@ -180,16 +220,22 @@ TEST_F(TransferTest, SuccessiveReadsReturnOnlyWhatEachTook) {
 }
 
 TEST_F(TransferTest, WritesOfStrings) {
-    struct Row { const char *name; bool nil; std::string text; } rows[] = {
-        {"text", false, "hello"}, {"zero bytes inside", false, std::string("a\0b", 3)}, {"empty", false, ""},
+    struct Row {
+        const char *name;
+        bool nil;
+        std::string text;
+    } rows[] = {
+        {"text", false, "hello"},
+        {"zero bytes inside", false, std::string("a\0b", 3)},
+        {"empty", false, ""},
         {"nil", true, ""},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
         EXPECT_EQ(row.text, Written([&](REALobject s) {
-            Held data(host(), row.nil ? nullptr : host().NewString(row.text));
-            Call<void>(s, "Write(data as string)", data.str());
-        }));
+                      Held data(host(), row.nil ? nullptr : host().NewString(row.text));
+                      Call<void>(s, "Write(data as string)", data.str());
+                  }));
     }
 }
 
@@ -197,48 +243,71 @@ TEST_F(TransferTest, WritesOfStrings) {
 // outside bytes has no size and the count is taken as given.
 TEST_F(TransferTest, WriteBlockStaysInsideTheBlock) {
     host().SetGuarded(true);
-    struct Row { const char *name; int32_t count; std::string expected; } rows[] = {
-        {"whole block", 4, "ABCD"}, {"part", 2, "AB"}, {"count past the end", 10, "ABCD"},
-        {"count far past the end", 0x7FFFFFFF, "ABCD"}, {"zero", 0, ""}, {"negative", -1, ""},
+    struct Row {
+        const char *name;
+        int32_t count;
+        std::string expected;
+    } rows[] = {
+        {"whole block", 4, "ABCD"},
+        {"part", 2, "AB"},
+        {"count past the end", 10, "ABCD"},
+        {"count far past the end", 0x7FFFFFFF, "ABCD"},
+        {"zero", 0, ""},
+        {"negative", -1, ""},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
         EXPECT_EQ(row.expected, Written([&](REALobject s) {
-            Held block(host(), host().NewMemoryBlock("ABCD"));
-            Call<void>(s, "WriteBlock(data as memoryblock,count as integer)", block.get(), row.count);
-        }));
+                      Held block(host(), host().NewMemoryBlock("ABCD"));
+                      Call<void>(s, "WriteBlock(data as memoryblock,count as integer)", block.get(),
+                                 row.count);
+                  }));
     }
     static const char outside[] = "0123456789";
     EXPECT_EQ("012345", Written([&](REALobject s) {
-        Held block(host(), host().BlockOver(outside));
-        Call<void>(s, "WriteBlock(data as memoryblock,count as integer)", block.get(), 6);
-    }));
+                  Held block(host(), host().BlockOver(outside));
+                  Call<void>(s, "WriteBlock(data as memoryblock,count as integer)", block.get(), 6);
+              }));
     EXPECT_EQ("", Written([&](REALobject s) {
-        Call<void>(s, "WriteBlock(data as memoryblock,count as integer)", REALobject(nullptr), 6);
-    }));
+                  Call<void>(s, "WriteBlock(data as memoryblock,count as integer)", REALobject(nullptr), 6);
+              }));
 }
 
 TEST_F(TransferTest, PStringsAreWrittenAsOneLengthByteAndText) {
-    struct Row { const char *name; bool nil; std::string text, expected; } rows[] = {
-        {"text", false, "abc", "\x03" "abc"},
+    struct Row {
+        const char *name;
+        bool nil;
+        std::string text, expected;
+    } rows[] = {
+        {"text", false, "abc",
+         "\x03"
+         "abc"},
         {"empty", false, "", std::string("\0", 1)},
         {"nil", true, "", ""},
-        {"300 bytes keep the host's length byte", false, std::string(300, 'x'), "\xFF" + std::string(255, 'x')},
+        {"300 bytes keep the host's length byte", false, std::string(300, 'x'),
+         "\xFF" + std::string(255, 'x')},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
         EXPECT_EQ(row.expected, Written([&](REALobject s) {
-            Held data(host(), row.nil ? nullptr : host().NewString(row.text));
-            Call<void>(s, "WritePString(data as string)", data.str());
-        }));
+                      Held data(host(), row.nil ? nullptr : host().NewString(row.text));
+                      Call<void>(s, "WritePString(data as string)", data.str());
+                  }));
     }
 }
 
 TEST_F(TransferTest, PStringsReadTheirLengthByteThenWhatCame) {
-    struct Row { std::string file, expected; double position; } rows[] = {
-        {"\x03" "abcdef", "abc", 4},
+    struct Row {
+        std::string file, expected;
+        double position;
+    } rows[] = {
+        {"\x03"
+         "abcdef",
+         "abc", 4},
         {std::string("\0xyz", 4), "<nil>", 1},
-        {"\x05" "ab", "ab", 3},
+        {"\x05"
+         "ab",
+         "ab", 3},
         {"\x01", "<nil>", 1},
         {"", "<nil>", 0},
         {"\xFF" + std::string(255, 'q') + "rest", std::string(255, 'q'), 256},
@@ -323,7 +392,8 @@ TEST_F(TransferTest, FlushAndAllocateChangeNothing) {
         ASSERT_TRUE(stream);
         host().SetDouble(stream.get(), "Position", 4.0);
         Call<void>(stream.get(), "Flush");
-        EXPECT_EQ(0.0, Call<double>(stream.get(), "Allocate(count as double, flags as integer) as double", 1000.0, 0));
+        EXPECT_EQ(0.0, Call<double>(stream.get(), "Allocate(count as double, flags as integer) as double",
+                                    1000.0, 0));
         EXPECT_EQ(10.0, host().GetDouble(stream.get(), "Length"));
         EXPECT_EQ(4.0, host().GetDouble(stream.get(), "Position"));
     }

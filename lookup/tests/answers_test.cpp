@@ -90,24 +90,29 @@ TEST_F(FakeLookupTest, UnusualAnswersAreCopiedAsTheyCome) {
         const char *address;  // bytes of Address and Addresses(0); nullptr for nil
         int addressLength;
     };
-    auto with = [](void (*change)(Answer &)) { Answer a; change(a); return a; };
+    auto with = [](void (*change)(Answer &)) {
+        Answer a;
+        change(a);
+        return a;
+    };
     const std::string sixteen("\x20\x01\x0d\xb8\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01", 16);
     std::vector<Row> rows = {
         {"ordinary", Answer(), false, 2, 0, 1, "\x0a\x00\x00\x01", 4},
         {"no name", with([](Answer &a) { a.nullName = true; }), true, 2, 0, 1, "\x0a\x00\x00\x01", 4},
         {"empty name", with([](Answer &a) { a.name = ""; }), true, 2, 0, 1, "\x0a\x00\x00\x01", 4},
-        {"name longer than a length byte", with([](Answer &a) { a.name = std::string(70000, 'n'); }),
-         false, 2, 0, 1, "\x0a\x00\x00\x01", 4},
-        {"no alias list", with([](Answer &a) { a.nullAliases = true; }), false, 2, 0, 1, "\x0a\x00\x00\x01", 4},
+        {"name longer than a length byte", with([](Answer &a) { a.name = std::string(70000, 'n'); }), false,
+         2, 0, 1, "\x0a\x00\x00\x01", 4},
+        {"no alias list", with([](Answer &a) { a.nullAliases = true; }), false, 2, 0, 1, "\x0a\x00\x00\x01",
+         4},
         {"no address list", with([](Answer &a) { a.nullAddresses = true; }), false, 2, 0, 0, nullptr, 0},
         {"no addresses", with([](Answer &a) { a.addresses.clear(); }), false, 2, 0, 0, nullptr, 0},
         {"address length 0", with([](Answer &a) { a.length = 0; }), false, 2, 0, 1, nullptr, 0},
         {"negative address length", with([](Answer &a) { a.length = -4; }), false, 2, 0, 1, nullptr, 0},
-        {"sixteen-byte addresses",
-         with([](Answer &a) {
+        {"sixteen-byte addresses", with([](Answer &a) {
              a.type = 23;
              a.length = 16;
-             a.addresses = {std::string("\x20\x01\x0d\xb8\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01", 16)};
+             a.addresses = {
+                 std::string("\x20\x01\x0d\xb8\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01", 16)};
          }),
          false, 23, 0, 1, sixteen.data(), 16},
         {"family with the top bit set", with([](Answer &a) { a.type = short(-2); }), false, -2, 0, 1,
@@ -130,7 +135,8 @@ TEST_F(FakeLookupTest, UnusualAnswersAreCopiedAsTheyCome) {
         EXPECT_EQ(row.addressCount, host().GetInt(o, "AddressesCount"));
         std::string address = Prop(o, "Address", &addressNil);
         EXPECT_EQ(row.address == nullptr, addressNil);
-        const std::string expected = row.address ? std::string(row.address, size_t(row.addressLength)) : "<nil>";
+        const std::string expected =
+            row.address ? std::string(row.address, size_t(row.addressLength)) : "<nil>";
         if (row.address) {
             EXPECT_EQ(expected, address);
         }
@@ -152,8 +158,8 @@ TEST_F(FakeLookupTest, IndexesOutsideTheTablesAnswerNil) {
         const char *alias;
         std::string address;
     } rows[] = {
-        {INT32_MIN, "<nil>", "<nil>"}, {-1, "<nil>", "<nil>"},       {0, "first.example", kFirst},
-        {1, "second.example", kSecond}, {2, "<nil>", kThird},        {3, "<nil>", "<nil>"},
+        {INT32_MIN, "<nil>", "<nil>"},  {-1, "<nil>", "<nil>"},        {0, "first.example", kFirst},
+        {1, "second.example", kSecond}, {2, "<nil>", kThird},          {3, "<nil>", "<nil>"},
         {4, "<nil>", "<nil>"},          {INT32_MAX, "<nil>", "<nil>"},
     };
     for (const Row &row : rows) {

@@ -42,7 +42,10 @@ public:
         answering() = true;
     }
     static void Fail() { answering() = false; }
-    static std::vector<Query> &queries() { static std::vector<Query> q; return q; }
+    static std::vector<Query> &queries() {
+        static std::vector<Query> q;
+        return q;
+    }
     // Overwrites every byte of the last answer: a library that kept pointers into it would now
     // read garbage, as it would after the next look-up on a real system.
     static void Scribble() {
@@ -51,12 +54,30 @@ public:
     }
 
 private:
-    static lookuptest::Answer &current() { static lookuptest::Answer a; return a; }
-    static bool &answering() { static bool on = false; return on; }
-    static hostent &record() { static hostent h; return h; }
-    static std::vector<std::string> &storage() { static std::vector<std::string> s; return s; }
-    static std::vector<char *> &aliasList() { static std::vector<char *> v; return v; }
-    static std::vector<char *> &addressList() { static std::vector<char *> v; return v; }
+    static lookuptest::Answer &current() {
+        static lookuptest::Answer a;
+        return a;
+    }
+    static bool &answering() {
+        static bool on = false;
+        return on;
+    }
+    static hostent &record() {
+        static hostent h;
+        return h;
+    }
+    static std::vector<std::string> &storage() {
+        static std::vector<std::string> s;
+        return s;
+    }
+    static std::vector<char *> &aliasList() {
+        static std::vector<char *> v;
+        return v;
+    }
+    static std::vector<char *> &addressList() {
+        static std::vector<char *> v;
+        return v;
+    }
 
     static void Build() {
         const lookuptest::Answer &a = current();
@@ -70,7 +91,8 @@ private:
         for (size_t i = 0; i < a.aliases.size(); i++) aliasList().push_back(&s[1 + i][0]);
         aliasList().push_back(nullptr);
         addressList().clear();
-        for (size_t i = 0; i < a.addresses.size(); i++) addressList().push_back(&s[1 + a.aliases.size() + i][0]);
+        for (size_t i = 0; i < a.addresses.size(); i++)
+            addressList().push_back(&s[1 + a.aliases.size() + i][0]);
         addressList().push_back(nullptr);
         hostent &h = record();
         h.h_name = a.nullName ? nullptr : &s[0][0];
@@ -108,12 +130,17 @@ protected:
     REALobject LookUp(const lookuptest::Answer &a) {
         FakeResolver::Answer(a);
         REALstring name = host().NewString("host.example");
-        REALobject o = host().CallGlobal<REALobject>("LookupHostbyNameZRK(HostName as string) as DNSLookupZRK", name);
+        REALobject o =
+            host().CallGlobal<REALobject>("LookupHostbyNameZRK(HostName as string) as DNSLookupZRK", name);
         host().Release(name);
         return o;
     }
-    REALstring Aliases(REALobject o, int32_t i) { return host().CallMethod<REALstring>(o, "Aliases(index as integer) as string", i); }
-    REALstring Addresses(REALobject o, int32_t i) { return host().CallMethod<REALstring>(o, "Addresses(index as integer) as string", i); }
+    REALstring Aliases(REALobject o, int32_t i) {
+        return host().CallMethod<REALstring>(o, "Aliases(index as integer) as string", i);
+    }
+    REALstring Addresses(REALobject o, int32_t i) {
+        return host().CallMethod<REALstring>(o, "Addresses(index as integer) as string", i);
+    }
     void Close(REALobject o) { host().CallMethod<void>(o, "Close"); }
     // The text of a string-valued property; the reference it came with is dropped here.
     std::string Prop(REALobject o, const char *name, bool *isNil = nullptr) {

@@ -31,7 +31,8 @@ protected:
         REALstring address = host().GetString(o, "Address");
         EXPECT_EQ(kLoopback, Host::Text(address));
         EXPECT_EQ(kEncodingRaw, Host::Encoding(address));
-        REALstring first = host().CallMethod<REALstring>(o, "Addresses(index as integer) as string", int32_t(0));
+        REALstring first =
+            host().CallMethod<REALstring>(o, "Addresses(index as integer) as string", int32_t(0));
         EXPECT_EQ(first, address) << "Address is entry 0 of the address table";
         host().Release(first);
         host().Release(address);

@@ -8,7 +8,13 @@ using zrk::Registration;
 
 // The seven published fields and, behind them, the two counts of what the look-up stored.
 const zrk::ExpectedClass kDNSLookup = {
-    Registration::Class, "DNSLookupZRK", "", 36, 0, false, true,
+    Registration::Class,
+    "DNSLookupZRK",
+    "",
+    36,
+    0,
+    false,
+    true,
     {
         {"Name", "String", Accessor::Standard, Accessor::Standard, 0},
         {"AliasCount", "Integer", Accessor::Standard, Accessor::Standard, 8},
@@ -16,7 +22,8 @@ const zrk::ExpectedClass kDNSLookup = {
         {"Address", "String", Accessor::Standard, Accessor::Standard, 16},
         {"AddressesCount", "Integer", Accessor::Standard, Accessor::Standard, 24},
     },
-    zrk::PlainMethods({"Addresses(index as integer) as string", "Aliases(index as integer) as string", "Close"}),
+    zrk::PlainMethods(
+        {"Addresses(index as integer) as string", "Aliases(index as integer) as string", "Close"}),
 };
 
 class LookupRegistrationTest : public zrk::PluginTest {

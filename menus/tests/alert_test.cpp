@@ -190,8 +190,8 @@ TEST_F(AlertTest, ResultButtonIsTheBoxAnswerAndResultErrorZero) {
         const char *name;
         int answer;
     } rows[] = {
-        {"IDOK", IDOK}, {"IDCANCEL", IDCANCEL}, {"IDABORT", IDABORT}, {"IDRETRY", IDRETRY},
-        {"IDIGNORE", IDIGNORE}, {"IDYES", IDYES}, {"IDNO", IDNO}, {"box not shown", 0},
+        {"IDOK", IDOK},         {"IDCANCEL", IDCANCEL}, {"IDABORT", IDABORT}, {"IDRETRY", IDRETRY},
+        {"IDIGNORE", IDIGNORE}, {"IDYES", IDYES},       {"IDNO", IDNO},       {"box not shown", 0},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
@@ -245,8 +245,9 @@ TEST_F(AlertTest, CaptionsPositionAndTheOtherStoredPropertiesChangeNothingShown)
 
 class AlertCloseTest : public AlertTest {
 protected:
-    static constexpr const char *kStrings[6] = {"Error", "Explanation", "DefaultButtonCaption",
-                                                "CancelButtonCaption", "OtherButtonCaption", "WindowsTitle"};
+    static constexpr const char *kStrings[6] = {
+        "Error",       "Explanation", "DefaultButtonCaption", "CancelButtonCaption", "OtherButtonCaption",
+        "WindowsTitle"};
     // Fills every property; the six strings stay held by the test as well.
     void Fill() {
         for (int i = 0; i < 6; i++) {

@@ -25,8 +25,14 @@ protected:
             case Args::None: break;
             case Args::Index: w[n++] = 1; break;
             case Args::Text: w[n++] = Word(text); break;
-            case Args::TextIndex: w[n++] = Word(text); w[n++] = 2; break;
-            case Args::IdText: w[n++] = 128; w[n++] = Word(text); break;
+            case Args::TextIndex:
+                w[n++] = Word(text);
+                w[n++] = 2;
+                break;
+            case Args::IdText:
+                w[n++] = 128;
+                w[n++] = Word(text);
+                break;
         }
         if (withValue) {
             switch (row.set) {
@@ -71,8 +77,9 @@ TEST_F(MenuTest, EveryRecordAnswersItsFixedValueBeforeAndAfterAnAssignment) {
         for (int round = 0; round < 2; round++) {
             for (const menus::MenuRow &row : cls.methods) {
                 SCOPED_TRACE(std::string(cls.name) + "." + row.declaration + (round ? " (again)" : ""));
-                const zrk::MethodInfo *m = cls.extension ? host().FindExtensionMethod(cls.name, row.declaration)
-                                                         : host().FindMethod(cls.name, row.declaration);
+                const zrk::MethodInfo *m = cls.extension
+                                               ? host().FindExtensionMethod(cls.name, row.declaration)
+                                               : host().FindMethod(cls.name, row.declaration);
                 ASSERT_NE(m, nullptr);
                 ExpectFixed(*m, self, row);
                 if (row.set == Set::NoSet) continue;

@@ -21,7 +21,13 @@ zrk::ExpectedProperty Field(const char *name, const char *type, uint32_t offset)
 // Properties in record order; the fields lie in another order (Error first, then Moveable, ...),
 // each a word wide.
 const zrk::ExpectedClass kAlert = {
-    zrk::Registration::Class, "StandardAlertZRK", "", 72, 0, false, true,
+    zrk::Registration::Class,
+    "StandardAlertZRK",
+    "",
+    72,
+    0,
+    false,
+    true,
     {
         Field("Type", "Integer", 8),
         Field("Error", "String", 0),
@@ -49,7 +55,14 @@ const zrk::ExpectedClass kAlert = {
 // no setter; MenuZRK alone has a property, its handle.
 zrk::ExpectedClass Expected(const menus::MenuClassRow &row) {
     zrk::ExpectedClass c = {row.extension ? zrk::Registration::Extension : zrk::Registration::Class,
-                            row.name, "", row.dataSize, 0, row.constructor, row.destructorIsClose, {}, {}};
+                            row.name,
+                            "",
+                            row.dataSize,
+                            0,
+                            row.constructor,
+                            row.destructorIsClose,
+                            {},
+                            {}};
     if (std::string(row.name) == "MenuZRK") c.properties.push_back(Field("Handle", "Integer", 0));
     for (const menus::MenuRow &m : row.methods)
         c.methods.push_back({m.declaration, m.get != menus::Get::WriteOnly, m.set != menus::Set::NoSet});

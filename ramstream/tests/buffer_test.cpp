@@ -12,18 +12,25 @@ using BufferTest = RamStreamTest;
 // MemoryUsed is always the needed end + 32768; the block behind it may be larger, and growth that
 // its spare room covers asks the system for nothing.
 TEST_F(BufferTest, GrowthAddsTheMarginBeyondTheNeededEnd) {
-    struct Row { int32_t guess; std::vector<int32_t> writes; int32_t memoryUsed; SIZE_T block; size_t resizes; } rows[] = {
+    struct Row {
+        int32_t guess;
+        std::vector<int32_t> writes;
+        int32_t memoryUsed;
+        SIZE_T block;
+        size_t resizes;
+    } rows[] = {
         {2, {5}, 5 + 32768, 5 + 32768, 1},
-        {2, {2}, 2, 2, 0},                      // filling the buffer exactly needs no growth
+        {2, {2}, 2, 2, 0},  // filling the buffer exactly needs no growth
         {2, {2, 1}, 3 + 32768, 3 + 32768, 1},
         {0, {32768}, 32768, 32768, 0},
-        {0, {32769}, 32769 + 32768, 4 * 32768, 1},  // four times the block it had
+        {0, {32769}, 32769 + 32768, 4 * 32768, 1},             // four times the block it had
         {0, {1000, 32000, 100}, 33000 + 32768, 4 * 32768, 1},  // the third write fits in the margin
         {0, {40000, 30000, 30000}, 100000 + 32768, 16 * 32768, 2},
         {100000, {100001, 50000}, 150001 + 32768, 400000, 1},  // the second growth is the spare room's
     };
     for (const Row &row : rows) {
-        SCOPED_TRACE("guess " + std::to_string(row.guess) + ", " + std::to_string(row.writes.size()) + " write(s)");
+        SCOPED_TRACE("guess " + std::to_string(row.guess) + ", " + std::to_string(row.writes.size()) +
+                     " write(s)");
         Log().reAllocSizes.clear();
         REALobject s = Create(row.guess);
         std::string expected;
@@ -72,7 +79,11 @@ TEST_F(BufferTest, SmallWritesGrowTheBlockGeometrically) {
 // exactly the documented size; only when that is refused too does it fail.
 TEST_F(BufferTest, RefusedGrowthRetriesDownToTheExactSize) {
     const int32_t held = 1 << 20, end = held + 1, exact = end + 32768;
-    struct Row { const char *name; SIZE_T limit; SIZE_T block; } rows[] = {
+    struct Row {
+        const char *name;
+        SIZE_T limit;
+        SIZE_T block;
+    } rows[] = {
         {"room for four times the block", SIZE_T(-1), 4 * SIZE_T(held)},
         {"room for 1.5 MiB", SIZE_T(3 << 19), 0},  // the first size tried under the limit
         {"room for the exact size only", SIZE_T(exact), SIZE_T(exact)},
@@ -209,13 +220,18 @@ TEST_F(BufferTest, UnallocatableMemoryUsedClosesTheStream) {
         EXPECT_EQ(MemoryUsed(s), 0);
         EXPECT_EQ(Length(s), 0);
         EXPECT_TRUE(Eof(s));
-        for (SIZE_T asked : Log().reAllocSizes) EXPECT_LE(asked, SIZE_T(INT_MAX)) << "no negative size is passed on";
+        for (SIZE_T asked : Log().reAllocSizes)
+            EXPECT_LE(asked, SIZE_T(INT_MAX)) << "no negative size is passed on";
         host().Release(s);
     }
 }
 
 TEST_F(BufferTest, FailedFirstAllocationGivesAClosedStream) {
-    struct Row { const char *name; int32_t guess; bool fake; } rows[] = {
+    struct Row {
+        const char *name;
+        int32_t guess;
+        bool fake;
+    } rows[] = {
         {"refused by the system", 0, true},
         {"guess of 2 GiB", INT_MAX, false},
     };
@@ -244,7 +260,13 @@ TEST_F(BufferTest, NoInstanceGivesNil) {
 // stream reads and writes on as before.
 TEST_F(BufferTest, FailedGrowthKeepsTheBufferAndStoresNothing) {
     enum How { Write10, WriteByteFarOut, SetLength };
-    struct Row { const char *name; How how; int32_t value; bool refuseNext; SIZE_T asked; } rows[] = {
+    struct Row {
+        const char *name;
+        How how;
+        int32_t value;
+        bool refuseNext;
+        SIZE_T asked;
+    } rows[] = {
         {"10-byte write", Write10, 0, true, 14 + 32768},
         {"WriteByte at Position 2,000,000,000", WriteByteFarOut, 2000000000, false, 2000000001 + 32768},
         {"Length setter", SetLength, 100, true, 100 + 32768},
@@ -306,7 +328,9 @@ TEST_F(BufferTest, FailedTemporaryBufferGivesNilAndKeepsPosition) {
 }
 
 TEST_F(BufferTest, HostValueRefusedAfterTheCopy) {
-    struct Row { const char *entry, *decl; } rows[] = {
+    struct Row {
+        const char *entry, *decl;
+    } rows[] = {
         {"REALBuildString", "Read(count as integer) as string"},
         {"newMemoryBlock", "ReadBlock(count as integer) as memoryblock"},
     };
@@ -325,7 +349,12 @@ TEST_F(BufferTest, HostValueRefusedAfterTheCopy) {
 }
 
 TEST_F(BufferTest, EndsBeyond32BitsAreRefusedAndTheBufferKept) {
-    struct Row { const char *name; int32_t position; int32_t count; std::vector<SIZE_T> asked; } rows[] = {
+    struct Row {
+        const char *name;
+        int32_t position;
+        int32_t count;
+        std::vector<SIZE_T> asked;
+    } rows[] = {
         {"end past 2^31", INT_MAX - 1, 4, {}},
         {"byte at the last position", INT_MAX, 1, {}},
         {"margin would carry past 2^31", INT_MAX - 32767, 1, {}},

@@ -19,8 +19,8 @@ struct MemoryLog {
     int failAlloc = 0;
     int failReAlloc = 0;
     SIZE_T reAllocLimit = SIZE_T(-1);
-    std::map<HGLOBAL, SIZE_T> live;     // blocks the library holds
-    std::vector<SIZE_T> reAllocSizes;   // every size asked of GlobalReAlloc
+    std::map<HGLOBAL, SIZE_T> live;    // blocks the library holds
+    std::vector<SIZE_T> reAllocSizes;  // every size asked of GlobalReAlloc
     std::vector<UINT> allocFlags;
 };
 
@@ -81,7 +81,8 @@ protected:
     }
 
     REALobject Create(int32_t guess = 0) {
-        return host().CallGlobal<REALobject>("CreateRamStreamZRK(guesssize as integer) as RamStreamZRK", guess);
+        return host().CallGlobal<REALobject>("CreateRamStreamZRK(guesssize as integer) as RamStreamZRK",
+                                             guess);
     }
 
     // The handle in the instance data block (fourth field).

@@ -13,7 +13,13 @@ protected:
 using zrk::Accessor;
 
 const zrk::ExpectedClass kStream = {
-    zrk::Registration::Class, "RamStreamZRK", "", 20, 0, false, true,
+    zrk::Registration::Class,
+    "RamStreamZRK",
+    "",
+    20,
+    0,
+    false,
+    true,
     {
         {"Position", "Integer", Accessor::Standard, Accessor::Standard, 0},
         {"Length", "Integer", Accessor::Standard, Accessor::Function, 4},
@@ -59,7 +65,8 @@ TEST_F(ShippedRegistrationTest, ShippedLibraryExportsNoSystemTable) {
 }
 
 TEST_F(ShippedRegistrationTest, ShippedStreamWorksEndToEnd) {
-    REALobject s = host().CallGlobal<REALobject>("CreateRamStreamZRK(guesssize as integer) as RamStreamZRK", int32_t(0));
+    REALobject s =
+        host().CallGlobal<REALobject>("CreateRamStreamZRK(guesssize as integer) as RamStreamZRK", int32_t(0));
     ASSERT_NE(s, nullptr);
     host().SetBool(s, "LittleEndian", true);
     host().CallMethod<void>(s, "WriteLong(data as Integer)", int32_t(0x01020304));

@@ -25,12 +25,13 @@ protected:
     void ExpectNothingMoves(REALobject s, const std::string &where) {
         SCOPED_TRACE(where);
         StreamState before = State(s);
-        const char *const integers[] = {"ReadByte as Integer", "LookByte as Integer", "ReadShort as Integer",
+        const char *const integers[] = {"ReadByte as Integer",  "LookByte as Integer", "ReadShort as Integer",
                                         "LookShort as Integer", "ReadLong as Integer", "LookLong as Integer"};
         for (const char *decl : integers) EXPECT_EQ(host().CallMethod<int32_t>(s, decl), 0) << decl;
         const char *const strings[] = {"ReadPString as string", "LookPString as string"};
         for (const char *decl : strings) EXPECT_EQ(TakeString(s, decl), "<nil>") << decl;
-        const char *const counted[] = {"Read(count as integer) as string", "Look(count as integer) as string"};
+        const char *const counted[] = {"Read(count as integer) as string",
+                                       "Look(count as integer) as string"};
         for (const char *decl : counted) EXPECT_EQ(TakeString(s, decl, 4), "<nil>") << decl;
         const char *const blocks[] = {"ReadBlock(count as integer) as memoryblock",
                                       "LookBlock(count as integer) as memoryblock"};
@@ -56,7 +57,9 @@ protected:
 using StreamTest = FilledStream;
 
 TEST_F(StreamTest, CreateGivesAnEmptyOpenMovableBuffer) {
-    struct Row { int32_t guess, memoryUsed; } rows[] = {
+    struct Row {
+        int32_t guess, memoryUsed;
+    } rows[] = {
         {0, 32768}, {1, 32768}, {-1, 32768}, {INT_MIN, 32768}, {2, 2}, {100, 100}, {70000, 70000},
     };
     for (const Row &row : rows) {
@@ -82,7 +85,12 @@ TEST_F(StreamTest, CreateGivesAnEmptyOpenMovableBuffer) {
 }
 
 TEST_F(StreamTest, IntegerWritesStoreTheirBytesInTheChosenOrder) {
-    struct Row { const char *decl; int32_t value; bool little; const char *bytes; } rows[] = {
+    struct Row {
+        const char *decl;
+        int32_t value;
+        bool little;
+        const char *bytes;
+    } rows[] = {
         {kWriteShort, 0x1234, false, "12 34"},
         {kWriteShort, 0x1234, true, "34 12"},
         {kWriteShort, 0x12345, false, "23 45"},
@@ -97,7 +105,8 @@ TEST_F(StreamTest, IntegerWritesStoreTheirBytesInTheChosenOrder) {
         {kWriteByte, -1, false, "FF"},
     };
     for (const Row &row : rows) {
-        SCOPED_TRACE(std::string(row.decl) + " " + std::to_string(row.value) + (row.little ? " little" : " big"));
+        SCOPED_TRACE(std::string(row.decl) + " " + std::to_string(row.value) +
+                     (row.little ? " little" : " big"));
         REALobject s = Create(16);
         Poison(s);
         host().SetBool(s, "LittleEndian", row.little);
@@ -112,7 +121,12 @@ TEST_F(StreamTest, IntegerWritesStoreTheirBytesInTheChosenOrder) {
 }
 
 TEST_F(StreamTest, IntegerReadsAndLooksDecodeTheChosenOrder) {
-    struct Row { const char *name; std::string bytes; bool little; int32_t value; } rows[] = {
+    struct Row {
+        const char *name;
+        std::string bytes;
+        bool little;
+        int32_t value;
+    } rows[] = {
         {"Short", "\x12\x34", false, 0x1234},
         {"Short", "\x34\x12", true, 0x1234},
         {"Short", "\xFF\xFE", false, -2},
@@ -139,7 +153,10 @@ TEST_F(StreamTest, IntegerReadsAndLooksDecodeTheChosenOrder) {
 }
 
 TEST_F(StreamTest, ShortIntegerReadsGiveZeroAndTakeWhatIsLeft) {
-    struct Row { const char *name; std::string left; } rows[] = {
+    struct Row {
+        const char *name;
+        std::string left;
+    } rows[] = {
         {"Short", "\xFF"}, {"Long", "\xFF\xFF\xFF"}, {"Long", "\x7F"}, {"Byte", ""}, {"Short", ""},
     };
     for (const Row &row : rows) {
@@ -156,7 +173,10 @@ TEST_F(StreamTest, ShortIntegerReadsGiveZeroAndTakeWhatIsLeft) {
 }
 
 TEST_F(StreamTest, StringAndBlockReadsStopAtLength) {
-    struct Row { const char *read, *look; bool block; } rows[] = {
+    struct Row {
+        const char *read, *look;
+        bool block;
+    } rows[] = {
         {"Read(count as integer) as string", "Look(count as integer) as string", false},
         {"ReadBlock(count as integer) as memoryblock", "LookBlock(count as integer) as memoryblock", true},
     };
@@ -214,13 +234,16 @@ TEST_F(StreamTest, WriteBlockNeverReadsPastTheBlock) {
     REALmemoryBlock block = host().NewMemoryBlock(std::string("12345678"));
     static const char outside[] = "outside!";
     REALmemoryBlock over = host().BlockOver(outside);
-    struct Row { const char *name; REALmemoryBlock data; int32_t count; const char *content; int32_t length; } rows[] = {
-        {"whole block", block, 8, "12345678", 8},
-        {"part of it", block, 3, "123", 3},
-        {"more than it holds", block, 9, "", 0},
-        {"negative count", block, -1, "", 0},
-        {"nil block", nullptr, 4, "", 0},
-        {"block of unknown size", over, 8, "outside!", 8},
+    struct Row {
+        const char *name;
+        REALmemoryBlock data;
+        int32_t count;
+        const char *content;
+        int32_t length;
+    } rows[] = {
+        {"whole block", block, 8, "12345678", 8}, {"part of it", block, 3, "123", 3},
+        {"more than it holds", block, 9, "", 0},  {"negative count", block, -1, "", 0},
+        {"nil block", nullptr, 4, "", 0},         {"block of unknown size", over, 8, "outside!", 8},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
@@ -267,7 +290,10 @@ TEST_F(StreamTest, GuardedArgumentsAreReadUpToTheirLastByteOnly) {
 }
 
 TEST_F(StreamTest, WritePStringStoresTheLengthByteAndText) {
-    struct Row { std::string text; std::string bytes; } rows[] = {
+    struct Row {
+        std::string text;
+        std::string bytes;
+    } rows[] = {
         {"hello", "\x05hello"},
         {"", std::string(1, '\0')},
         {std::string(255, 'a'), "\xFF" + std::string(255, 'a')},
@@ -289,10 +315,25 @@ TEST_F(StreamTest, WritePStringStoresTheLengthByteAndText) {
 }
 
 TEST_F(StreamTest, PStringReadMovesAndLookStays) {
-    struct Row { const char *name; std::string bytes; std::string text; int32_t after; } rows[] = {
-        {"whole string", "\x03" "abcdef", "abc", 4},
-        {"length byte 0", std::string("\x00" "abc", 4), "<nil>", 1},
-        {"5 announced, 3 there", "\x05" "abc", "abc", 4},
+    struct Row {
+        const char *name;
+        std::string bytes;
+        std::string text;
+        int32_t after;
+    } rows[] = {
+        {"whole string",
+         "\x03"
+         "abcdef",
+         "abc", 4},
+        {"length byte 0",
+         std::string("\x00"
+                     "abc",
+                     4),
+         "<nil>", 1},
+        {"5 announced, 3 there",
+         "\x05"
+         "abc",
+         "abc", 4},
         {"length byte only", "\x09", "<nil>", 1},
         {"255 bytes", "\xFF" + std::string(255, 'q') + "r", std::string(255, 'q'), 256},
         {"empty stream", "", "<nil>", 0},

@@ -15,7 +15,8 @@ namespace {
 using zrk::Host;
 
 const char kMakeIntegerRect[] =
-    "MakeIntegerRectZRK(left as integer, top as integer, width as integer, height as integer) as IntegerRectZRK";
+    "MakeIntegerRectZRK(left as integer, top as integer, width as integer, height as integer) as "
+    "IntegerRectZRK";
 const char kMakeIntegerPoint[] = "MakeIntegerPointZRK(x as integer, y as integer) as IntegerPointZRK";
 const char kMakeDoubleRect[] =
     "MakeDoubleRectZRK(left as double, top as double, width as double, height as double) as DoubleRectZRK";
@@ -23,17 +24,16 @@ const char kMakeDoublePoint[] = "MakeDoublePointZRK(x as double, y as double) as
 const char kMoveInteger[] = "Move(deltax as integer, deltay as integer)";
 const char kMoveDoubleRect[] = "Move(deltax as Double, deltay as Double)";
 const char kMoveDoublePoint[] = "Move(deltax as double, deltay as double)";
-const char kMacZoom[] = "MacZoomRectZRK(fromRect as IntegerRectZRK, toRect as IntegerRectZRK, steps as integer, "
-                        "ZoomAcceleration as integer) as integer";
+const char kMacZoom[] =
+    "MacZoomRectZRK(fromRect as IntegerRectZRK, toRect as IntegerRectZRK, steps as integer, "
+    "ZoomAcceleration as integer) as integer";
 
-template <class T> struct Edges {
-    T left, top, right, bottom, width, height;
-};
+template <class T> struct Edges { T left, top, right, bottom, width, height; };
 
 template <class T> std::string Show(const Edges<T> &e) {
-    return "left " + std::to_string(e.left) + " top " + std::to_string(e.top) + " right " + std::to_string(e.right) +
-           " bottom " + std::to_string(e.bottom) + " width " + std::to_string(e.width) + " height " +
-           std::to_string(e.height);
+    return "left " + std::to_string(e.left) + " top " + std::to_string(e.top) + " right " +
+           std::to_string(e.right) + " bottom " + std::to_string(e.bottom) + " width " +
+           std::to_string(e.width) + " height " + std::to_string(e.height);
 }
 template <class T> bool operator==(const Edges<T> &a, const Edges<T> &b) {
     return std::memcmp(&a, &b, sizeof a) == 0;  // bitwise, so -0.0 and NaN compare as stored
@@ -51,8 +51,10 @@ protected:
     }
     template <class T> Edges<T> EdgesOf(REALobject r) {
         auto get = [&](const char *prop) {
-            if constexpr (std::is_same_v<T, double>) return host().GetDouble(r, prop);
-            else return host().GetInt(r, prop);
+            if constexpr (std::is_same_v<T, double>)
+                return host().GetDouble(r, prop);
+            else
+                return host().GetInt(r, prop);
         };
         return {get("Left"), get("Top"), get("Right"), get("Bottom"), get("Width"), get("Height")};
     }
@@ -90,18 +92,30 @@ TEST_F(RectTest, IntegerRectEdgesAndExtents) {
         {"made from 10, 20, 30, 40", [](Host &, REALobject) {}, {10, 20, 40, 60, 30, 40}},
         {"Width 5", [](Host &h, REALobject r) { h.SetInt(r, "Width", 5); }, {10, 20, 15, 60, 5, 40}},
         {"Width 5, then Left 100",
-         [](Host &h, REALobject r) { h.SetInt(r, "Width", 5); h.SetInt(r, "Left", 100); }, {100, 20, 15, 60, -85, 40}},
+         [](Host &h, REALobject r) {
+             h.SetInt(r, "Width", 5);
+             h.SetInt(r, "Left", 100);
+         },
+         {100, 20, 15, 60, -85, 40}},
         {"Height 7", [](Host &h, REALobject r) { h.SetInt(r, "Height", 7); }, {10, 20, 40, 27, 30, 7}},
-        {"negative Height", [](Host &h, REALobject r) { h.SetInt(r, "Height", -50); }, {10, 20, 40, -30, 30, -50}},
+        {"negative Height",
+         [](Host &h, REALobject r) { h.SetInt(r, "Height", -50); },
+         {10, 20, 40, -30, 30, -50}},
         {"Top 0 keeps Bottom", [](Host &h, REALobject r) { h.SetInt(r, "Top", 0); }, {10, 0, 40, 60, 30, 60}},
         {"Right 11", [](Host &h, REALobject r) { h.SetInt(r, "Right", 11); }, {10, 20, 11, 60, 1, 40}},
         {"Bottom 20", [](Host &h, REALobject r) { h.SetInt(r, "Bottom", 20); }, {10, 20, 40, 20, 30, 0}},
-        {"Move 1, 2", [](Host &h, REALobject r) { h.CallMethod<void>(r, kMoveInteger, 1, 2); }, {11, 22, 41, 62, 30, 40}},
-        {"Move -10, -20", [](Host &h, REALobject r) { h.CallMethod<void>(r, kMoveInteger, -10, -20); },
+        {"Move 1, 2",
+         [](Host &h, REALobject r) { h.CallMethod<void>(r, kMoveInteger, 1, 2); },
+         {11, 22, 41, 62, 30, 40}},
+        {"Move -10, -20",
+         [](Host &h, REALobject r) { h.CallMethod<void>(r, kMoveInteger, -10, -20); },
          {0, 0, 30, 40, 30, 40}},
         {"Close", [](Host &h, REALobject r) { h.CallMethod<void>(r, "Close"); }, {10, 20, 40, 60, 30, 40}},
         {"Move after Close",
-         [](Host &h, REALobject r) { h.CallMethod<void>(r, "Close"); h.CallMethod<void>(r, kMoveInteger, 1, 1); },
+         [](Host &h, REALobject r) {
+             h.CallMethod<void>(r, "Close");
+             h.CallMethod<void>(r, kMoveInteger, 1, 1);
+         },
          {11, 21, 41, 61, 30, 40}},
     };
     CheckRows<int32_t>(rows, [&](const Row &) { return IntegerRect(10, 20, 30, 40); });
@@ -116,20 +130,39 @@ TEST_F(RectTest, DoubleRectEdgesAndExtents) {
     };
     const Row rows[] = {
         {"made from 0.5, 1.5, 2.0, 3.0", [](Host &, REALobject) {}, {0.5, 1.5, 2.5, 4.5, 2.0, 3.0}},
-        {"Move 0.25, -0.5", [](Host &h, REALobject r) { h.CallMethod<void>(r, kMoveDoubleRect, 0.25, -0.5); },
+        {"Move 0.25, -0.5",
+         [](Host &h, REALobject r) { h.CallMethod<void>(r, kMoveDoubleRect, 0.25, -0.5); },
          {0.75, 1.0, 2.75, 4.0, 2.0, 3.0}},
-        {"Width 5", [](Host &h, REALobject r) { h.SetDouble(r, "Width", 5.0); }, {0.5, 1.5, 5.5, 4.5, 5.0, 3.0}},
+        {"Width 5",
+         [](Host &h, REALobject r) { h.SetDouble(r, "Width", 5.0); },
+         {0.5, 1.5, 5.5, 4.5, 5.0, 3.0}},
         {"Width 5, then Left 100",
-         [](Host &h, REALobject r) { h.SetDouble(r, "Width", 5.0); h.SetDouble(r, "Left", 100.0); },
+         [](Host &h, REALobject r) {
+             h.SetDouble(r, "Width", 5.0);
+             h.SetDouble(r, "Left", 100.0);
+         },
          {100.0, 1.5, 5.5, 4.5, -94.5, 3.0}},
-        {"Height -1.5", [](Host &h, REALobject r) { h.SetDouble(r, "Height", -1.5); }, {0.5, 1.5, 2.5, 0.0, 2.0, -1.5}},
-        {"Top -1.5", [](Host &h, REALobject r) { h.SetDouble(r, "Top", -1.5); }, {0.5, -1.5, 2.5, 4.5, 2.0, 6.0}},
-        {"Right 0.75", [](Host &h, REALobject r) { h.SetDouble(r, "Right", 0.75); }, {0.5, 1.5, 0.75, 4.5, 0.25, 3.0}},
-        {"Bottom 1e300", [](Host &h, REALobject r) { h.SetDouble(r, "Bottom", 1e300); },
+        {"Height -1.5",
+         [](Host &h, REALobject r) { h.SetDouble(r, "Height", -1.5); },
+         {0.5, 1.5, 2.5, 0.0, 2.0, -1.5}},
+        {"Top -1.5",
+         [](Host &h, REALobject r) { h.SetDouble(r, "Top", -1.5); },
+         {0.5, -1.5, 2.5, 4.5, 2.0, 6.0}},
+        {"Right 0.75",
+         [](Host &h, REALobject r) { h.SetDouble(r, "Right", 0.75); },
+         {0.5, 1.5, 0.75, 4.5, 0.25, 3.0}},
+        {"Bottom 1e300",
+         [](Host &h, REALobject r) { h.SetDouble(r, "Bottom", 1e300); },
          {0.5, 1.5, 2.5, 1e300, 2.0, 1e300}},
-        {"Width that overflows", [](Host &h, REALobject r) { h.SetDouble(r, "Width", 1.7e308); h.SetDouble(r, "Left", -1.7e308); },
+        {"Width that overflows",
+         [](Host &h, REALobject r) {
+             h.SetDouble(r, "Width", 1.7e308);
+             h.SetDouble(r, "Left", -1.7e308);
+         },
          {-1.7e308, 1.5, 1.7e308, 4.5, inf, 3.0}},
-        {"Close", [](Host &h, REALobject r) { h.CallMethod<void>(r, "Close"); }, {0.5, 1.5, 2.5, 4.5, 2.0, 3.0}},
+        {"Close",
+         [](Host &h, REALobject r) { h.CallMethod<void>(r, "Close"); },
+         {0.5, 1.5, 2.5, 4.5, 2.0, 3.0}},
     };
     CheckRows<double>(rows, [&](const Row &) { return DoubleRect(0.5, 1.5, 2.0, 3.0); });
 }
@@ -199,22 +232,54 @@ TEST_F(RectTest, IntegerArithmeticWrapsAround) {
         Edges<int32_t> expected;
     };
     const Row rows[] = {
-        {"made past both ends", INT32_MAX, INT32_MIN, 1, -1, [](Host &, REALobject) {},
+        {"made past both ends",
+         INT32_MAX,
+         INT32_MIN,
+         1,
+         -1,
+         [](Host &, REALobject) {},
          {INT32_MAX, INT32_MIN, INT32_MIN, INT32_MAX, 1, -1}},
-        {"made with the widest extents", INT32_MIN, 0, -1, INT32_MIN, [](Host &, REALobject) {},
+        {"made with the widest extents",
+         INT32_MIN,
+         0,
+         -1,
+         INT32_MIN,
+         [](Host &, REALobject) {},
          {INT32_MIN, 0, INT32_MAX, INT32_MIN, -1, INT32_MIN}},
-        {"width across the whole range", 0, 0, 0, 0,
-         [](Host &h, REALobject r) { h.SetInt(r, "Left", INT32_MIN); h.SetInt(r, "Right", INT32_MAX); },
+        {"width across the whole range",
+         0,
+         0,
+         0,
+         0,
+         [](Host &h, REALobject r) {
+             h.SetInt(r, "Left", INT32_MIN);
+             h.SetInt(r, "Right", INT32_MAX);
+         },
          {INT32_MIN, 0, INT32_MAX, 0, -1, 0}},
-        {"Width setter past the end", 10, 20, 0, 0, [](Host &h, REALobject r) { h.SetInt(r, "Width", INT32_MAX); },
+        {"Width setter past the end",
+         10,
+         20,
+         0,
+         0,
+         [](Host &h, REALobject r) { h.SetInt(r, "Width", INT32_MAX); },
          {10, 20, INT32_MIN + 9, 20, INT32_MAX, 0}},
-        {"Height setter past the start", 0, -10, 0, 0, [](Host &h, REALobject r) { h.SetInt(r, "Height", INT32_MIN); },
+        {"Height setter past the start",
+         0,
+         -10,
+         0,
+         0,
+         [](Host &h, REALobject r) { h.SetInt(r, "Height", INT32_MIN); },
          {0, -10, 0, INT32_MAX - 9, 0, INT32_MIN}},
-        {"Move past both ends", 10, -20, 30, 40,
+        {"Move past both ends",
+         10,
+         -20,
+         30,
+         40,
          [](Host &h, REALobject r) { h.CallMethod<void>(r, kMoveInteger, INT32_MAX, INT32_MIN); },
          {INT32_MIN + 9, INT32_MAX - 19, INT32_MIN + 39, 20 + INT32_MIN, 30, 40}},
     };
-    CheckRows<int32_t>(rows, [&](const Row &row) { return IntegerRect(row.left, row.top, row.width, row.height); });
+    CheckRows<int32_t>(rows,
+                       [&](const Row &row) { return IntegerRect(row.left, row.top, row.width, row.height); });
 
     REALobject p = host().CallGlobal<REALobject>(kMakeIntegerPoint, INT32_MIN, INT32_MAX);
     host().CallMethod<void>(p, kMoveInteger, 1, -1);
@@ -266,11 +331,11 @@ TEST_F(RectTest, MakingFunctionsAnswerNilWithoutAnInstance) {
 
 TEST_F(RectTest, WindowQueriesAnswerNil) {
     const char *const methods[] = {
-        "WindowTitleBarRectZRK as IntegerRectZRK",      "WindowTitleTextRectZRK as IntegerRectZRK",
-        "WindowCloseBoxRectZRK as IntegerRectZRK",      "WindowZoomBoxRectZRK as IntegerRectZRK",
-        "WindowDragRectZRK as IntegerRectZRK",          "WindowGrowRectZRK as IntegerRectZRK",
-        "WindowCollapseBoxRectZRK as IntegerRectZRK",   "WindowTitleProxyIconRectZRK as IntegerRectZRK",
-        "WindowStructureRectZRK as IntegerRectZRK",     "WindowContentRectZRK as IntegerRectZRK",
+        "WindowTitleBarRectZRK as IntegerRectZRK",    "WindowTitleTextRectZRK as IntegerRectZRK",
+        "WindowCloseBoxRectZRK as IntegerRectZRK",    "WindowZoomBoxRectZRK as IntegerRectZRK",
+        "WindowDragRectZRK as IntegerRectZRK",        "WindowGrowRectZRK as IntegerRectZRK",
+        "WindowCollapseBoxRectZRK as IntegerRectZRK", "WindowTitleProxyIconRectZRK as IntegerRectZRK",
+        "WindowStructureRectZRK as IntegerRectZRK",   "WindowContentRectZRK as IntegerRectZRK",
     };
     REALobject window = host().NewInstance("window");
     ASSERT_NE(window, nullptr);
@@ -281,7 +346,8 @@ TEST_F(RectTest, WindowQueriesAnswerNil) {
         EXPECT_EQ(1, host().RefCount(window));
     }
     host().Release(window);
-    EXPECT_EQ(nullptr, host().CallGlobal<REALobject>("GetAvailableWindowPositioningBoundsZRK as IntegerRectZRK"));
+    EXPECT_EQ(nullptr,
+              host().CallGlobal<REALobject>("GetAvailableWindowPositioningBoundsZRK as IntegerRectZRK"));
 }
 
 TEST_F(RectTest, MacZoomRectAnswersMinusOneAndTouchesNothing) {

@@ -8,7 +8,9 @@ namespace {
 
 std::string Probe() { return TestPluginPath("ZRKScriptProbePlugin"); }
 
-void Write(const std::string &path, const std::string &text) { std::ofstream(path, std::ios::binary) << text; }
+void Write(const std::string &path, const std::string &text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
 
 TEST(RunCommand, ExitCodesAndMessages) {
     zrk::TempFolder temp("script-command");
@@ -24,21 +26,61 @@ TEST(RunCommand, ExitCodesAndMessages) {
         DWORD code;
         std::string out, errHas;
     } rows[] = {
-        {"the rectangle, test DLL", {"run", "-e", "Print MakeIntegerRectZRK(10, 20, 30, 40).Right", TestPluginPath("ZRKRectPlugin")}, 0, "40\n", ""},
-        {"the rectangle, shipped DLL", {"run", "-e", "Print MakeIntegerRectZRK(10, 20, 30, 40).Right", ShippedPluginPath("ZRKRectPlugin")}, 0, "40\n", ""},
-        {"a folder of plug-ins", {"run", "-e", "Print MakeIntegerRectZRK(1, 2, 3, 4).Bottom", ExeDir() + "..\\dist"}, 0, "6\n", ""},
-        {"script error: FILE:LINE:COLUMN", {"run", script, TestPluginPath("ZRKRectPlugin")}, 1, "before\n", script + ":3:9: Nil object access: r is Nil"},
-        {"unknown name in -e", {"run", "-e", "Prnt 1", Probe()}, 1, "", "-e:1:1: unknown name Prnt (nearest: Print"},
-        {"a leak names the class", {"run", "-e", "Dim p As ProbeZRK = LeakProbeZRK", Probe()}, 4, "", "object ProbeZRK with 1 reference(s)"},
-        {"a leaked string", {"run", "-e", "KeepStringZRK(\"mine\")", Probe()}, 4, "", "string \"mine\" with 1 reference(s)"},
-        {"a fault names the call, module and offset", {"run", "-e", "Print 1\nCrashZRK(16)", Probe()}, 3, "1\n", "ZRKScriptProbePlugin_test.dll+0x"},
-        {"the fault's call", {"run", "-e", "CrashZRK(16)", Probe()}, 3, "", "the call of CrashZRK(address as integer) at -e:1:1"},
+        {"the rectangle, test DLL",
+         {"run", "-e", "Print MakeIntegerRectZRK(10, 20, 30, 40).Right", TestPluginPath("ZRKRectPlugin")},
+         0,
+         "40\n",
+         ""},
+        {"the rectangle, shipped DLL",
+         {"run", "-e", "Print MakeIntegerRectZRK(10, 20, 30, 40).Right", ShippedPluginPath("ZRKRectPlugin")},
+         0,
+         "40\n",
+         ""},
+        {"a folder of plug-ins",
+         {"run", "-e", "Print MakeIntegerRectZRK(1, 2, 3, 4).Bottom", ExeDir() + "..\\dist"},
+         0,
+         "6\n",
+         ""},
+        {"script error: FILE:LINE:COLUMN",
+         {"run", script, TestPluginPath("ZRKRectPlugin")},
+         1,
+         "before\n",
+         script + ":3:9: Nil object access: r is Nil"},
+        {"unknown name in -e",
+         {"run", "-e", "Prnt 1", Probe()},
+         1,
+         "",
+         "-e:1:1: unknown name Prnt (nearest: Print"},
+        {"a leak names the class",
+         {"run", "-e", "Dim p As ProbeZRK = LeakProbeZRK", Probe()},
+         4,
+         "",
+         "object ProbeZRK with 1 reference(s)"},
+        {"a leaked string",
+         {"run", "-e", "KeepStringZRK(\"mine\")", Probe()},
+         4,
+         "",
+         "string \"mine\" with 1 reference(s)"},
+        {"a fault names the call, module and offset",
+         {"run", "-e", "Print 1\nCrashZRK(16)", Probe()},
+         3,
+         "1\n",
+         "ZRKScriptProbePlugin_test.dll+0x"},
+        {"the fault's call",
+         {"run", "-e", "CrashZRK(16)", Probe()},
+         3,
+         "",
+         "the call of CrashZRK(address as integer) at -e:1:1"},
         {"time limit", {"run", "--timeout", "1", forever, Probe()}, 5, "", "stopped after 1 s (--timeout)"},
         {"no script", {"run"}, 2, "", "no script given"},
         {"unknown option", {"run", "--fast", script}, 2, "", "unknown option --fast"},
         {"missing script file", {"run", folder + "\\none.rbs", Probe()}, 2, "", "cannot read"},
         {"missing plug-in", {"run", "-e", "Print 1", folder + "\\none.dll"}, 2, "", "none.dll"},
-        {"--select answers SelectFolder", {"run", "--select", "C:\\windows", "-e", "Print SelectFolder.AbsolutePath", Probe()}, 0, "C:\\windows\n", ""},
+        {"--select answers SelectFolder",
+         {"run", "--select", "C:\\windows", "-e", "Print SelectFolder.AbsolutePath", Probe()},
+         0,
+         "C:\\windows\n",
+         ""},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
@@ -63,10 +105,12 @@ TEST(RunCommand, PressAnswersMessageBoxes) {
     ASSERT_TRUE(temp.made());
     const std::string &folder = temp.path();
     const char *script =
-        "Dim a As New StandardAlertZRK\na.Error = \"Go on?\"\na.WindowsButtons = 3\na.Run\nPrint a.ResultButton\nPrint a.ResultError";
+        "Dim a As New StandardAlertZRK\na.Error = \"Go on?\"\na.WindowsButtons = 3\na.Run\nPrint "
+        "a.ResultButton\nPrint a.ResultError";
     for (const char *button : {"6", "7"}) {
         SCOPED_TRACE(button);
-        Outcome o = RunZrkhost({"run", "--press", button, "-e", script, ShippedPluginPath("ZRKMenuPlugin")}, folder);
+        Outcome o =
+            RunZrkhost({"run", "--press", button, "-e", script, ShippedPluginPath("ZRKMenuPlugin")}, folder);
         EXPECT_EQ(0u, o.code) << o.err;
         EXPECT_EQ(std::string(button) + "\n0\n", o.out);
     }

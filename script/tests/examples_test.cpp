@@ -44,8 +44,8 @@ TEST(GuideExamples, RunOnTheShippedLibraries) {
         std::ifstream expected(Source("docs/examples/" + name + ".out"), std::ios::binary);
         ASSERT_TRUE(expected.good()) << "no " << name << ".out beside the script";
         // Unattended: message boxes answer Yes (6), dialogs answer the examples' own folder.
-        Outcome o = RunZrkhost({"run", "--press", "6", "--select", Source("docs/examples"), "--timeout", "30", script,
-                                ExeDir() + "..\\dist"},
+        Outcome o = RunZrkhost({"run", "--press", "6", "--select", Source("docs/examples"), "--timeout", "30",
+                                script, ExeDir() + "..\\dist"},
                                folder);
         EXPECT_EQ(0u, o.code) << o.err;
         EXPECT_EQ("", o.err);

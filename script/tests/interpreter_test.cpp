@@ -59,7 +59,8 @@ void ExpectCases(ScriptTest &t, std::string (ScriptTest::*run)(const std::string
         SCOPED_TRACE(c->name);
         std::string got = (t.*run)(c->script), want = c->expected;
         if (want.size() > 3 && want.compare(want.size() - 3, 3, "...") == 0)
-            EXPECT_EQ(want.substr(0, want.size() - 3), got.substr(0, want.size() - 3)) << "whole output: " << got;
+            EXPECT_EQ(want.substr(0, want.size() - 3), got.substr(0, want.size() - 3))
+                << "whole output: " << got;
         else
             EXPECT_EQ(want, got);
     }
@@ -67,37 +68,46 @@ void ExpectCases(ScriptTest &t, std::string (ScriptTest::*run)(const std::string
 
 const Case kLanguage[] = {
     {"precedence", "Print 1 + 2 * 3\nPrint (1 + 2) * 3\nPrint -2 ^ 2\nPrint 2 * -3", "7\n9\n-4\n-6\n"},
-    {"integer division and Mod", "Print 7 \\ 2\nPrint -7 \\ 2\nPrint 7 Mod 3\nPrint -7 Mod 3", "3\n-3\n1\n-1\n"},
+    {"integer division and Mod", "Print 7 \\ 2\nPrint -7 \\ 2\nPrint 7 Mod 3\nPrint -7 Mod 3",
+     "3\n-3\n1\n-1\n"},
     {"slash gives a Double", "Print 7 / 2\nPrint 6 / 3\nPrint 1 / 4", "3.5\n2\n0.25\n"},
     {"power", "Print 2 ^ 10", "1024\n"},
-    {"hex, octal, binary", "Print &hFF + &h10\nPrint &hFFFFFFFF\nPrint &o17\nPrint &b101", "271\n-1\n15\n5\n"},
+    {"hex, octal, binary", "Print &hFF + &h10\nPrint &hFFFFFFFF\nPrint &o17\nPrint &b101",
+     "271\n-1\n15\n5\n"},
     {"colour literal", "Print &cFF0010\nPrint &c0000ff = &c0000FF", "&cFF0010\nTrue\n"},
     {"string literal with quotes", "Print \"say \"\"hi\"\"\"", "say \"hi\"\n"},
     {"doubles", "Print 1.5 + 1\nPrint 2.5e3\nPrint 5000000000\nPrint .5", "2.5\n2500\n5000000000\n0.5\n"},
     {"Integer sums wrap", "Print 2147483647 + 1\nPrint -2147483647 - 2", "-2147483648\n2147483647\n"},
-    {"strings join and compare without case", "Print \"a\" + \"b\"\nPrint \"abc\" = \"ABC\"\nPrint \"a\" < \"B\"",
-     "ab\nTrue\nTrue\n"},
+    {"strings join and compare without case",
+     "Print \"a\" + \"b\"\nPrint \"abc\" = \"ABC\"\nPrint \"a\" < \"B\"", "ab\nTrue\nTrue\n"},
     {"booleans", "Print True And Not False\nPrint False Or False\nPrint True Xor True\nPrint Not 1 = 2",
      "True\nFalse\nFalse\nTrue\n"},
     {"And and Or stop early", "Print True Or 1 \\ 0 = 1\nPrint False And 1 \\ 0 = 1", "True\nFalse\n"},
     {"integer And Or Not are bitwise", "Print 12 And 10\nPrint 12 Or 3\nPrint Not 0", "8\n15\n-1\n"},
     {"comments", "// one\n' two\nRem three\nREM four\nPrint 1 // tail\nPrint 2 ' tail", "1\n2\n"},
     {"line continuation", "Print 1 + _\n  2", "3\n"},
-    {"Dim forms", "Dim a, b As Integer\nDim s As String = \"x\", d As Double = 1\na = 5\nb = a * 2\nPrint b\nPrint s + s\nPrint d / 4",
+    {"Dim forms",
+     "Dim a, b As Integer\nDim s As String = \"x\", d As Double = 1\na = 5\nb = a * 2\nPrint b\nPrint s + "
+     "s\nPrint d / 4",
      "10\nxx\n0.25\n"},
-    {"defaults", "Dim i As Integer\nDim d As Double\nDim b As Boolean\nDim s As String\nDim c As Color\nPrint i\nPrint d\nPrint b\nPrint s = \"\"\nPrint c",
+    {"defaults",
+     "Dim i As Integer\nDim d As Double\nDim b As Boolean\nDim s As String\nDim c As Color\nPrint i\nPrint "
+     "d\nPrint b\nPrint s = \"\"\nPrint c",
      "0\n0\nFalse\nTrue\n&c000000\n"},
     {"Double to Integer drops the fraction", "Dim i As Integer = 3.9\nPrint i\ni = -3.9\nPrint i", "3\n-3\n"},
-    {"keywords and names ignore case", "DIM x AS integer = 4\nprint X\nIF x = 4 THEN PRINT \"yes\"", "4\nyes\n"},
+    {"keywords and names ignore case", "DIM x AS integer = 4\nprint X\nIF x = 4 THEN PRINT \"yes\"",
+     "4\nyes\n"},
     {"If ElseIf Else",
-     "Dim i As Integer\nFor i = 1 To 3\nIf i = 1 Then\nPrint \"one\"\nElseIf i = 2 Then\nPrint \"two\"\nElse\nPrint \"many\"\nEnd If\nNext",
+     "Dim i As Integer\nFor i = 1 To 3\nIf i = 1 Then\nPrint \"one\"\nElseIf i = 2 Then\nPrint "
+     "\"two\"\nElse\nPrint \"many\"\nEnd If\nNext",
      "one\ntwo\nmany\n"},
     {"one-line If", "If 1 > 2 Then Print \"a\" Else Print \"b\"\nIf 2 > 1 Then Print \"c\"", "b\nc\n"},
     {"For with Step", "Dim i As Integer\nFor i = 5 To 1 Step -2\nPrint i\nNext i\nPrint i", "5\n3\n1\n-1\n"},
     {"For that never runs", "Dim i As Integer\nFor i = 3 To 1\nPrint i\nNext\nPrint \"done\"", "done\n"},
     {"For with a Double", "Dim x As Double\nFor x = 0 To 1 Step 0.5\nPrint x\nNext", "0\n0.5\n1\n"},
     {"Exit For and bare Exit",
-     "Dim i As Integer\nFor i = 1 To 10\nIf i = 3 Then Exit For\nNext\nPrint i\nFor i = 1 To 10\nIf i = 2 Then Exit\nNext\nPrint i",
+     "Dim i As Integer\nFor i = 1 To 10\nIf i = 3 Then Exit For\nNext\nPrint i\nFor i = 1 To 10\nIf i = 2 "
+     "Then Exit\nNext\nPrint i",
      "3\n2\n"},
     {"While Wend", "Dim n As Integer = 3\nWhile n > 0\nPrint n\nn = n - 1\nWend", "3\n2\n1\n"},
     {"Do Loop Until runs once", "Dim n As Integer = 10\nDo\nPrint n\nLoop Until n > 5", "10\n"},
@@ -107,97 +117,155 @@ const Case kLanguage[] = {
     {"Return ends the script", "Print 1\nReturn\nPrint 2", "1\n"},
     {"Dim inside a block is new each time",
      "Dim i As Integer\nFor i = 1 To 2\nDim k As Integer\nk = k + i\nPrint k\nNext", "1\n2\n"},
-    {"Str and Val", "Print Str(3.5) + \"|\"\nPrint Val(\"12.5\") + 1\nPrint Val(\"&h10\")\nPrint Str(-7)", "3.5|\n13.5\n16\n-7\n"},
+    {"Str and Val", "Print Str(3.5) + \"|\"\nPrint Val(\"12.5\") + 1\nPrint Val(\"&h10\")\nPrint Str(-7)",
+     "3.5|\n13.5\n16\n-7\n"},
     {"Len Left Mid Right",
-     "Print Len(\"hello\")\nPrint Left(\"hello\", 2)\nPrint Mid(\"hello\", 2, 3)\nPrint Mid(\"hello\", 4)\nPrint Right(\"hello\", 3)\nPrint Left(\"hi\", 9)",
+     "Print Len(\"hello\")\nPrint Left(\"hello\", 2)\nPrint Mid(\"hello\", 2, 3)\nPrint Mid(\"hello\", "
+     "4)\nPrint Right(\"hello\", 3)\nPrint Left(\"hi\", 9)",
      "5\nhe\nell\nlo\nllo\nhi\n"},
-    {"Chr Asc ChrB AscB MidB", "Print Chr(65) + Chr(98)\nPrint Asc(\"A\")\nPrint AscB(MidB(ChrB(1) + ChrB(200), 2, 1))",
+    {"Chr Asc ChrB AscB MidB",
+     "Print Chr(65) + Chr(98)\nPrint Asc(\"A\")\nPrint AscB(MidB(ChrB(1) + ChrB(200), 2, 1))",
      "Ab\n65\n200\n"},
     {"Hex", "Print Hex(255)\nPrint Hex(-1)\nPrint Hex(0)", "FF\nFFFFFFFF\n0\n"},
-    {"Format", "Print Format(1234567, \"#,0\")\nPrint Format(3.14159, \"0.00\")\nPrint Format(0.5, \"0.00\")\nPrint Format(0, \"#,0\")\nPrint Format(-1234.5, \"#,0.0\")\nPrint Format(0.25, \"0%\")",
+    {"Format",
+     "Print Format(1234567, \"#,0\")\nPrint Format(3.14159, \"0.00\")\nPrint Format(0.5, \"0.00\")\nPrint "
+     "Format(0, \"#,0\")\nPrint Format(-1234.5, \"#,0.0\")\nPrint Format(0.25, \"0%\")",
      "1,234,567\n3.14\n0.50\n0\n-1,234.5\n25%\n"},
-    {"EndOfLine and InStr", "Print Len(EndOfLine)\nPrint InStr(\"Hello\", \"LL\")\nPrint InStr(4, \"abcabc\", \"b\")", "2\n3\n5\n"},
+    {"EndOfLine and InStr",
+     "Print Len(EndOfLine)\nPrint InStr(\"Hello\", \"LL\")\nPrint InStr(4, \"abcabc\", \"b\")", "2\n3\n5\n"},
     {"MsgBox prints its text", "MsgBox \"hello\"\nMsgBox(\"again\")", "hello\nagain\n"},
     {"Ticks counts up", "Dim t As Integer = Ticks\nPrint Ticks >= t", "True\n"},
 };
 
-TEST_F(ScriptTest, Language) { ExpectCases(*this, &ScriptTest::Run, std::begin(kLanguage), std::end(kLanguage)); }
+TEST_F(ScriptTest, Language) {
+    ExpectCases(*this, &ScriptTest::Run, std::begin(kLanguage), std::end(kLanguage));
+}
 
 const Case kPlugins[] = {
     {"a global and a property of its result", "Print MakeIntegerRectZRK(10, 20, 30, 40).Right", "40\n"},
     {"computed property set and a method with and without parentheses",
-     "Dim r As IntegerRectZRK = MakeIntegerRectZRK(10, 20, 30, 40)\nr.Width = 100\nPrint r.Right\nr.Move(1, 2)\nr.Move 1, 2\nPrint r.Left\nPrint r.Top",
+     "Dim r As IntegerRectZRK = MakeIntegerRectZRK(10, 20, 30, 40)\nr.Width = 100\nPrint r.Right\nr.Move(1, "
+     "2)\nr.Move 1, 2\nPrint r.Left\nPrint r.Top",
      "110\n12\n24\n"},
     {"New and a standard property", "Dim p As New IntegerPointZRK\np.X = 3\nPrint p.X\nPrint p.Y", "3\n0\n"},
-    {"New in an expression", "Dim p As IntegerPointZRK\np = New IntegerPointZRK\np.Y = -1\nPrint p.Y", "-1\n"},
+    {"New in an expression", "Dim p As IntegerPointZRK\np = New IntegerPointZRK\np.Y = -1\nPrint p.Y",
+     "-1\n"},
     {"a Double class", "Dim d As DoubleRectZRK = MakeDoubleRectZRK(0.5, 0, 2, 3)\nPrint d.Right", "2.5\n"},
     {"overloads by type",
-     "Dim p As ProbeZRK = MakeProbeZRK(2)\nPrint p.Pick(1)\nPrint p.Pick(1.5)\nPrint p.Pick(\"x\")\nPrint p.Pick(p)\nPrint p.Pick(Nil)\nPrint p.Pick(&c000001)",
+     "Dim p As ProbeZRK = MakeProbeZRK(2)\nPrint p.Pick(1)\nPrint p.Pick(1.5)\nPrint p.Pick(\"x\")\nPrint "
+     "p.Pick(p)\nPrint p.Pick(Nil)\nPrint p.Pick(&c000001)",
      "Integer 1\nDouble 1.5\nString x\nProbeZRK\nProbeZRK Nil\nInteger 1\n"},
-    {"overloads by count", "Dim p As ProbeZRK = MakeProbeZRK(2)\nPrint p.Pick(3, \"s\")", "Integer, String\n"},
+    {"overloads by count", "Dim p As ProbeZRK = MakeProbeZRK(2)\nPrint p.Pick(3, \"s\")",
+     "Integer, String\n"},
     {"Integer Boolean Color Double arguments and results",
-     "Dim p As ProbeZRK = MakeProbeZRK(0)\nPrint p.Add(2147483647, 1)\nPrint p.Both(True, False)\nPrint p.Both(True, True)\nPrint p.Redder(&c000011)\nPrint p.Redder(17)\nPrint p.Half(3)\nPrint p.Add(2.9, 1)",
+     "Dim p As ProbeZRK = MakeProbeZRK(0)\nPrint p.Add(2147483647, 1)\nPrint p.Both(True, False)\nPrint "
+     "p.Both(True, True)\nPrint p.Redder(&c000011)\nPrint p.Redder(17)\nPrint p.Half(3)\nPrint p.Add(2.9, 1)",
      "-2147483648\nFalse\nTrue\n&cFF0011\n&cFF0011\n1.5\n3\n"},
     {"properties of every type",
-     "Dim p As ProbeZRK = MakeProbeZRK(0)\np.Ratio = 2\np.Flag = True\np.Tint = &c102030\np.Label = \"L\"\np.Count = 9\nPrint p.Ratio\nPrint p.Flag\nPrint p.Tint\nPrint p.Label\nPrint p.Count\nPrint p.Fixed",
+     "Dim p As ProbeZRK = MakeProbeZRK(0)\np.Ratio = 2\np.Flag = True\np.Tint = &c102030\np.Label = "
+     "\"L\"\np.Count = 9\nPrint p.Ratio\nPrint p.Flag\nPrint p.Tint\nPrint p.Label\nPrint p.Count\nPrint "
+     "p.Fixed",
      "2\nTrue\n&c102030\nL\n9\n9\n"},
-    {"byref arguments come back", "Dim p As ProbeZRK = MakeProbeZRK(2)\nDim s As String = \"ab\"\nDim n As Integer = 5\np.Twice(s)\np.Bump(n)\nPrint s\nPrint n",
+    {"byref arguments come back",
+     "Dim p As ProbeZRK = MakeProbeZRK(2)\nDim s As String = \"ab\"\nDim n As Integer = "
+     "5\np.Twice(s)\np.Bump(n)\nPrint s\nPrint n",
      "abab\n7\n"},
     {"computed properties with and without parameters",
-     "Dim p As ProbeZRK = MakeProbeZRK(2)\np.Name = \"nm\"\nPrint p.Name\nPrint p.Item(3)\np.Item(7) = \"x\"\nPrint p.Count", "nm\nitem 3 of 2\n7\n"},
-    {"constructor with arguments", "Dim q As New ProbeZRK(4, \"four\")\nPrint q.Count\nPrint q.Label\nDim r As ProbeZRK = New ProbeZRK(5, \"\")\nPrint r.Count\nDim e As New ProbeZRK\nPrint e.Count\nPrint MakeProbeZRK(3).Count",
+     "Dim p As ProbeZRK = MakeProbeZRK(2)\np.Name = \"nm\"\nPrint p.Name\nPrint p.Item(3)\np.Item(7) = "
+     "\"x\"\nPrint p.Count",
+     "nm\nitem 3 of 2\n7\n"},
+    {"constructor with arguments",
+     "Dim q As New ProbeZRK(4, \"four\")\nPrint q.Count\nPrint q.Label\nDim r As ProbeZRK = New ProbeZRK(5, "
+     "\"\")\nPrint r.Count\nDim e As New ProbeZRK\nPrint e.Count\nPrint MakeProbeZRK(3).Count",
      "4\nfour\n5\n-1\n3\n"},
-    {"a sub called without parentheses", "Dim p As ProbeZRK = MakeProbeZRK(0)\np.Hello\np.Hello()\nPrint p.Count", "2\n"},
-    {"Nil and identity", "Dim r As IntegerRectZRK\nPrint r = Nil\nr = MakeIntegerRectZRK(0, 0, 1, 1)\nDim s As IntegerRectZRK = r\nPrint r <> Nil\nPrint s = r\nPrint MakeIntegerRectZRK(0, 0, 1, 1) = r",
+    {"a sub called without parentheses",
+     "Dim p As ProbeZRK = MakeProbeZRK(0)\np.Hello\np.Hello()\nPrint p.Count", "2\n"},
+    {"Nil and identity",
+     "Dim r As IntegerRectZRK\nPrint r = Nil\nr = MakeIntegerRectZRK(0, 0, 1, 1)\nDim s As IntegerRectZRK = "
+     "r\nPrint r <> Nil\nPrint s = r\nPrint MakeIntegerRectZRK(0, 0, 1, 1) = r",
      "True\nTrue\nTrue\nFalse\n"},
-    {"memory blocks", "Dim m As MemoryBlock = NewMemoryBlock(8)\nm.Long(0) = &h01020304\nm.Byte(7) = 255\nPrint m.Size\nPrint m.Byte(0)\nPrint m.Byte(7)\nPrint m.Long(0) = &h01020304\nm.StringValue(4, 2) = \"hi\"\nPrint m.StringValue(4, 2)",
+    {"memory blocks",
+     "Dim m As MemoryBlock = NewMemoryBlock(8)\nm.Long(0) = &h01020304\nm.Byte(7) = 255\nPrint m.Size\nPrint "
+     "m.Byte(0)\nPrint m.Byte(7)\nPrint m.Long(0) = &h01020304\nm.StringValue(4, 2) = \"hi\"\nPrint "
+     "m.StringValue(4, 2)",
      "8\n4\n255\nTrue\nhi\n"},
-    {"folder items and an extension method", "Print GetFolderItem(\"C:\\x\").ProbePathLengthZRK\nPrint GetFolderItem(\"C:\\x\").Name\nPrint SpecialFolder.Temporary.Exists\nPrint GetFolderItem(\"C:\\no such folder\").Exists",
+    {"folder items and an extension method",
+     "Print GetFolderItem(\"C:\\x\").ProbePathLengthZRK\nPrint GetFolderItem(\"C:\\x\").Name\nPrint "
+     "SpecialFolder.Temporary.Exists\nPrint GetFolderItem(\"C:\\no such folder\").Exists",
      "4\nx\nTrue\nFalse\n"},
-    {"folder item paths", "Print GetFolderItem(\"C:\\a\\b\").Parent.Name\nPrint GetFolderItem(\"C:\\a\").Child(\"b\").AbsolutePath\nPrint GetFolderItem(\"C:\\\").Parent = Nil",
+    {"folder item paths",
+     "Print GetFolderItem(\"C:\\a\\b\").Parent.Name\nPrint "
+     "GetFolderItem(\"C:\\a\").Child(\"b\").AbsolutePath\nPrint GetFolderItem(\"C:\\\").Parent = Nil",
      "a\nC:\\a\\b\nTrue\n"},
-    {"pictures and their graphics", "Dim p As Picture = NewPicture(4, 3, 32)\nDim g As Graphics = p.Graphics\nPrint p.Width\nPrint p.Height\nPrint g.Pixel(0, 0)",
+    {"pictures and their graphics",
+     "Dim p As Picture = NewPicture(4, 3, 32)\nDim g As Graphics = p.Graphics\nPrint p.Width\nPrint "
+     "p.Height\nPrint g.Pixel(0, 0)",
      "4\n3\n&c000000\n"},
 };
 
-TEST_F(ScriptTest, PluginCalls) { ExpectCases(*this, &ScriptTest::Run, std::begin(kPlugins), std::end(kPlugins)); }
+TEST_F(ScriptTest, PluginCalls) {
+    ExpectCases(*this, &ScriptTest::Run, std::begin(kPlugins), std::end(kPlugins));
+}
 
 const Case kErrors[] = {
-    {"unknown name with the nearest", "Print MakeIntegerRectZRX(1, 2, 3, 4)", "error 1:7: unknown name MakeIntegerRectZRX (nearest: MakeIntegerRectZRK)"},
+    {"unknown name with the nearest", "Print MakeIntegerRectZRX(1, 2, 3, 4)",
+     "error 1:7: unknown name MakeIntegerRectZRX (nearest: MakeIntegerRectZRK)"},
     {"unknown variable", "x = 1", "error 1:1: unknown variable x"},
-    {"unknown member with the nearest", "Dim p As ProbeZRK = MakeProbeZRK(1)\nPrint p.Pik(1)", "error 2:9: unknown ProbeZRK member Pik (nearest: Pick)"},
+    {"unknown member with the nearest", "Dim p As ProbeZRK = MakeProbeZRK(1)\nPrint p.Pik(1)",
+     "error 2:9: unknown ProbeZRK member Pik (nearest: Pick)"},
     {"unknown type", "Dim x As Intger", "error 1:1: unknown type Intger (nearest: Integer)"},
-    {"unknown class", "Dim x As New IntegerRectZRX", "error 1:1: unknown type IntegerRectZRX (nearest: IntegerRectZRK)"},
+    {"unknown class", "Dim x As New IntegerRectZRX",
+     "error 1:1: unknown type IntegerRectZRX (nearest: IntegerRectZRK)"},
     {"wrong argument count, with the declaration", "Print MakeIntegerRectZRK(1, 2)",
-     "error 1:7: wrong arguments for MakeIntegerRectZRK: given (Integer, Integer); declared:\n    MakeIntegerRectZRK(left as integer, top as integer, width as integer, height as integer) as IntegerRectZRK"},
-    {"wrong argument type", "Print MakeIntegerRectZRK(\"a\", 2, 3, 4)", "error 1:7: wrong arguments for MakeIntegerRectZRK: given (String, Integer, Integer, Integer)..."},
-    {"an object of another class", "Dim p As ProbeZRK = MakeProbeZRK(1)\nPrint MacZoomRectZRK(p, p, 1, 1)", "error 2:7: wrong arguments for MacZoomRectZRK: given (Object, Object, Integer, Integer)..."},
+     "error 1:7: wrong arguments for MakeIntegerRectZRK: given (Integer, Integer); declared:\n    "
+     "MakeIntegerRectZRK(left as integer, top as integer, width as integer, height as integer) as "
+     "IntegerRectZRK"},
+    {"wrong argument type", "Print MakeIntegerRectZRK(\"a\", 2, 3, 4)",
+     "error 1:7: wrong arguments for MakeIntegerRectZRK: given (String, Integer, Integer, Integer)..."},
+    {"an object of another class", "Dim p As ProbeZRK = MakeProbeZRK(1)\nPrint MacZoomRectZRK(p, p, 1, 1)",
+     "error 2:7: wrong arguments for MacZoomRectZRK: given (Object, Object, Integer, Integer)..."},
     {"Nil object access", "Dim r As IntegerRectZRK\nPrint r.Right", "error 2:9: Nil object access: r is Nil"},
-    {"Nil object assignment", "Dim r As IntegerRectZRK\nr.Left = 1", "error 2:3: Nil object access: r is Nil"},
+    {"Nil object assignment", "Dim r As IntegerRectZRK\nr.Left = 1",
+     "error 2:3: Nil object access: r is Nil"},
     {"integer division by zero", "Dim a As Integer\nPrint 5 \\ a", "error 2:9: division by zero"},
     {"Mod by zero", "Print 5 Mod 0", "error 1:9: division by zero"},
     {"slash by zero", "Print 1 / 0.0", "error 1:9: division by zero"},
-    {"type mismatch in Dim", "Dim i As Integer = \"x\"", "error 1:20: type mismatch: i is Integer, the value is String"},
-    {"type mismatch of classes", "Dim r As IntegerRectZRK = MakeProbeZRK(1)", "error 1:27: type mismatch: r holds integerrectzrk, the value is ProbeZRK"},
+    {"type mismatch in Dim", "Dim i As Integer = \"x\"",
+     "error 1:20: type mismatch: i is Integer, the value is String"},
+    {"type mismatch of classes", "Dim r As IntegerRectZRK = MakeProbeZRK(1)",
+     "error 1:27: type mismatch: r holds integerrectzrk, the value is ProbeZRK"},
     {"string plus number", "Print \"a\" + 1", "error 1:11: type mismatch: String + Integer"},
-    {"read-only property", "Dim p As ProbeZRK = MakeProbeZRK(1)\np.Fixed = 3", "error 2:3: ProbeZRK.Fixed is read-only"},
-    {"property of the wrong type", "Dim p As ProbeZRK = MakeProbeZRK(1)\np.Count = \"3\"", "error 2:3: type mismatch: ProbeZRK.Count is Integer, the value is String"},
-    {"a sub used as a value", "Dim p As ProbeZRK = MakeProbeZRK(1)\nPrint p.Hello", "error 2:9: p.Hello does not return a value"},
-    {"Print of an object", "Print MakeProbeZRK(1)", "error 1:7: Print takes a String, a number or a Boolean, not a ProbeZRK"},
-    {"a condition that is not Boolean", "If 1 Then Print 1", "error 1:4: expected a Boolean condition, got Integer"},
-    {"memory block bounds", "Dim m As MemoryBlock = NewMemoryBlock(4)\nPrint m.Long(2)", "error 2:9: MemoryBlock.Long: bytes 2 to 6 are outside the block of 4"},
-    {"a read-only host member", "Dim m As MemoryBlock = NewMemoryBlock(4)\nm.Size = 8", "error 2:3: MemoryBlock.Size is read-only"},
-    {"an unknown host member with the nearest", "Dim m As MemoryBlock = NewMemoryBlock(4)\nPrint m.Lng(0)", "error 2:9: unknown MemoryBlock member Lng (nearest: Long)"},
-    {"a host member's argument count", "Dim m As MemoryBlock = NewMemoryBlock(4)\nPrint m.Byte(0, 1)", "error 2:9: Byte takes 1 argument(s), given 2"},
+    {"read-only property", "Dim p As ProbeZRK = MakeProbeZRK(1)\np.Fixed = 3",
+     "error 2:3: ProbeZRK.Fixed is read-only"},
+    {"property of the wrong type", "Dim p As ProbeZRK = MakeProbeZRK(1)\np.Count = \"3\"",
+     "error 2:3: type mismatch: ProbeZRK.Count is Integer, the value is String"},
+    {"a sub used as a value", "Dim p As ProbeZRK = MakeProbeZRK(1)\nPrint p.Hello",
+     "error 2:9: p.Hello does not return a value"},
+    {"Print of an object", "Print MakeProbeZRK(1)",
+     "error 1:7: Print takes a String, a number or a Boolean, not a ProbeZRK"},
+    {"a condition that is not Boolean", "If 1 Then Print 1",
+     "error 1:4: expected a Boolean condition, got Integer"},
+    {"memory block bounds", "Dim m As MemoryBlock = NewMemoryBlock(4)\nPrint m.Long(2)",
+     "error 2:9: MemoryBlock.Long: bytes 2 to 6 are outside the block of 4"},
+    {"a read-only host member", "Dim m As MemoryBlock = NewMemoryBlock(4)\nm.Size = 8",
+     "error 2:3: MemoryBlock.Size is read-only"},
+    {"an unknown host member with the nearest", "Dim m As MemoryBlock = NewMemoryBlock(4)\nPrint m.Lng(0)",
+     "error 2:9: unknown MemoryBlock member Lng (nearest: Long)"},
+    {"a host member's argument count", "Dim m As MemoryBlock = NewMemoryBlock(4)\nPrint m.Byte(0, 1)",
+     "error 2:9: Byte takes 1 argument(s), given 2"},
     {"built-in argument count", "Print Left(\"a\")", "error 1:7: Left takes 2 argument(s), given 1"},
     {"missing End If", "If True Then\nPrint 1", "error 2:8: expected 'End If', found the end of the script"},
-    {"Next of another loop", "Dim i, j As Integer\nFor i = 1 To 2\nNext j", "error 3:6: Next j closes the loop of i"},
-    {"string without its closing quote", "Print \"abc", "error 1:7: string literal without its closing quote"},
+    {"Next of another loop", "Dim i, j As Integer\nFor i = 1 To 2\nNext j",
+     "error 3:6: Next j closes the loop of i"},
+    {"string without its closing quote", "Print \"abc",
+     "error 1:7: string literal without its closing quote"},
     {"stray character", "Print 1 # 2", "error 1:9: unexpected character '#'"},
     {"already declared", "Dim a As Integer\nDim A As String", "error 2:5: A is already declared"},
-    {"a variable called as a method", "Dim a As Integer\nPrint a(1)", "error 2:7: a is a variable, not a method"},
+    {"a variable called as a method", "Dim a As Integer\nPrint a(1)",
+     "error 2:7: a is a variable, not a method"},
     {"unsupported statement", "Sub Foo()\nEnd Sub", "error 1:1: 'Sub' is not supported by this runner"},
-    {"Step 0", "Dim i As Integer\nFor i = 1 To 2 Step 0\nNext", "error 2:21: a For loop with Step 0 never ends"},
+    {"Step 0", "Dim i As Integer\nFor i = 1 To 2 Step 0\nNext",
+     "error 2:21: a For loop with Step 0 never ends"},
     {"an error after output keeps the output", "Print 1\nPrint 1 \\ 0", "1\nerror 2:9: division by zero"},
 };
 
@@ -227,7 +295,8 @@ TEST_F(ScriptTest, NestingIsBounded) {
         SCOPED_TRACE(row.name);
         std::string got = Run(row.script);
         if (row.expected.size() > 3 && row.expected.compare(row.expected.size() - 3, 3, "...") == 0)
-            EXPECT_EQ(row.expected.substr(0, row.expected.size() - 3), got.substr(0, row.expected.size() - 3)) << got;
+            EXPECT_EQ(row.expected.substr(0, row.expected.size() - 3), got.substr(0, row.expected.size() - 3))
+                << got;
         else
             EXPECT_EQ(row.expected, got);
     }
@@ -249,13 +318,19 @@ TEST_F(ScriptTest, VariablesHoldOneReferenceEach) {
         const char *name, *script, *alive;
     } rows[] = {
         {"one variable", "Dim a As ProbeZRK = MakeProbeZRK(1)", "object ProbeZRK with 1 reference(s)\n"},
-        {"a copy adds one", "Dim a As ProbeZRK = MakeProbeZRK(1)\nDim b As ProbeZRK = a", "object ProbeZRK with 2 reference(s)\n"},
-        {"reassignment drops the old", "Dim a As ProbeZRK = MakeProbeZRK(1)\na = MakeProbeZRK(2)\nPrint a.Count", "object ProbeZRK with 1 reference(s)\n"},
+        {"a copy adds one", "Dim a As ProbeZRK = MakeProbeZRK(1)\nDim b As ProbeZRK = a",
+         "object ProbeZRK with 2 reference(s)\n"},
+        {"reassignment drops the old",
+         "Dim a As ProbeZRK = MakeProbeZRK(1)\na = MakeProbeZRK(2)\nPrint a.Count",
+         "object ProbeZRK with 1 reference(s)\n"},
         {"Nil drops it", "Dim a As ProbeZRK = MakeProbeZRK(1)\na = Nil", ""},
-        {"a block's variables end with it", "Dim i As Integer\nFor i = 1 To 3\nDim p As ProbeZRK = MakeProbeZRK(i)\nNext", ""},
+        {"a block's variables end with it",
+         "Dim i As Integer\nFor i = 1 To 3\nDim p As ProbeZRK = MakeProbeZRK(i)\nNext", ""},
         {"a discarded result is dropped", "MakeProbeZRK(1)\nPrint MakeProbeZRK(2).Count", ""},
-        {"a byref string is handed back once", "Dim p As ProbeZRK = MakeProbeZRK(1)\nDim s As String = \"x\"\np.Twice(s)\np = Nil", ""},
-        {"a stored string", "Dim p As ProbeZRK = MakeProbeZRK(1)\np.Label = \"kept\"", "object ProbeZRK with 1 reference(s)\nstring \"kept\" with 1 reference(s)\n"},
+        {"a byref string is handed back once",
+         "Dim p As ProbeZRK = MakeProbeZRK(1)\nDim s As String = \"x\"\np.Twice(s)\np = Nil", ""},
+        {"a stored string", "Dim p As ProbeZRK = MakeProbeZRK(1)\np.Label = \"kept\"",
+         "object ProbeZRK with 1 reference(s)\nstring \"kept\" with 1 reference(s)\n"},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);

@@ -43,7 +43,8 @@ REALstring PickDouble(REALobject, double v) {
     return Text(t);
 }
 REALstring PickString(REALobject, REALstring s) {
-    std::string t = "String " + std::string(reinterpret_cast<const char *>(StringText(s)), size_t(StringLength(s)));
+    std::string t =
+        "String " + std::string(reinterpret_cast<const char *>(StringText(s)), size_t(StringLength(s)));
     return Text(t.c_str());
 }
 REALstring PickProbe(REALobject, REALobject p) { return Text(p ? "ProbeZRK" : "ProbeZRK Nil"); }
@@ -157,8 +158,20 @@ const REALmethodDefinition kGlobals[] = {
 const REALmethodDefinition kFolderMethods[] = {
     {FN(PathLength), nullptr, "ProbePathLengthZRK as integer", 0},
 };
-REALclassDefinition gFolderExtension = {
-    kInterfaceVersion, "folderitem", nullptr, 0, 0, nullptr, nullptr, nullptr, 0, kFolderMethods, 1, {}, 0, {}};
+REALclassDefinition gFolderExtension = {kInterfaceVersion,
+                                        "folderitem",
+                                        nullptr,
+                                        0,
+                                        0,
+                                        nullptr,
+                                        nullptr,
+                                        nullptr,
+                                        0,
+                                        kFolderMethods,
+                                        1,
+                                        {},
+                                        0,
+                                        {}};
 
 }  // namespace
 

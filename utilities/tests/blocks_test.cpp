@@ -13,9 +13,11 @@ protected:
 const char *const kToBlock = "StringToMemoryBlockZRK(s as string) as memoryblock";
 const char *const kByReference = "StringToMemoryBlockByReferenceZRK(s as string) as memoryblock";
 const char *const kToString = "MemoryBlockToStringZRK(s as memoryblock) as string";
-const char *const kToStringLength = "MemoryBlockToStringWithLengthZRK(s as memoryblock,len as integer) as string";
+const char *const kToStringLength =
+    "MemoryBlockToStringWithLengthZRK(s as memoryblock,len as integer) as string";
 const char *const kClone = "CloneMemoryBlockZRK(s as memoryblock) as memoryblock";
-const char *const kCloneLength = "CloneMemoryBlockWithLengthZRK(s as memoryblock,len as integer) as memoryblock";
+const char *const kCloneLength =
+    "CloneMemoryBlockWithLengthZRK(s as memoryblock,len as integer) as memoryblock";
 const char *const kNewStringBlock = "NewStringMemoryBlockZRK(data as string) as StringMemoryBlockZRK";
 
 TEST_F(BlocksTest, StringToMemoryBlockCopiesEveryByte) {
@@ -62,7 +64,12 @@ TEST_F(BlocksTest, WithLengthIsCutToTheRecordedSize) {
     REALmemoryBlock b = Block("01234567");
     char outside[16] = "ABCDEFGHIJKLMNO";
     REALmemoryBlock over = Keep(host().BlockOver(outside));
-    struct Row { const char *name; REALmemoryBlock block; int32_t length; const char *expected; } rows[] = {
+    struct Row {
+        const char *name;
+        REALmemoryBlock block;
+        int32_t length;
+        const char *expected;
+    } rows[] = {
         {"shorter", b, 3, "012"},
         {"exact", b, 8, "01234567"},
         {"longer is cut", b, 100, "01234567"},

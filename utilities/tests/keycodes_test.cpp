@@ -62,7 +62,11 @@ TEST_F(KeyCodesTest, CharactersToKeysDropTheShiftState) {
     int unmapped = -1;
     for (int c = 0x80; c < 0x100 && unmapped < 0; c++)
         if (VkKeyScanA(CHAR(c)) == -1) unmapped = c;
-    struct Row { const char *name; int32_t ascii; int32_t key; } rows[] = {
+    struct Row {
+        const char *name;
+        int32_t ascii;
+        int32_t key;
+    } rows[] = {
         {"a", 'a', 'A'},
         {"A needs shift", 'A', 'A'},
         {"1", '1', '1'},
@@ -80,8 +84,13 @@ TEST_F(KeyCodesTest, CharactersToKeysDropTheShiftState) {
 }
 
 TEST_F(KeyCodesTest, KeysToCharactersGiveUpperCaseLetters) {
-    struct Row { const char *name; int32_t key; int32_t ascii; } rows[] = {
-        {"A key", 'A', 'A'}, {"Z key", 'Z', 'Z'}, {"1 key", '1', '1'}, {"space", VK_SPACE, ' '}, {"F1", VK_F1, 0},
+    struct Row {
+        const char *name;
+        int32_t key;
+        int32_t ascii;
+    } rows[] = {
+        {"A key", 'A', 'A'},      {"Z key", 'Z', 'Z'}, {"1 key", '1', '1'},
+        {"space", VK_SPACE, ' '}, {"F1", VK_F1, 0},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
@@ -91,7 +100,11 @@ TEST_F(KeyCodesTest, KeysToCharactersGiveUpperCaseLetters) {
 }
 
 TEST_F(KeyCodesTest, KeyDownReadsOnlyTheCurrentStateBit) {
-    struct Row { const char *name; SHORT state; bool down; } rows[] = {
+    struct Row {
+        const char *name;
+        SHORT state;
+        bool down;
+    } rows[] = {
         {"down now", SHORT(0x8000), true},
         {"down now and pressed since", SHORT(0x8001), true},
         {"went down and up again", 0x0001, false},

@@ -49,13 +49,13 @@ TEST_F(ObjectsTest, StringLockCountIsReferencesMinusOne) {
 // The count's place in the record moves with the host version; the emulator writes it where the
 // version says, so a wrong place reads another word.
 TEST_F(ObjectsTest, ObjectLockCountFollowsTheHostVersion) {
-    struct Row { const char *name; double version; } rows[] = {
-        {"4.5: byte 0", 4.5},
-        {"not a number: byte 0", std::numeric_limits<double>::quiet_NaN()},
-        {"5.0: byte 16", 5.0},
-        {"5.3: byte 16", 5.3},
-        {"5.4: byte 12", 5.4},
-        {"2006: byte 12", 2006.0},
+    struct Row {
+        const char *name;
+        double version;
+    } rows[] = {
+        {"4.5: byte 0", 4.5},  {"not a number: byte 0", std::numeric_limits<double>::quiet_NaN()},
+        {"5.0: byte 16", 5.0}, {"5.3: byte 16", 5.3},
+        {"5.4: byte 12", 5.4}, {"2006: byte 12", 2006.0},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
@@ -88,7 +88,9 @@ TEST_F(ObjectsTest, FixedRoutinesStayPutAndAnswerAsDescribed) {
     EXPECT_EQ(out, Global<int32_t>("ReturnOutPtrZRK as Integer"));
     EXPECT_EQ(err, Global<int32_t>("ReturnErrPtrZRK as Integer"));
 
-    auto routine = [](int32_t address) { return reinterpret_cast<const void *>(uintptr_t(uint32_t(address))); };
+    auto routine = [](int32_t address) {
+        return reinterpret_cast<const void *>(uintptr_t(uint32_t(address)));
+    };
     EXPECT_EQ(0, host().Call<int32_t>(routine(in), 1, 2, 3));
     EXPECT_EQ(3, host().Call<int32_t>(routine(out), 1, 2, 3));
     EXPECT_EQ(-9, host().Call<int32_t>(routine(err), 7, 8, -9));

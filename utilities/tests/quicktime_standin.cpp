@@ -43,7 +43,7 @@ short NativePathNameToFSSpec(char *path, FSSpec *spec, long) {
     if (folderLength >= sizeof gFolders[0] || nameLength > 255) return kBadName;
     int folder = 0;
     while (folder < gFolderCount && !(std::strlen(gFolders[folder]) == folderLength &&
-                                     std::strncmp(gFolders[folder], path, folderLength) == 0))
+                                      std::strncmp(gFolders[folder], path, folderLength) == 0))
         folder++;
     if (folder == gFolderCount) {
         if (gFolderCount == 64) return kBadName;

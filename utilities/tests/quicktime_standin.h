@@ -3,6 +3,6 @@
 
 struct StandInCounters {
     int moviesTask, toFSSpec, fromFSSpec;
-    char lastPath[1024];       // the path NativePathNameToFSSpec was given last
-    const void *lastSpec;      // the record FSSpecToNativePathName read last
+    char lastPath[1024];   // the path NativePathNameToFSSpec was given last
+    const void *lastSpec;  // the record FSSpecToNativePathName read last
 };

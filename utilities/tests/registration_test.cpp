@@ -10,7 +10,13 @@ using zrk::Accessor;
 const std::vector<zrk::ExpectedClass> kClasses = {
     {zrk::Registration::Class, "StdoutZRK", "", 0, 0, true, true, {}, {{"Write(data as string)"}}},
     {zrk::Registration::Class, "StdinZRK", "", 0, 0, true, true, {}, {{"Read(count as integer) as string"}}},
-    {zrk::Registration::Class, "StyleDataZRK", "", 84, 0, false, true,
+    {zrk::Registration::Class,
+     "StyleDataZRK",
+     "",
+     84,
+     0,
+     false,
+     true,
      {
          {"FontAvailable", "Boolean", Accessor::Standard, Accessor::Standard, 64},
          {"ColorAvailable", "Boolean", Accessor::Standard, Accessor::Standard, 56},
@@ -35,10 +41,22 @@ const std::vector<zrk::ExpectedClass> kClasses = {
          {"TextLength", "Integer", Accessor::Standard, Accessor::None, 76},
      },
      {}},
-    {zrk::Registration::Class, "StyleDataListZRK", "", 8, 0, false, true,
+    {zrk::Registration::Class,
+     "StyleDataListZRK",
+     "",
+     8,
+     0,
+     false,
+     true,
      {{"Count", "Integer", Accessor::Standard, Accessor::Standard, 0}},
      {{"Style(index as integer) as StyleDataZRK"}}},
-    {zrk::Registration::Class, "TimeZoneZRK", "", 32, 0, true, false,
+    {zrk::Registration::Class,
+     "TimeZoneZRK",
+     "",
+     32,
+     0,
+     true,
+     false,
      {
          {"GmtDeltaTotalseconds", "Integer", Accessor::Standard, Accessor::None, 0},
          {"GmtDeltaSeconds", "Integer", Accessor::Standard, Accessor::None, 4},
@@ -48,7 +66,13 @@ const std::vector<zrk::ExpectedClass> kClasses = {
          {"Longitude", "Double", Accessor::Function, Accessor::None, 0},
      },
      {}},
-    {zrk::Registration::Class, "KeyCodesZRK", "", 8, 0, true, true,
+    {zrk::Registration::Class,
+     "KeyCodesZRK",
+     "",
+     8,
+     0,
+     true,
+     true,
      {
          {"Name", "String", Accessor::Function, Accessor::None, 0},
          {"State", "Integer", Accessor::Standard, Accessor::Standard, 4},
@@ -62,7 +86,14 @@ const std::vector<zrk::ExpectedClass> kClasses = {
          {"TestForKeyDown(keycode as integer) as boolean"},
          {"TestForAsciiKeyDown(ascii as integer) as boolean"},
      }},
-    {zrk::Registration::Extension, "folderitem", "", 0, 0, false, false, {},
+    {zrk::Registration::Extension,
+     "folderitem",
+     "",
+     0,
+     0,
+     false,
+     false,
+     {},
      {
          {"VolumeSizeKBZRK as Integer"},
          {"VolumeSizeZRK as Double"},
@@ -75,9 +106,22 @@ const std::vector<zrk::ExpectedClass> kClasses = {
          {"IsFileDataForkOpenReadWriteZRK as boolean"},
          {"IsFileResourceForkOpenReadWriteZRK as boolean"},
      }},
-    {zrk::Registration::Extension, "object", "", 0, 0, false, false, {},
+    {zrk::Registration::Extension,
+     "object",
+     "",
+     0,
+     0,
+     false,
+     false,
+     {},
      {{"ReferenceCountZRK as Integer"}, {"MemoryAddressZRK as Integer"}}},
-    {zrk::Registration::Class, "StringMemoryBlockZRK", "MemoryBlock", 4, 0, false, true,
+    {zrk::Registration::Class,
+     "StringMemoryBlockZRK",
+     "MemoryBlock",
+     4,
+     0,
+     false,
+     true,
      {{"StorageString", "String", Accessor::Function, Accessor::None, 0}},
      {}},
 };
@@ -133,8 +177,11 @@ TEST_F(ShippedRegistrationTest, RegistersEverythingInOrder) {
     EXPECT_EQ(9, host().registeredVersion);
     EXPECT_EQ(1, host().enterMoviesCount);
     const auto &asked = host().AskedEntries();
-    auto position = [&](const char *entry) { return std::find(asked.begin(), asked.end(), entry) - asked.begin(); };
-    EXPECT_LT(position("REALenterMovies"), position("PluginRegisterClass")) << "movies entered before registering";
+    auto position = [&](const char *entry) {
+        return std::find(asked.begin(), asked.end(), entry) - asked.begin();
+    };
+    EXPECT_LT(position("REALenterMovies"), position("PluginRegisterClass"))
+        << "movies entered before registering";
     ASSERT_EQ(9u, kClasses.size());
     ASSERT_EQ(39u, kGlobals.size());
     zrk::ExpectRegistrations(*plugin, kClasses, kGlobals);

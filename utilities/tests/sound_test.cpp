@@ -118,8 +118,13 @@ const char *const kSetMute = "SetSoundMuteZRK(mute as boolean)";
 const char *const kGetMute = "GetSoundMuteZRK as boolean";
 
 TEST_F(SoundTest, SetVolumeWritesPercentTimes65535WrappedTo32Bits) {
-    const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
-    struct Row { const char *name; double percent; uint32_t level; } rows[] = {
+    const double nan = std::numeric_limits<double>::quiet_NaN(),
+                 inf = std::numeric_limits<double>::infinity();
+    struct Row {
+        const char *name;
+        double percent;
+        uint32_t level;
+    } rows[] = {
         {"full", 1.0, 65535},
         {"half truncates", 0.5, 32767},
         {"silence", 0.0, 0},
@@ -144,8 +149,14 @@ TEST_F(SoundTest, SetVolumeWritesPercentTimes65535WrappedTo32Bits) {
 }
 
 TEST_F(SoundTest, GetVolumeDividesTheUnsignedLevel) {
-    struct Row { uint32_t level; double expected; } rows[] = {
-        {65535, 1.0}, {32767, 32767.0 / 65535.0}, {0, 0.0}, {0xFFFFFFFFu, 4294967295.0 / 65535.0},
+    struct Row {
+        uint32_t level;
+        double expected;
+    } rows[] = {
+        {65535, 1.0},
+        {32767, 32767.0 / 65535.0},
+        {0, 0.0},
+        {0xFFFFFFFFu, 4294967295.0 / 65535.0},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.level);
@@ -167,7 +178,10 @@ TEST_F(SoundTest, MuteWritesOneOrZeroAndReadsOnlyOneAsMuted) {
     Global<void>(kSetMute, false);
     EXPECT_EQ(0u, mixer.value);
 
-    struct Row { DWORD value; bool muted; } rows[] = {{1, true}, {0, false}, {2, false}, {0xFFFFFFFF, false}};
+    struct Row {
+        DWORD value;
+        bool muted;
+    } rows[] = {{1, true}, {0, false}, {2, false}, {0xFFFFFFFF, false}};
     for (const Row &row : rows) {
         SCOPED_TRACE(row.value);
         mixer = FakeMixer();

@@ -45,7 +45,10 @@ protected:
 TEST_F(StdStreamsTest, WriteSendsTheBytesUnchanged) {
     SetStdHandle(STD_OUTPUT_HANDLE, writeEnd);
     REALobject out = Stdout();
-    struct Row { const char *name; std::string bytes; } rows[] = {
+    struct Row {
+        const char *name;
+        std::string bytes;
+    } rows[] = {
         {"text with line ends", "line\r\nnext\n"},
         {"zero bytes inside", std::string("a\0b\0", 4)},
         {"high bytes", "\xC3\xA9\xFF\x80"},

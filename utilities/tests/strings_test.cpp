@@ -14,7 +14,11 @@ const char *const kGetEncoding = "GetEncodingOfStringZRK(s as string) as integer
 const char *const kSetEncoding = "SetEncodingOfStringZRK(s as string, encoding as integer)";
 
 TEST_F(StringsTest, HashFoldsOnlyAsciiLettersAndRotatesUnsigned) {
-    struct Row { const char *name; std::string text; int32_t expected; } rows[] = {
+    struct Row {
+        const char *name;
+        std::string text;
+        int32_t expected;
+    } rows[] = {
         {"empty", "", 1},
         {"a", "a", 113},
         {"abc", "abc", 4915},
@@ -37,7 +41,12 @@ TEST_F(StringsTest, HashFoldsOnlyAsciiLettersAndRotatesUnsigned) {
 }
 
 TEST_F(StringsTest, OSTypeFromStringPacksFirstFourBytesOverSpaces) {
-    struct Row { const char *name; std::string text; uint32_t encoding; uint32_t expected; } rows[] = {
+    struct Row {
+        const char *name;
+        std::string text;
+        uint32_t encoding;
+        uint32_t expected;
+    } rows[] = {
         {"TEXT", "TEXT", kEncodingUTF8, 0x54455854u},
         {"two bytes", "ab", kEncodingUTF8, 0x61622020u},
         {"empty", "", kEncodingUTF8, 0x20202020u},
@@ -58,7 +67,12 @@ TEST_F(StringsTest, OSTypeFromStringUsesOwnBytesWhenConversionFails) {
 }
 
 TEST_F(StringsTest, StringFromOSTypeWritesMostSignificantFirstAndTagsHighBytes) {
-    struct Row { const char *name; uint32_t code; std::string bytes; uint32_t encoding; } rows[] = {
+    struct Row {
+        const char *name;
+        uint32_t code;
+        std::string bytes;
+        uint32_t encoding;
+    } rows[] = {
         {"TEXT", 0x54455854u, "TEXT", kEncodingASCII},
         {"zero", 0, std::string(4, '\0'), kEncodingASCII},
         {"high first byte", 0x80000000u, Bytes({0x80, 0, 0, 0}), kEncodingMacRoman},
@@ -100,7 +114,12 @@ TEST_F(StringsTest, CloneIsANewRecordWithTheSameBytesAndTag) {
 }
 
 TEST_F(StringsTest, XorTouchesWholeGroupsOfFourOnly) {
-    struct Row { const char *name; std::string text; int32_t v; std::string expected; } rows[] = {
+    struct Row {
+        const char *name;
+        std::string text;
+        int32_t v;
+        std::string expected;
+    } rows[] = {
         {"Part example", "abcdef", 32, "ABCDef"},
         {"three bytes unchanged", "abc", 32, "abc"},
         {"five bytes: first four", "abcde", 1, "`cbee"},

@@ -10,13 +10,13 @@ protected:
 
 TEST_F(StyleDataTest, NewRunStartsEmpty) {
     REALobject run = NewRun();
-    for (const char *b : {"FontAvailable", "ColorAvailable", "Bold", "Italic", "Underline", "Outline", "Shadow",
-                          "Condense", "Extend"}) {
+    for (const char *b : {"FontAvailable", "ColorAvailable", "Bold", "Italic", "Underline", "Outline",
+                          "Shadow", "Condense", "Extend"}) {
         SCOPED_TRACE(b);
         EXPECT_FALSE(host().GetBool(run, b));
     }
-    for (const char *i : {"TextOffset", "TextHeight", "FontID", "TextSize", "TextColor", "Red", "Green", "Blue",
-                          "Style", "TextLength"}) {
+    for (const char *i : {"TextOffset", "TextHeight", "FontID", "TextSize", "TextColor", "Red", "Green",
+                          "Blue", "Style", "TextLength"}) {
         SCOPED_TRACE(i);
         EXPECT_EQ(0, host().GetInt(run, i));
     }
@@ -62,7 +62,10 @@ TEST_F(StyleDataTest, FontNameAndFontIDReplaceEachOther) {
 }
 
 TEST_F(StyleDataTest, TextColorSpreadsIntoComponents) {
-    struct Row { uint32_t colour; int32_t red, green, blue; } rows[] = {
+    struct Row {
+        uint32_t colour;
+        int32_t red, green, blue;
+    } rows[] = {
         {0xFF8000u, 65535, 32896, 0},
         {0x000000u, 0, 0, 0},
         {0x123456u, 0x1212, 0x3434, 0x5656},
@@ -81,7 +84,11 @@ TEST_F(StyleDataTest, TextColorSpreadsIntoComponents) {
 }
 
 TEST_F(StyleDataTest, ComponentsComposeTheColourFromHighBytes) {
-    struct Row { const char *name; int32_t red, green, blue; uint32_t colour; } rows[] = {
+    struct Row {
+        const char *name;
+        int32_t red, green, blue;
+        uint32_t colour;
+    } rows[] = {
         {"Part example", 0xFFFF, 0x8000, 0, 0xFF8000u},
         {"bytes times 257 give the bytes back", 0x1212, 0x3434, 0x5656, 0x123456u},
         {"green beyond 16 bits is not clipped", 0, 0x12345, 0, 0x12300u},
@@ -143,7 +150,10 @@ TEST_F(StyleListTest, StyleCountsFromOne) {
     ASSERT_NE(nullptr, list);
     EXPECT_EQ(2, host().GetInt(list, "Count"));
     const char *const decl = "Style(index as integer) as StyleDataZRK";
-    struct Row { int32_t index; int32_t size; } rows[] = {{1, 10}, {2, 20}, {0, -1}, {3, -1}, {-1, -1}};
+    struct Row {
+        int32_t index;
+        int32_t size;
+    } rows[] = {{1, 10}, {2, 20}, {0, -1}, {3, -1}, {-1, -1}};
     for (const Row &row : rows) {
         SCOPED_TRACE(row.index);
         REALobject run = Keep(host().CallMethod<REALobject>(list, decl, row.index));
@@ -165,7 +175,8 @@ TEST_F(StyleListTest, StyleCountsFromOne) {
 TEST_F(StyleListTest, RunHeldByTheScriptOutlivesItsList) {
     REALobject list = TwoRuns();
     ASSERT_NE(nullptr, list);
-    REALobject run = host().CallMethod<REALobject>(list, "Style(index as integer) as StyleDataZRK", int32_t(2));
+    REALobject run =
+        host().CallMethod<REALobject>(list, "Style(index as integer) as StyleDataZRK", int32_t(2));
     ASSERT_NE(nullptr, run);
     host().Release(list);
     ASSERT_TRUE(host().IsLive(run));
@@ -180,7 +191,8 @@ TEST_F(StyleListTest, RunHeldByTheScriptOutlivesItsList) {
 TEST_F(StyleListTest, ScriptMadeListIsEmpty) {
     REALobject list = Keep(host().NewInstance("StyleDataListZRK"));
     EXPECT_EQ(0, host().GetInt(list, "Count"));
-    EXPECT_EQ(nullptr, host().CallMethod<REALobject>(list, "Style(index as integer) as StyleDataZRK", int32_t(1)));
+    EXPECT_EQ(nullptr,
+              host().CallMethod<REALobject>(list, "Style(index as integer) as StyleDataZRK", int32_t(1)));
 }
 
 }  // namespace

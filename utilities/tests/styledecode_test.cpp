@@ -47,15 +47,18 @@ protected:
         if (!list) return runs;
         Keep(list);
         int32_t count = host().GetInt(list, "Count");
-        for (int32_t i = 1; i <= count; i++) runs.push_back(Keep(host().CallMethod<REALobject>(list, kStyle, i)));
+        for (int32_t i = 1; i <= count; i++)
+            runs.push_back(Keep(host().CallMethod<REALobject>(list, kStyle, i)));
         return runs;
     }
     std::string RunText(REALobject run) { return zrk::Host::Text(Keep(host().GetString(run, "Text"))); }
     bool HasText(REALobject run) { return Keep(host().GetString(run, "Text")) != nullptr; }
-    std::vector<REALobject> Mac(const std::string &text, const std::string &styles, uint32_t enc = kEncodingUTF8) {
+    std::vector<REALobject> Mac(const std::string &text, const std::string &styles,
+                                uint32_t enc = kEncodingUTF8) {
         return Runs(Global<REALobject>(kMac, Str(text, enc), Str(styles, kEncodingRaw)));
     }
-    std::vector<REALobject> Win(const std::string &text, const std::string &styles, uint32_t enc = kEncodingUTF8) {
+    std::vector<REALobject> Win(const std::string &text, const std::string &styles,
+                                uint32_t enc = kEncodingUTF8) {
         return Runs(Global<REALobject>(kWin, Str(text, enc), Str(styles, kEncodingRaw)));
     }
 };
@@ -68,7 +71,8 @@ TEST_F(StyleDecodeTest, MacElementFieldsAreReadBigEndianUnsigned) {
     EXPECT_EQ(65, host().GetInt(r, "Style"));
     EXPECT_TRUE(host().GetBool(r, "Bold"));
     EXPECT_TRUE(host().GetBool(r, "Extend"));
-    for (const char *off : {"Italic", "Underline", "Outline", "Shadow", "Condense", "FontAvailable", "ColorAvailable"}) {
+    for (const char *off :
+         {"Italic", "Underline", "Outline", "Shadow", "Condense", "FontAvailable", "ColorAvailable"}) {
         SCOPED_TRACE(off);
         EXPECT_FALSE(host().GetBool(r, off));
     }
@@ -106,21 +110,34 @@ TEST_F(StyleDecodeTest, MacRunsSplitTheTextAtTheirStarts) {
         std::vector<std::string> texts;  // "-" for no text
         std::vector<int32_t> lengths;
     } rows[] = {
-        {"starts 0 and 5", MacStyles(2, {{0, 1, 1, 1, 0, 1, 0, 0, 0}, {5, 1, 1, 1, 0, 1, 0, 0, 0}}),
-         {"Hello", " World!"}, {5, 7}},
+        {"starts 0 and 5",
+         MacStyles(2, {{0, 1, 1, 1, 0, 1, 0, 0, 0}, {5, 1, 1, 1, 0, 1, 0, 0, 0}}),
+         {"Hello", " World!"},
+         {5, 7}},
         {"one run from 3 to the end", MacStyles(1, {{3, 1, 1, 1, 0, 1, 0, 0, 0}}), {"lo World!"}, {9}},
         {"equal starts give an empty first run",
-         MacStyles(2, {{4, 1, 1, 1, 0, 1, 0, 0, 0}, {4, 1, 1, 1, 0, 1, 0, 0, 0}}), {"-", "o World!"}, {0, 8}},
+         MacStyles(2, {{4, 1, 1, 1, 0, 1, 0, 0, 0}, {4, 1, 1, 1, 0, 1, 0, 0, 0}}),
+         {"-", "o World!"},
+         {0, 8}},
         {"decreasing starts give no text",
-         MacStyles(2, {{8, 1, 1, 1, 0, 1, 0, 0, 0}, {2, 1, 1, 1, 0, 1, 0, 0, 0}}), {"-", "llo World!"}, {0, 10}},
-        {"start past the text is cut", MacStyles(2, {{6, 1, 1, 1, 0, 1, 0, 0, 0}, {50, 1, 1, 1, 0, 1, 0, 0, 0}}),
-         {"World!", "-"}, {6, 0}},
-        {"negative start is cut to 0", MacStyles(2, {{-4, 1, 1, 1, 0, 1, 0, 0, 0}, {2, 1, 1, 1, 0, 1, 0, 0, 0}}),
-         {"He", "llo World!"}, {2, 10}},
+         MacStyles(2, {{8, 1, 1, 1, 0, 1, 0, 0, 0}, {2, 1, 1, 1, 0, 1, 0, 0, 0}}),
+         {"-", "llo World!"},
+         {0, 10}},
+        {"start past the text is cut",
+         MacStyles(2, {{6, 1, 1, 1, 0, 1, 0, 0, 0}, {50, 1, 1, 1, 0, 1, 0, 0, 0}}),
+         {"World!", "-"},
+         {6, 0}},
+        {"negative start is cut to 0",
+         MacStyles(2, {{-4, 1, 1, 1, 0, 1, 0, 0, 0}, {2, 1, 1, 1, 0, 1, 0, 0, 0}}),
+         {"He", "llo World!"},
+         {2, 10}},
         {"count beyond the data: the whole elements present",
-         MacStyles(9, {{0, 1, 1, 1, 0, 1, 0, 0, 0}, {6, 1, 1, 1, 0, 1, 0, 0, 0}}), {"Hello ", "World!"}, {6, 6}},
+         MacStyles(9, {{0, 1, 1, 1, 0, 1, 0, 0, 0}, {6, 1, 1, 1, 0, 1, 0, 0, 0}}),
+         {"Hello ", "World!"},
+         {6, 6}},
         {"a truncated element is left out",
-         MacStyles(2, {{0, 1, 1, 1, 0, 1, 0, 0, 0}, {6, 1, 1, 1, 0, 1, 0, 0, 0}}).substr(0, 41), {"Hello World!"},
+         MacStyles(2, {{0, 1, 1, 1, 0, 1, 0, 0, 0}, {6, 1, 1, 1, 0, 1, 0, 0, 0}}).substr(0, 41),
+         {"Hello World!"},
          {12}},
     };
     for (const Row &row : rows) {
@@ -129,8 +146,10 @@ TEST_F(StyleDecodeTest, MacRunsSplitTheTextAtTheirStarts) {
         ASSERT_EQ(row.texts.size(), runs.size());
         for (size_t i = 0; i < runs.size(); i++) {
             SCOPED_TRACE(i);
-            if (row.texts[i] == "-") EXPECT_FALSE(HasText(runs[i]));
-            else EXPECT_EQ(row.texts[i], RunText(runs[i]));
+            if (row.texts[i] == "-")
+                EXPECT_FALSE(HasText(runs[i]));
+            else
+                EXPECT_EQ(row.texts[i], RunText(runs[i]));
             EXPECT_EQ(row.lengths[i], host().GetInt(runs[i], "TextLength"));
         }
     }
@@ -139,7 +158,10 @@ TEST_F(StyleDecodeTest, MacRunsSplitTheTextAtTheirStarts) {
 TEST_F(StyleDecodeTest, MacShortOrEmptyStylesGiveNoList) {
     const std::string one = MacStyles(1, {{0, 1, 1, 1, 1, 1, 0, 0, 0}});
     ASSERT_EQ(22u, one.size());
-    struct Row { const char *name; std::string styles; } rows[] = {
+    struct Row {
+        const char *name;
+        std::string styles;
+    } rows[] = {
         {"21 bytes", one.substr(0, 21)},
         {"no styles", ""},
         {"count 0", MacStyles(0, {{0, 1, 1, 1, 1, 1, 0, 0, 0}})},
@@ -153,7 +175,8 @@ TEST_F(StyleDecodeTest, MacShortOrEmptyStylesGiveNoList) {
 
 TEST_F(StyleDecodeTest, MacEmptyTextStillFillsTheStyles) {
     for (REALstring text : {Str(""), static_cast<REALstring>(nullptr)}) {
-        REALobject list = Global<REALobject>(kMac, text, Str(MacStyles(1, {{0, 9, 1, 3, 1, 24, 0, 0, 0}}), kEncodingRaw));
+        REALobject list =
+            Global<REALobject>(kMac, text, Str(MacStyles(1, {{0, 9, 1, 3, 1, 24, 0, 0, 0}}), kEncodingRaw));
         auto runs = Runs(list);
         ASSERT_EQ(1u, runs.size());
         EXPECT_FALSE(HasText(runs[0]));
@@ -183,13 +206,18 @@ TEST_F(StyleDecodeTest, WinRecordFieldsWithBlueBeforeGreen) {
 }
 
 TEST_F(StyleDecodeTest, WinRecordsCarryNamesFlagsAndTheLastColour) {
-    const std::string styles = Bytes({0x07, 9,                                  // no colour yet
+    const std::string styles = Bytes({0x07, 9,                                        // no colour yet
                                       0x18, 5, 'A', 'r', 'i', 'a', 'l', 1, 2, 3, 10,  // name and colour
-                                      0xE2, 11,                                 // other bits ignored
-                                      0x08, 0, 14});                            // empty name
+                                      0xE2, 11,                                       // other bits ignored
+                                      0x08, 0, 14});                                  // empty name
     auto runs = Win("abcd", styles);
     ASSERT_EQ(4u, runs.size());
-    struct Row { int32_t style, size, red, blue, green; bool colour; const char *font; const char *text; } rows[] = {
+    struct Row {
+        int32_t style, size, red, blue, green;
+        bool colour;
+        const char *font;
+        const char *text;
+    } rows[] = {
         {7, 9, 0, 0, 0, false, nullptr, "a"},
         {0, 10, 0x0101, 0x0202, 0x0303, true, "Arial", "b"},
         {2, 11, 0x0101, 0x0202, 0x0303, false, nullptr, "c"},
@@ -217,13 +245,20 @@ TEST_F(StyleDecodeTest, WinRecordsCarryNamesFlagsAndTheLastColour) {
             EXPECT_EQ(nullptr, font);
         }
         EXPECT_EQ(row.text, RunText(r));
-        for (const char *zero : {"TextOffset", "TextHeight", "FontID", "TextLength"}) EXPECT_EQ(0, host().GetInt(r, zero)) << zero;
-        for (const char *off : {"Outline", "Shadow", "Condense", "Extend"}) EXPECT_FALSE(host().GetBool(r, off)) << off;
+        for (const char *zero : {"TextOffset", "TextHeight", "FontID", "TextLength"})
+            EXPECT_EQ(0, host().GetInt(r, zero)) << zero;
+        for (const char *off : {"Outline", "Shadow", "Condense", "Extend"})
+            EXPECT_FALSE(host().GetBool(r, off)) << off;
     }
 }
 
 TEST_F(StyleDecodeTest, WinRecordsNeverReadPastTheData) {
-    struct Row { const char *name; std::string text, styles; int runs; int textRuns; } rows[] = {
+    struct Row {
+        const char *name;
+        std::string text, styles;
+        int runs;
+        int textRuns;
+    } rows[] = {
         {"name length past the end", "abc", Bytes({0x00, 9, 0x08, 40, 'x', 'y'}), 1, 1},
         {"colour cut off", "abc", Bytes({0x00, 9, 0x10, 1, 2}), 1, 1},
         {"size byte missing", "abc", Bytes({0x00, 9, 0x01}), 1, 1},
@@ -266,7 +301,8 @@ TEST_F(StyleDecodeTest, FailedRunsAreLeftOutAndFailedListsLeaveNothing) {
     host().FailCall("PluginNewInstance", 4);  // the list object itself
     EXPECT_EQ(nullptr, Global<REALobject>(kWin, Str("abc"), Str(styles, kEncodingRaw)));
     host().FailCall("PluginNewInstance", 1);
-    EXPECT_EQ(nullptr, Global<REALobject>(kMac, Str("abc"), Str(MacStyles(1, {{0, 1, 1, 1, 0, 1, 0, 0, 0}}), kEncodingRaw)));
+    EXPECT_EQ(nullptr, Global<REALobject>(kMac, Str("abc"),
+                                          Str(MacStyles(1, {{0, 1, 1, 1, 0, 1, 0, 0, 0}}), kEncodingRaw)));
 }
 
 }  // namespace

@@ -30,7 +30,11 @@ protected:
 };
 
 TEST_F(TimeZoneTest, OffsetsFromBiasesByZoneState) {
-    struct Row { const char *name; FakeZone zone; int32_t total, hours, minutes; } rows[] = {
+    struct Row {
+        const char *name;
+        FakeZone zone;
+        int32_t total, hours, minutes;
+    } rows[] = {
         {"UTC+05:30", {TIME_ZONE_ID_UNKNOWN, -330, 0, 0}, 19800, 5, 30},
         {"UTC-03:30", {TIME_ZONE_ID_STANDARD, 210, 0, -60}, -12600, -3, -30},
         {"Bias 300 standard", {TIME_ZONE_ID_STANDARD, 300, 0, -60}, -18000, -5, 0},
@@ -58,8 +62,8 @@ TEST_F(TimeZoneTest, OffsetIsTakenWhenTheObjectIsMade) {
     REALobject tz = Keep(host().NewInstance("TimeZoneZRK"));
     zone.bias = -120;
     ExpectZone(tz, 3600, 1, 0);
-    for (const char *p : {"GmtDeltaTotalseconds", "GmtDeltaSeconds", "GmtDeltaMinutes", "GmtDeltaHours", "Latitude",
-                          "Longitude"})
+    for (const char *p : {"GmtDeltaTotalseconds", "GmtDeltaSeconds", "GmtDeltaMinutes", "GmtDeltaHours",
+                          "Latitude", "Longitude"})
         EXPECT_FALSE(host().HasSetter(tz, p)) << p;
 }
 
@@ -67,7 +71,8 @@ TEST_F(TimeZoneTest, OffsetIsTakenWhenTheObjectIsMade) {
 TEST_F(TimeZoneTest, WineZoneFromTheTZVariable) {
     char tz[64] = {};
     GetEnvironmentVariableA("TZ", tz, sizeof tz);
-    if (std::string(tz) != "Asia/Kolkata") GTEST_SKIP() << "run without TZ=Asia/Kolkata (TZ is \"" << tz << "\")";
+    if (std::string(tz) != "Asia/Kolkata")
+        GTEST_SKIP() << "run without TZ=Asia/Kolkata (TZ is \"" << tz << "\")";
     REALobject zone = Keep(host().NewInstance("TimeZoneZRK"));
     ExpectZone(zone, 19800, 5, 30);
 }

@@ -49,13 +49,14 @@ const char *const kDelay = "DelayZRK(time as double)";
 const char *const kDelayMode = "DelayZRK(time as double, mode as integer)";
 
 TEST_F(TimingTest, ModeBitsChooseTheIdleWork) {
-    struct Row { const char *name; int32_t mode; int sleeps, yields, movies; } rows[] = {
-        {"mode 0: all three", 0, 4, 4, 4},
-        {"0x40: no sleep", 0x40, 0, 19, 19},
-        {"0x02: no yield", 0x02, 4, 0, 4},
-        {"0x08: no movies", 0x08, 4, 4, 0},
-        {"0x4A: spins", 0x4A, 0, 0, 0},
-        {"other bits ignored", int32_t(0xFFFFFFB5u), 4, 4, 4},
+    struct Row {
+        const char *name;
+        int32_t mode;
+        int sleeps, yields, movies;
+    } rows[] = {
+        {"mode 0: all three", 0, 4, 4, 4}, {"0x40: no sleep", 0x40, 0, 19, 19},
+        {"0x02: no yield", 0x02, 4, 0, 4}, {"0x08: no movies", 0x08, 4, 4, 0},
+        {"0x4A: spins", 0x4A, 0, 0, 0},    {"other bits ignored", int32_t(0xFFFFFFB5u), 4, 4, 4},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
@@ -87,8 +88,13 @@ TEST_F(TimingTest, OneArgumentFormIsModeZero) {
 }
 
 TEST_F(TimingTest, ReturnsAtOnceForNoTimeAndForDeadlinesPastTheWrap) {
-    const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
-    struct Row { const char *name; double time; uint32_t start; } rows[] = {
+    const double nan = std::numeric_limits<double>::quiet_NaN(),
+                 inf = std::numeric_limits<double>::infinity();
+    struct Row {
+        const char *name;
+        double time;
+        uint32_t start;
+    } rows[] = {
         {"zero", 0.0, 1000},
         {"negative", -1.0, 1000},
         {"not a number", nan, 1000},
@@ -162,7 +168,10 @@ class DesktopTest : public MainTest {};
 
 TEST_F(DesktopTest, DoubleClickIntervalInSixtiethsOfASecond) {
     const UINT saved = GetDoubleClickTime();
-    struct Row { UINT ms; int32_t ticks; } rows[] = {{500, 30}, {250, 15}, {1000, 60}, {17, 1}, {16, 0}};
+    struct Row {
+        UINT ms;
+        int32_t ticks;
+    } rows[] = {{500, 30}, {250, 15}, {1000, 60}, {17, 1}, {16, 0}};
     for (const Row &row : rows) {
         SCOPED_TRACE(row.ms);
         ASSERT_TRUE(SetDoubleClickTime(row.ms));

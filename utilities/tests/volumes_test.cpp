@@ -90,7 +90,10 @@ TEST_F(VolumesTest, LargeVolumesWrapTheKiBCountsAndFreeSpaceIsTheVolumes) {
     } rows[] = {
         {"just under 2 TiB", {1024, 2 * kTiB - 1024, 2 * kTiB - 2048}, 2147483647, 2147483646},
         {"2 TiB", {1024, 2 * kTiB, 2 * kTiB + 5 * 1024}, -2147483647 - 1, -2147483643},
-        {"4 TiB and 3 KiB, 4 GiB and 512 bytes free", {0, 4 * kTiB + 3 * 1024, (uint64_t(1) << 32) + 512}, 3, 4194304},
+        {"4 TiB and 3 KiB, 4 GiB and 512 bytes free",
+         {0, 4 * kTiB + 3 * 1024, (uint64_t(1) << 32) + 512},
+         3,
+         4194304},
         {"quota smaller than the free space", {4096, 8 * 1024 * 1024, 6 * 1024 * 1024}, 8192, 6144},
     };
     System().getDiskFreeSpaceExA = FakeDiskFreeSpace;
@@ -111,7 +114,11 @@ TEST_F(VolumesTest, VolumeQueriesFailWithMinusOne) {
     const std::string file = MakeFile("plain.txt");
     ULARGE_INTEGER a, t, f;
     const bool fileWorks = GetDiskFreeSpaceExA(file.c_str(), &a, &t, &f) != 0;
-    struct Row { const char *name; REALfolderItem item; bool fails; } rows[] = {
+    struct Row {
+        const char *name;
+        REALfolderItem item;
+        bool fails;
+    } rows[] = {
         {"no path", Keep(host().NewFolderItemWithoutPath()), true},
         {"missing folder", Item(folder + "\\missing\\"), true},
         {"a file path, as this system answers it", Item(file), !fileWorks},
@@ -133,7 +140,11 @@ TEST_F(VolumesTest, OpenTestIsTrueForAnythingThatStopsAnExclusiveOpen) {
     const std::string held = MakeFile("held.txt");
     HANDLE holder = CreateFileA(held.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(INVALID_HANDLE_VALUE, holder);
-    struct Row { const char *name; std::string path; bool open; } rows[] = {
+    struct Row {
+        const char *name;
+        std::string path;
+        bool open;
+    } rows[] = {
         {"closed writable file", closed, false},
         {"held open without sharing", held, true},
         {"a folder", folder, true},
@@ -146,14 +157,15 @@ TEST_F(VolumesTest, OpenTestIsTrueForAnythingThatStopsAnExclusiveOpen) {
     CloseHandle(holder);
     EXPECT_FALSE(Ext<bool>(Item(held), kOpen)) << "free again once closed";
     EXPECT_FALSE(Ext<bool>(Keep(host().NewFolderItemWithoutPath()), kOpen));
-    HANDLE check = CreateFileA(closed.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE check =
+        CreateFileA(closed.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     EXPECT_NE(INVALID_HANDLE_VALUE, check) << "the test's own open leaves nothing open";
     CloseHandle(check);
 }
 
 DWORD gOpenFlags = 0;
-HANDLE WINAPI RecordedOpen(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES sa, DWORD disposition,
-                           DWORD flags, HANDLE templateFile) {
+HANDLE WINAPI RecordedOpen(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES sa,
+                           DWORD disposition, DWORD flags, HANDLE templateFile) {
     gOpenFlags = flags;
     return CreateFileA(name, access, share, sa, disposition, flags, templateFile);
 }
@@ -181,7 +193,8 @@ TEST_F(VolumesTest, OpenTestAsksForIdentificationOnly) {
 TEST_F(VolumesTest, OpenTestOfAReadOnlyFile) {
     const std::string path = MakeFile("readonly.txt");
     ASSERT_TRUE(SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY));
-    HANDLE probe = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE probe =
+        CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     if (probe != INVALID_HANDLE_VALUE) {
         CloseHandle(probe);
         GTEST_SKIP() << "read-only files open read-write here (running as root)";
@@ -223,15 +236,17 @@ TEST_F(VolumesTest, MacOnlyQueriesAnswerTheirFixedValues) {
     REALfolderItem item = Item(MakeFile("any.txt"));
     EXPECT_EQ(nullptr, Ext<REALmemoryBlock>(item, "FSRefZRK as memoryblock"));
     REALstring name = Str("unchanged");
-    EXPECT_EQ(nullptr, host().CallExtension<REALmemoryBlock>("folderitem", item,
-                                                             "FSRefNameZRK(byref name as string) as memoryblock", name));
+    EXPECT_EQ(nullptr, host().CallExtension<REALmemoryBlock>(
+                           "folderitem", item, "FSRefNameZRK(byref name as string) as memoryblock", name));
     EXPECT_EQ("unchanged", zrk::Host::Text(name));
     EXPECT_EQ(-1, Ext<int32_t>(item, "FlushVolumeZRK as integer"));
     EXPECT_FALSE(Ext<bool>(item, "IsFileResourceForkOpenReadWriteZRK as boolean"));
     REALmemoryBlock block = Block(std::string(262, 'x'));
-    EXPECT_EQ(nullptr, Global<REALfolderItem>("NewFolderItemFSRefZRK(fsref as memoryblock) as FolderItem", block));
+    EXPECT_EQ(nullptr,
+              Global<REALfolderItem>("NewFolderItemFSRefZRK(fsref as memoryblock) as FolderItem", block));
     EXPECT_EQ(nullptr, Global<REALfolderItem>(
-                           "NewFolderItemFSRefNameZRK(fsref as memoryblock,name as string) as FolderItem", block, name));
+                           "NewFolderItemFSRefNameZRK(fsref as memoryblock,name as string) as FolderItem",
+                           block, name));
 }
 
 TEST_F(VolumesTest, WithoutQuickTimeTheSpecificationsAreNil) {
@@ -254,12 +269,14 @@ TEST_F(VolumesTest, MediaLibraryPlantedInTheCurrentFolderIsNeverLoaded) {
         const char *name;
         std::function<const void *()> call;  // what the call answered: nil without the library
     } rows[] = {
-        {"DelayZRK", [&]() -> const void * {
+        {"DelayZRK",
+         [&]() -> const void * {
              Global<void>("DelayZRK(time as double, mode as integer)", 0.02, int32_t(0x42));
              return nullptr;
          }},
         {"FSSpecZRK", [&]() -> const void * { return Keep(Ext<REALmemoryBlock>(item, kFSSpec)); }},
-        {"NewFolderItemFSSpecZRK", [&]() -> const void * {
+        {"NewFolderItemFSSpecZRK",
+         [&]() -> const void * {
              return Keep(Global<REALfolderItem>(kFromFSSpec, Block(std::string(262, '\0'))));
          }},
     };
@@ -286,7 +303,10 @@ TEST_F(VolumesTest, SpecificationRoundTripsThroughQuickTime) {
     EXPECT_EQ(262, host().BlockSize(spec));
     EXPECT_EQ(path, std::string(qt->lastPath));
     const std::string bytes = host().BlockBytes(spec);
-    EXPECT_EQ(std::string("\x08" "clip.mov"), bytes.substr(6, 9)) << "the name as QuickTime wrote it";
+    EXPECT_EQ(std::string("\x08"
+                          "clip.mov"),
+              bytes.substr(6, 9))
+        << "the name as QuickTime wrote it";
 
     REALfolderItem back = Keep(Global<REALfolderItem>(kFromFSSpec, spec));
     ASSERT_NE(nullptr, back);
@@ -304,7 +324,8 @@ TEST_F(VolumesTest, SpecificationFailuresGiveNil) {
     EXPECT_EQ(nullptr, Ext<REALmemoryBlock>(nullptr, kFSSpec));
 
     REALmemoryBlock unknown = Block(std::string(262, '\0'));
-    EXPECT_EQ(nullptr, Global<REALfolderItem>(kFromFSSpec, unknown)) << "a specification QuickTime does not know";
+    EXPECT_EQ(nullptr, Global<REALfolderItem>(kFromFSSpec, unknown))
+        << "a specification QuickTime does not know";
     EXPECT_EQ(nullptr, Global<REALfolderItem>(kFromFSSpec, nullptr));
     host().FailCall("newMemoryBlock");
     EXPECT_EQ(nullptr, Ext<REALmemoryBlock>(Item(MakeFile("a.mov")), kFSSpec));
@@ -325,7 +346,8 @@ TEST_F(VolumesTest, BlockTooSmallForASpecificationIsNotRead) {
     }
     EXPECT_EQ(before, qt->fromFSSpec);
     // A block of unknown size is taken to hold a whole specification.
-    REALfolderItem over = Keep(Global<REALfolderItem>(kFromFSSpec, Keep(host().BlockOver(host().BlockData(good)))));
+    REALfolderItem over =
+        Keep(Global<REALfolderItem>(kFromFSSpec, Keep(host().BlockOver(host().BlockData(good)))));
     ASSERT_NE(nullptr, over);
     EXPECT_EQ(folder + "\\b.mov", host().PathOf(over));
 }

@@ -17,12 +17,26 @@ const REALproperty kUnusualProperties[] = {
 };
 
 const REALmethodDefinition kUnusualMethods[] = {
-    {FN(Zero), nullptr, "Gr\xC3\xB6\xC3\x9F" "e as Integer", 0},
+    {FN(Zero), nullptr,
+     "Gr\xC3\xB6\xC3\x9F"
+     "e as Integer",
+     0},
 };
 
-REALclassDefinition gUnusualClass = {
-    kInterfaceVersion, "UnusualZRK", nullptr, sizeof(Fields), 0, nullptr, nullptr, kUnusualProperties, 2,
-    kUnusualMethods, 1, {}, 0, {}};
+REALclassDefinition gUnusualClass = {kInterfaceVersion,
+                                     "UnusualZRK",
+                                     nullptr,
+                                     sizeof(Fields),
+                                     0,
+                                     nullptr,
+                                     nullptr,
+                                     kUnusualProperties,
+                                     2,
+                                     kUnusualMethods,
+                                     1,
+                                     {},
+                                     0,
+                                     {}};
 
 const REALmethodDefinition kGlobals[] = {
     {FN(Zero), nullptr, "Caf\xC3\xA9ZRK(na\xC3\xAFve as String) as String", 0},
