@@ -1,6 +1,6 @@
 // Checking a plug-in's declarations; comparing two builds, or a build with its reference page.
 #include "declaration.h"
-#include "inspect.h"
+#include "tool.h"
 #include "markdown.h"
 #include "report.h"
 

@@ -2,7 +2,7 @@
 // declarations, or compares two builds.
 #include "fault.h"
 #include "host.h"
-#include "inspect.h"
+#include "tool.h"
 #include "markdown.h"
 #include "report.h"
 #include "run.h"

@@ -3,19 +3,13 @@
 // flags to the file or pipe opened.
 #pragma once
 
-#include <windows.h>
+#include "rb.h"
 
 struct LargeStreamSystem {
-    DWORD(WINAPI *getFileAttributesA)(LPCSTR path);
-    DWORD(WINAPI *getCompressedFileSizeA)(LPCSTR path, LPDWORD high);
-    HANDLE(WINAPI *createFileW)
-    (LPCWSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security, DWORD disposition, DWORD flags,
-     HANDLE templateFile);
+    decltype(&GetFileAttributesA) getFileAttributesA;
+    decltype(&GetCompressedFileSizeA) getCompressedFileSizeA;
+    decltype(&CreateFileW) createFileW;
     // The frame's CreateFileWide: 0 when the wide open function cannot be had.
-    HANDLE (*createFileWide)
-    (LPCWSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security, DWORD disposition, DWORD flags,
-     HANDLE templateFile);
-    HANDLE(WINAPI *createFileA)
-    (LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security, DWORD disposition, DWORD flags,
-     HANDLE templateFile);
+    decltype(&CreateFileWide) createFileWide;
+    decltype(&CreateFileA) createFileA;
 };

@@ -1,5 +1,5 @@
 // zrkhost's maintenance work: loading under a time limit, checking declarations, comparing builds.
-#include "inspect.h"
+#include "tool.h"
 
 #include "fault.h"
 #include "report.h"
