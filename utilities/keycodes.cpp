@@ -15,7 +15,6 @@ struct KeyCodesData {
 KeyCodesData *Fields(REALobject instance) { return InstanceData<KeyCodesData>(gKeyCodesClass, instance); }
 
 void KeyCodesConstructor(REALobject instance) { Fields(instance)->lastError = GetKeyboardLayout(0) ? 0 : -1; }
-void KeyCodesDestructor(REALobject) {}
 
 REALstring LayoutName(REALobject) {
     char name[KL_NAMELENGTH] = {};
@@ -64,4 +63,4 @@ const REALmethodDefinition kKeyCodesMethods[] = {
 REALclassDefinition gKeyCodesClass =
     ClassRecord("KeyCodesZRK", sizeof(KeyCodesData), kKeyCodesProperties, kKeyCodesMethods)
         .Constructor(FN(KeyCodesConstructor))
-        .Destructor(FN(KeyCodesDestructor));
+        .Destructor(FN(Nothing));

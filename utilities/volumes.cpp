@@ -52,10 +52,6 @@ REALmemoryBlock FSSpecOf(REALfolderItem item) {
     return MemoryBlockFromBytes(spec, kFSSpecSize);
 }
 
-REALmemoryBlock FSRefOf(REALfolderItem) { return nullptr; }
-REALmemoryBlock FSRefNameOf(REALfolderItem, REALstring) { return nullptr; }
-int32_t FlushVolume(REALfolderItem) { return -1; }
-
 // True for anything that stops an exclusive read-write open: held open elsewhere, missing,
 // read-only, a folder, or not writable by this user. The open names the caller at the
 // identification level only: where the path is a named pipe, its server cannot act as the user.
@@ -73,19 +69,19 @@ bool IsDataForkOpenReadWrite(REALfolderItem item) {
     return error != 0;
 }
 
-bool IsResourceForkOpenReadWrite(REALfolderItem) { return false; }
-
 const REALmethodDefinition kFolderItemMethods[] = {
     {FN(VolumeSizeKB), nullptr, "VolumeSizeKBZRK as Integer", 0},
     {FN(VolumeSize), nullptr, "VolumeSizeZRK as Double", 0},
     {FN(VolumeFreeSizeKB), nullptr, "VolumeFreeSizeKBZRK as Integer", 0},
     {FN(VolumeFreeSize), nullptr, "VolumeFreeSizeZRK as Double", 0},
     {FN(FSSpecOf), nullptr, "FSSpecZRK as memoryblock", 0},
-    {FN(FSRefOf), nullptr, "FSRefZRK as memoryblock", 0},
-    {FN(FSRefNameOf), nullptr, "FSRefNameZRK(byref name as string) as memoryblock", 0},
-    {FN(FlushVolume), nullptr, "FlushVolumeZRK as integer", 0},
+    // The Mac-only file references are nil, a volume flush answers -1.
+    {FN(NoObject), nullptr, "FSRefZRK as memoryblock", 0},
+    {FN(NoObject), nullptr, "FSRefNameZRK(byref name as string) as memoryblock", 0},
+    {FN(MinusOne), nullptr, "FlushVolumeZRK as integer", 0},
     {FN(IsDataForkOpenReadWrite), nullptr, "IsFileDataForkOpenReadWriteZRK as boolean", 0},
-    {FN(IsResourceForkOpenReadWrite), nullptr, "IsFileResourceForkOpenReadWriteZRK as boolean", 0},
+    // Files have no resource fork here.
+    {FN(AlwaysFalse), nullptr, "IsFileResourceForkOpenReadWriteZRK as boolean", 0},
 };
 
 }  // namespace
