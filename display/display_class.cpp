@@ -89,10 +89,6 @@ bool SwitchTo(REALobject self, int32_t width, int32_t height, int32_t depth, boo
     return SwitchDisplayTo(*d, Low16(uint32_t(width)), Low16(uint32_t(height)), Low16(uint32_t(depth)), safe);
 }
 
-// Depth changes on their own have no service here.
-bool CanDepth(REALobject, int32_t) { return false; }
-bool SetDepth(REALobject, int32_t) { return false; }
-
 void FadeGamma(REALobject self, int32_t intensity, uint32_t colour) {
     DisplayController *d = Backed(self);
     if (d) d->SetGamma(intensity / 1000.0, colour);
@@ -152,8 +148,9 @@ const REALmethodDefinition kDisplayMethods[] = {
     {FN(GetLargestResolutionAnyDepth), nullptr, "GetLargestResolution(safe As Boolean) As ResolutionZRK", 0},
     {FN(SwitchTo), nullptr,
      "SwitchTo(width As Integer, height As Integer, depth As Integer, safe As Boolean) As Boolean", 0},
-    {FN(CanDepth), nullptr, "CanDepth(depth As Integer) As Boolean", 0},
-    {FN(SetDepth), nullptr, "SetDepth(depth As Integer) As Boolean", 0},
+    // Depth changes on their own have no service here.
+    {FN(AlwaysFalse), nullptr, "CanDepth(depth As Integer) As Boolean", 0},
+    {FN(AlwaysFalse), nullptr, "SetDepth(depth As Integer) As Boolean", 0},
     {FN(FadeGamma), nullptr, "FadeGamma(intensity As Integer, col As Color)", 0},
     {FN(FadeGammaTo), nullptr, "FadeGammaTo(intensity As Integer, col As Color, ticks As Integer)", 0},
     {FN(GetNativeGamma), FN(SetNativeGamma), "NativeGamma as memoryblock", 0},
