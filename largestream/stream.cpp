@@ -80,8 +80,6 @@ void StreamClose(REALobject self) {
     f->file = nullptr;
 }
 
-void StreamFlush(REALobject) {}
-
 double StreamAllocate(REALobject, double, int32_t) { return 0.0; }
 
 // ---- Bytes, strings and blocks ----
@@ -300,7 +298,7 @@ const REALproperty kStreamProperties[] = {
 };
 
 const REALmethodDefinition kStreamMethods[] = {
-    {FN(StreamFlush), nullptr, "Flush", kMethodFlags},
+    {FN(Nothing), nullptr, "Flush", kMethodFlags},
     {FN(StreamClose), nullptr, "Close", kMethodFlags},
     {FN(StreamReadBlock), nullptr, "ReadBlock(count as integer) as memoryblock", kMethodFlags},
     {FN(StreamWriteBlock), nullptr, "WriteBlock(data as memoryblock,count as integer)", kMethodFlags},
