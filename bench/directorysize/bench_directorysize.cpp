@@ -85,11 +85,6 @@ void RemoveTree(const std::string &folder) {
     RemoveDirectoryA(folder.c_str());
 }
 
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 }  // namespace
 
 int main(int argc, char **argv) {

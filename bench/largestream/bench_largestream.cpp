@@ -186,12 +186,6 @@ struct Bench {
     }
 };
 
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
 void Report(const char *what, const std::vector<double> &plugin, const char *floor,
             const std::vector<double> &direct) {
     double p = Median(plugin), d = Median(direct);

@@ -26,12 +26,6 @@ struct Options {
     bool callsOnly = false;   // only the cost of one small call
 };
 
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
 // A plain cdecl function of the small methods' shape: what the emulator's call path costs alone.
 int32_t Nothing(REALobject self) { return self ? 1 : 0; }
 
