@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds every plug-in DLL and zrkhost into dist/, writes the reference and the release zip, then
-# prints what each DLL registers.
+# Builds every plug-in DLL and zrkhost into dist/, writes the reference, the guide's code blocks
+# from docs/examples/ and the release zip, then prints what each DLL registers.
 set -eu
 here="$(cd "$(dirname "$0")" && pwd)"
 build="${ZRK_BUILD_DIR:-$here/build}"
