@@ -29,7 +29,7 @@ public:
         for (void *s : temps_) host_.Release(s);
     }
     void Word(uint32_t w) {
-        if (n_ >= 24) Fail("too many argument words for one call");
+        if (n_ >= kMaxWords) Fail("too many argument words for one call");
         w_[n_++] = w;
     }
     void Double(double d) {
@@ -43,7 +43,7 @@ public:
 
 private:
     Host &host_;
-    uint32_t w_[24] = {};
+    uint32_t w_[kMaxWords] = {};
     size_t n_ = 0;
     std::vector<void *> temps_;
 };
@@ -311,11 +311,23 @@ bool Binding::Invoke(const std::vector<Method> &found, const std::string &what, 
     Words w(host_);
     if (self) w.Word(uint32_t(uintptr_t(self->Ptr())));
     std::vector<Slot> slots(args.values.size());
-    for (size_t i = 0; i < args.values.size(); i++) {
-        if (d.parameters[i].byref) slots[i].reset(new uint32_t[2]());
-        Push(host_, w, args.values[i], d.parameters[i].type, slots[i].get());
+    try {
+        for (size_t i = 0; i < args.values.size(); i++) {
+            if (d.parameters[i].byref) slots[i].reset(new uint32_t[2]());
+            Push(host_, w, args.values[i], d.parameters[i].type, slots[i].get());
+        }
+        if (assigned) Push(host_, w, *assigned, d.result, nullptr);
+    } catch (...) {
+        // An argument that cannot be passed ends the call before it is made: the references the
+        // slots filled so far took are dropped (unfilled slots are zero).
+        for (size_t i = 0; i < slots.size(); i++) {
+            const std::string &type = d.parameters[i].type;
+            bool reference = type == "string" || !IsScalarType(type);
+            if (slots[i] && reference && slots[i][0])
+                host_.Release(reinterpret_cast<void *>(uintptr_t(slots[i][0])));
+        }
+        throw;
     }
-    if (assigned) Push(host_, w, *assigned, d.result, nullptr);
     {
         FaultPhase phase("the call of " + m->declaration + (callSite.empty() ? "" : " at " + callSite));
         out.value = CallFunction(host_, assigned ? m->setter : m->function, w, assigned ? "" : d.result);

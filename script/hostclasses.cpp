@@ -128,10 +128,10 @@ Value GraphicsDrawPicture(Call &c) {
     if (c.a[0].kind == Kind::Nil) Fail("Graphics.DrawPicture: the picture is Nil");
     if (!c.binding.IsA(c.a[0], "picture")) Fail("Graphics.DrawPicture: expected a Picture");
     void *picture = c.a[0].Ptr();
+    int32_t x = c.Int(1), y = c.Int(2);  // read first: a bad one throws before the graphics is taken
     REALgraphics source = c.host.GraphicsOf(static_cast<REALpicture>(picture));
-    BitBlt(c.host.DCOf(static_cast<REALgraphics>(c.self)), c.Int(1), c.Int(2),
-           PictureSide(c.host, picture, false), PictureSide(c.host, picture, true), c.host.DCOf(source), 0, 0,
-           SRCCOPY);
+    BitBlt(c.host.DCOf(static_cast<REALgraphics>(c.self)), x, y, PictureSide(c.host, picture, false),
+           PictureSide(c.host, picture, true), c.host.DCOf(source), 0, 0, SRCCOPY);
     c.host.Release(source);
     return Value();
 }

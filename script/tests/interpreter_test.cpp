@@ -170,6 +170,10 @@ const Case kPlugins[] = {
      "Dim p As ProbeZRK = MakeProbeZRK(2)\nDim s As String = \"ab\"\nDim n As Integer = "
      "5\np.Twice(s)\np.Bump(n)\nPrint s\nPrint n",
      "abab\n7\n"},
+    {"byref references before a value",
+     "Dim p As ProbeZRK = MakeProbeZRK(2)\nDim s As String = \"ab\"\nDim q As ProbeZRK = "
+     "MakeProbeZRK(1)\np.Repeat(s, 3)\np.Recount(q, 6)\nPrint s\nPrint q.Count",
+     "ababab\n6\n"},
     {"computed properties with and without parameters",
      "Dim p As ProbeZRK = MakeProbeZRK(2)\np.Name = \"nm\"\nPrint p.Name\nPrint p.Item(3)\np.Item(7) = "
      "\"x\"\nPrint p.Count",
@@ -339,6 +343,36 @@ TEST_F(ScriptTest, VariablesHoldOneReferenceEach) {
         Keep(row.script);
         EXPECT_EQ(SortedLines(row.alive), SortedLines(host().LiveSince(mark)));
         interpreter_->Clear();
+        EXPECT_EQ("", host().LiveSince(mark));
+        EXPECT_TRUE(host().violations.empty()) << host().violations.front();
+    }
+}
+
+// An argument that cannot be passed stops the call before it is made, and what was made or
+// taken for the arguments before it is dropped again.
+TEST_F(ScriptTest, AFailedArgumentReleasesWhatWasTaken) {
+    struct Row {
+        const char *name, *script, *error;
+    } rows[] = {
+        {"a byref string before an Integer out of range",
+         "Dim p As ProbeZRK = MakeProbeZRK(1)\nDim s As String = \"x\"\np.Repeat(s, 1e20)",
+         "error 3:3: value 1e+20 is out of the Integer range"},
+        {"a byref object before an Integer out of range",
+         "Dim p As ProbeZRK = MakeProbeZRK(1)\nDim q As ProbeZRK = MakeProbeZRK(2)\np.Recount(q, -1e20)",
+         "error 3:3: value -1e+20 is out of the Integer range"},
+        {"a picture drawn at a place out of range",
+         "Dim p As Picture = NewPicture(2, 2, 32)\nDim d As Picture = NewPicture(4, 4, 32)\n"
+         "d.Graphics.DrawPicture(p, 1e20, 0)",
+         "error 3:..."},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        uint64_t mark = host().Mark();
+        std::string got = Run(row.script), want = row.error;
+        if (want.compare(want.size() - 3, 3, "...") == 0)
+            EXPECT_EQ(want.substr(0, want.size() - 3), got.substr(0, want.size() - 3)) << got;
+        else
+            EXPECT_EQ(want, got);
         EXPECT_EQ("", host().LiveSince(mark));
         EXPECT_TRUE(host().violations.empty()) << host().violations.front();
     }

@@ -62,6 +62,16 @@ void Twice(REALobject, REALstring *s) {
     *s = Text(t.c_str());
 }
 void Bump(REALobject o, int32_t *n) { *n += Fields(o)->count; }
+// The text repeated in place, and a probe given a new count: byref references before a value.
+void Repeat(REALobject, REALstring *s, int32_t times) {
+    std::string t(reinterpret_cast<const char *>(StringText(*s)), size_t(StringLength(*s))), r;
+    for (int32_t i = 0; i < times; i++) r += t;
+    REALUnlockString(*s);
+    *s = Text(r.c_str());
+}
+void Recount(REALobject, REALobject *p, int32_t count) {
+    if (*p) Fields(*p)->count = count;
+}
 void Hello(REALobject o) { Fields(o)->count++; }
 
 REALstring GetName(REALobject o) {
@@ -109,6 +119,8 @@ const REALmethodDefinition kProbeMethods[] = {
     {FN(Half), nullptr, "Half(d as double) as double", 0},
     {FN(Twice), nullptr, "Twice(byref s as string)", 0},
     {FN(Bump), nullptr, "Bump(byref n as integer)", 0},
+    {FN(Repeat), nullptr, "Repeat(byref s as string, times as integer)", 0},
+    {FN(Recount), nullptr, "Recount(byref p as ProbeZRK, count as integer)", 0},
     {FN(Hello), nullptr, "Hello", 0},
     {FN(GetName), FN(SetName), "Name as string", 0},
     {FN(GetItem), FN(SetItem), "Item(index as integer) as string", 0},
