@@ -94,9 +94,6 @@ TEST(RunCommand, ExitCodesAndMessages) {
             EXPECT_EQ("", o.err);
         }
     }
-    DeleteFileA(script.c_str());
-    DeleteFileA(forever.c_str());
-    RemoveDirectoryA(folder.c_str());
 }
 
 // A message box of the shipped alert library answers the button given, without showing itself.
@@ -114,7 +111,6 @@ TEST(RunCommand, PressAnswersMessageBoxes) {
         EXPECT_EQ(0u, o.code) << o.err;
         EXPECT_EQ(std::string(button) + "\n0\n", o.out);
     }
-    RemoveDirectoryA(folder.c_str());
 }
 
 }  // namespace

@@ -51,7 +51,6 @@ TEST(GuideExamples, RunOnTheShippedLibraries) {
         EXPECT_EQ("", o.err);
         EXPECT_EQ(Slurp(Source("docs/examples/" + name + ".out")), WithoutCarriageReturns(o.out));
     }
-    RemoveDirectoryA(folder.c_str());
 }
 
 // A code block of the guide follows a line "<!-- example: NAME.rbs -->" and holds that file.
