@@ -182,25 +182,34 @@ void DirectorySizeTest::MakeFile(const std::string &relative, uint64_t size, DWO
     }
 }
 
-bool DirectorySizeTest::MakeFolderLink(const std::string &relative, const std::string &target) {
-    std::string link = Path(relative);
-    // Under Wine a Unix symbolic link is listed as a reparse point.
-    std::wstring wideLink = zrk::LongPath(link);
-    std::string parent = zrk::UnixName(wideLink.substr(0, wideLink.rfind(L'\\')));
-    if (!parent.empty()) {
-        std::string to = zrk::UnixName(zrk::LongPath(target));
+bool DirectorySizeTest::MakeFolderLinks(const std::vector<FolderLink> &links) {
+    // Under Wine a Unix symbolic link is listed as a reparse point; one shell makes them all.
+    std::string script;
+    for (const FolderLink &l : links) {
+        std::wstring wideLink = zrk::LongPath(Path(l.relative));
+        std::string parent = zrk::UnixName(wideLink.substr(0, wideLink.rfind(L'\\')));
+        if (parent.empty()) {
+            CreateSymbolicLinkA(Path(l.relative).c_str(), l.target.c_str(), SYMBOLIC_LINK_FLAG_DIRECTORY);
+            continue;
+        }
+        std::string to = zrk::UnixName(zrk::LongPath(l.target));
         if (to.empty()) return false;
-        zrk::RunUnix("/bin/ln -s \"" + to + "\" \"" + parent + "/" +
-                     relative.substr(relative.rfind('\\') + 1) + "\"");
-    } else {
-        CreateSymbolicLinkA(link.c_str(), target.c_str(), SYMBOLIC_LINK_FLAG_DIRECTORY);
+        if (!script.empty()) script += " && ";
+        script +=
+            "/bin/ln -s '" + to + "' '" + parent + "/" + l.relative.substr(l.relative.rfind('\\') + 1) + "'";
     }
-    DWORD attributes = GetFileAttributesA(link.c_str());
-    for (int i = 0; i < 500 && attributes == INVALID_FILE_ATTRIBUTES; i++) {
-        Sleep(10);
-        attributes = GetFileAttributesA(link.c_str());
+    if (!script.empty()) zrk::RunUnix("/bin/sh -c \"" + script + "\"");
+    for (const FolderLink &l : links) {
+        std::string link = Path(l.relative);
+        DWORD attributes = GetFileAttributesA(link.c_str());
+        for (int i = 0; i < 500 && attributes == INVALID_FILE_ATTRIBUTES; i++) {
+            Sleep(10);
+            attributes = GetFileAttributesA(link.c_str());
+        }
+        if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_REPARSE_POINT))
+            return false;
     }
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+    return true;
 }
 
 void DirectorySizeTest::MakeFolder(const std::wstring &relative) {

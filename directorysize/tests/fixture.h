@@ -67,9 +67,12 @@ protected:
     void MakeFolder(const std::string &relative, DWORD attributes = 0);
     void MakeFile(const std::string &relative, uint64_t size, DWORD attributes = 0);
     void MakeTree(const std::string &base, const std::vector<TreeEntry> &entries);
-    // A symbolic link at `relative` to the folder `target` (a full path); false where this system
-    // gives no way to make one.
-    bool MakeFolderLink(const std::string &relative, const std::string &target);
+    // Symbolic links to folders, all made by one program: each at `relative` to `target` (a full
+    // path); false where this system gives no way to make them.
+    struct FolderLink {
+        std::string relative, target;
+    };
+    bool MakeFolderLinks(const std::vector<FolderLink> &links);
     // Items whose names need not have an ANSI form.
     void MakeFolder(const std::wstring &relative);
     void MakeFile(const std::wstring &relative, uint64_t size);

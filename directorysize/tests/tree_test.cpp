@@ -198,6 +198,7 @@ TEST_F(DirectorySizeTest, LinkedFoldersAreCountedButNotEntered) {
         {"link to a folder out of the tree", "elsewhere", Path("outside"), Visible(2, 2, 15)},
         {"link to its own folder", "sub\\self", "sub", Visible(2, 2, 15)},
     };
+    std::vector<FolderLink> links;
     int n = 0;
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
@@ -207,9 +208,14 @@ TEST_F(DirectorySizeTest, LinkedFoldersAreCountedButNotEntered) {
         std::string target = row.target.empty()    ? Path(base)
                              : row.target == "sub" ? Path(base + "\\sub")
                                                    : row.target;
-        if (!MakeFolderLink(base + "\\" + row.link, target)) GTEST_SKIP() << "no symbolic links here";
+        links.push_back({base + "\\" + row.link, target});
+    }
+    if (!MakeFolderLinks(links)) GTEST_SKIP() << "no symbolic links here";
+    n = 0;
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
         REALobject scanner = NewScanner();
-        EXPECT_TRUE(Update(scanner, Path(base), true));
+        EXPECT_TRUE(Update(scanner, Path("row" + std::to_string(++n)), true));
         EXPECT_EQ(Read(scanner), row.expected);
         host().Release(scanner);
     }
