@@ -159,24 +159,32 @@ void DirectorySizeTest::MakeFolder(const std::string &relative, DWORD attributes
     }
 }
 
-void DirectorySizeTest::MakeFile(const std::string &relative, uint64_t size, DWORD attributes) {
-    std::string p = Path(relative);
-    std::wstring w = zrk::LongPath(p);
+namespace {
+
+// A new file of `size` bytes at the long path `w`; large files end up sparse, only the length set.
+void PutFile(const std::wstring &w, uint64_t size, const std::string &shown) {
     HANDLE h = CreateFileW(w.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-    ASSERT_NE(h, INVALID_HANDLE_VALUE) << p << ": error " << GetLastError();
+    ASSERT_NE(h, INVALID_HANDLE_VALUE) << shown << ": error " << GetLastError();
     bool ok;
     if (size <= 4096) {
         std::string bytes(size_t(size), 'z');
         DWORD written = 0;
         ok = WriteFile(h, bytes.data(), DWORD(size), &written, nullptr) && written == size;
     } else {
-        // Large files end up sparse: only the length is set.
         LARGE_INTEGER end;
         end.QuadPart = LONGLONG(size);
         ok = SetFilePointerEx(h, end, nullptr, FILE_BEGIN) && SetEndOfFile(h);
     }
     CloseHandle(h);
-    ASSERT_TRUE(ok) << p << ": error " << GetLastError();
+    ASSERT_TRUE(ok) << shown << ": error " << GetLastError();
+}
+
+}  // namespace
+
+void DirectorySizeTest::MakeFile(const std::string &relative, uint64_t size, DWORD attributes) {
+    std::string p = Path(relative);
+    PutFile(zrk::LongPath(p), size, p);
+    if (HasFatalFailure()) return;
     if (attributes) {
         ASSERT_TRUE(SetFileAttributesA(p.c_str(), attributes)) << p;
     }
@@ -218,14 +226,7 @@ void DirectorySizeTest::MakeFolder(const std::wstring &relative) {
 }
 
 void DirectorySizeTest::MakeFile(const std::wstring &relative, uint64_t size) {
-    std::wstring w = zrk::LongPath(Root()) + L"\\" + relative;
-    HANDLE h = CreateFileW(w.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-    ASSERT_NE(h, INVALID_HANDLE_VALUE) << "error " << GetLastError();
-    std::string bytes(size_t(size), 'z');
-    DWORD written = 0;
-    BOOL ok = WriteFile(h, bytes.data(), DWORD(size), &written, nullptr);
-    CloseHandle(h);
-    ASSERT_TRUE(ok && written == size) << "error " << GetLastError();
+    PutFile(zrk::LongPath(Root()) + L"\\" + relative, size, "a wide name");
 }
 
 void DirectorySizeTest::MakeTree(const std::string &base, const std::vector<TreeEntry> &entries) {
