@@ -105,11 +105,7 @@ void Close(REALobject self) {
                              &f->cancelButtonCaption,
                              &f->otherButtonCaption,
                              &f->windowsTitle};
-    for (REALstring *s : strings) {
-        if (!*s) continue;
-        REALUnlockString(*s);
-        *s = nullptr;
-    }
+    for (REALstring *s : strings) DropString(*s);
 }
 
 const REALproperty kAlertProperties[] = {
