@@ -347,6 +347,48 @@ TEST_F(FrameTest, GetLibraryFunctionAndCreateFileWide) {
     for (REALstring s : {k, f, nolib, nofn, p}) host().Release(s);
 }
 
+// A library not yet loaded is taken by bare name from the system folder only, and by path only
+// when the path is absolute: a copy planted in the current folder is never loaded.
+TEST_F(FrameTest, GetLibraryFunctionLoadsOnlyFromTrustedPlaces) {
+    zrk::TempFolder temp("frame-planted");
+    ASSERT_TRUE(temp.made());
+    ASSERT_TRUE(CreateDirectoryA(temp.Path("sub").c_str(), nullptr));
+    const std::string planted = temp.Path("zrk-planted.dll");
+    const std::string source = zrk::TestPluginPath("ZRKSamplePlugin");
+    ASSERT_TRUE(CopyFileA(source.c_str(), planted.c_str(), TRUE));
+    ASSERT_TRUE(CopyFileA(source.c_str(), temp.Path("sub\\zrk-planted.dll").c_str(), TRUE));
+    char previous[MAX_PATH];
+    ASSERT_NE(GetCurrentDirectoryA(MAX_PATH, previous), 0u);
+    ASSERT_TRUE(SetCurrentDirectoryA(temp.path().c_str()));
+
+    struct Row {
+        std::string library;
+        bool found;
+    } rows[] = {
+        {"zrk-planted.dll", false},
+        {"zrk-planted", false},
+        {".\\zrk-planted.dll", false},
+        {"sub\\zrk-planted.dll", false},
+        {"sub/zrk-planted.dll", false},
+        // Last: once loaded, the module is found by its bare name too.
+        {planted, true},
+    };
+    const char *decl = "SampleFunctionZRK(lib as String, name as String) as Integer";
+    REALstring entry = host().NewString("REALPluginMain");
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.library);
+        REALstring library = host().NewString(row.library);
+        int32_t address = host().CallGlobal<int32_t>(decl, library, entry);
+        host().Release(library);
+        HMODULE module = GetModuleHandleA("zrk-planted.dll");  // any copy, wherever it came from
+        EXPECT_EQ(module != nullptr, row.found);
+        EXPECT_EQ(address, row.found ? int32_t(uintptr_t(GetProcAddress(module, "REALPluginMain"))) : 0);
+        if (module) FreeLibrary(module);  // lets the folder go
+    }
+    host().Release(entry);
+    EXPECT_TRUE(SetCurrentDirectoryA(previous));
+}
+
 TEST_F(FrameTest, PluginNewInstanceByName) {
     const char *decl = "SampleNewZRK(name as String) as Object";
     struct Row {
