@@ -41,9 +41,6 @@ void MovePoint(REALobject instance, double deltaX, double deltaY) {
     p->X += deltaY;
 }
 
-// The objects hold nothing but coordinates; they stay usable after Close.
-void Close(REALobject) {}
-
 template <class Fields, double Fields::*field> REALproperty Coordinate(const char *name) {
     return ComputedProperty(name, "Double", FN((GetField<Fields, field>)), FN((SetField<Fields, field>)));
 }
@@ -53,9 +50,10 @@ const REALproperty kDoublePointProperties[] = {
     Coordinate<DoublePointFields, &DoublePointFields::Y>("Y"),
 };
 
+// Close does Nothing: the objects hold nothing but coordinates and stay usable after it.
 const REALmethodDefinition kDoublePointMethods[] = {
     {FN(MovePoint), nullptr, "Move(deltax as double, deltay as double)", 0},
-    {FN(Close), nullptr, "Close", 0},
+    {FN(Nothing), nullptr, "Close", 0},
 };
 
 }  // namespace
@@ -107,7 +105,7 @@ const REALproperty kDoubleRectProperties[] = {
 
 const REALmethodDefinition kDoubleRectMethods[] = {
     {FN(MoveRect), nullptr, "Move(deltax as Double, deltay as Double)", 0},
-    {FN(Close), nullptr, "Close", 0},
+    {FN(Nothing), nullptr, "Close", 0},
 };
 
 }  // namespace

@@ -31,17 +31,15 @@ void MovePoint(REALobject instance, int32_t deltaX, int32_t deltaY) {
     p->X = WrapAdd(p->X, deltaY);
 }
 
-// The objects hold nothing but coordinates; they stay usable after Close.
-void Close(REALobject) {}
-
 const REALproperty kIntegerPointProperties[] = {
     StandardProperty("X", "Integer", offsetof(IntegerPointFields, X)),
     StandardProperty("Y", "Integer", offsetof(IntegerPointFields, Y)),
 };
 
+// Close does Nothing: the objects hold nothing but coordinates and stay usable after it.
 const REALmethodDefinition kIntegerPointMethods[] = {
     {FN(MovePoint), nullptr, "Move(deltax as integer, deltay as integer)", 0},
-    {FN(Close), nullptr, "Close", 0},
+    {FN(Nothing), nullptr, "Close", 0},
 };
 
 }  // namespace
@@ -93,7 +91,7 @@ const REALproperty kIntegerRectProperties[] = {
 
 const REALmethodDefinition kIntegerRectMethods[] = {
     {FN(MoveRect), nullptr, "Move(deltax as integer, deltay as integer)", 0},
-    {FN(Close), nullptr, "Close", 0},
+    {FN(Nothing), nullptr, "Close", 0},
 };
 
 }  // namespace
