@@ -6,6 +6,22 @@
 #include <vector>
 
 namespace zrk {
+
+size_t UTF8SequenceAt(const std::string &s, size_t i, char32_t &cp) {
+    static const char32_t kLeast[4] = {0, 0x80, 0x800, 0x10000};
+    unsigned char c = (unsigned char)s[i];
+    int extra = c < 0x80 ? 0 : (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : -1;
+    if (extra < 0 || s.size() - i <= size_t(extra)) return 0;
+    cp = extra == 0 ? c : extra == 1 ? (c & 0x1F) : extra == 2 ? (c & 0x0F) : (c & 0x07);
+    for (int k = 1; k <= extra; k++) {
+        unsigned char cc = (unsigned char)s[i + k];
+        if ((cc & 0xC0) != 0x80) return 0;
+        cp = (cp << 6) | (cc & 0x3F);
+    }
+    if (cp < kLeast[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
+    return size_t(extra) + 1;
+}
+
 namespace {
 
 const char32_t kMacRoman[128] = {
@@ -36,25 +52,11 @@ const char32_t kWindowsLatin1[128] = {
 };
 
 bool DecodeUTF8(const std::string &in, std::u32string &out) {
-    size_t i = 0;
-    while (i < in.size()) {
-        unsigned char c = in[i];
-        int extra = c < 0x80             ? 0
-                    : (c & 0xE0) == 0xC0 ? 1
-                    : (c & 0xF0) == 0xE0 ? 2
-                    : (c & 0xF8) == 0xF0 ? 3
-                                         : -1;
-        if (extra < 0 || in.size() - i <= size_t(extra)) return false;
-        char32_t cp = extra == 0 ? c : extra == 1 ? (c & 0x1F) : extra == 2 ? (c & 0x0F) : (c & 0x07);
-        for (int k = 1; k <= extra; k++) {
-            unsigned char cc = in[i + k];
-            if ((cc & 0xC0) != 0x80) return false;
-            cp = (cp << 6) | (cc & 0x3F);
-        }
-        static const char32_t minimum[4] = {0, 0x80, 0x800, 0x10000};
-        if (cp < minimum[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+    for (size_t i = 0, n = 0; i < in.size(); i += n) {
+        char32_t cp = 0;
+        n = UTF8SequenceAt(in, i, cp);
+        if (!n) return false;
         out.push_back(cp);
-        i += size_t(extra) + 1;
     }
     return true;
 }

@@ -1,6 +1,8 @@
 // JSON strings from bytes of any encoding: UTF-8 where the bytes are UTF-8, \xNN where not.
 #include "json.h"
 
+#include "encoding.h"
+
 #include <windows.h>
 
 #include <cmath>
@@ -10,27 +12,6 @@
 
 namespace zrk {
 namespace {
-
-// The length of the valid UTF-8 sequence at s[i] and its code point; 0 when none starts there
-// (stray continuation byte, overlong form, surrogate, beyond U+10FFFF, cut short).
-size_t Utf8At(const std::string &s, size_t i, uint32_t &cp) {
-    static const uint32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
-    unsigned char c = (unsigned char)s[i];
-    if (c < 0x80) {
-        cp = c;
-        return 1;
-    }
-    size_t n = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 0;
-    if (!n || c > 0xF4 || s.size() - i < n) return 0;
-    cp = c & (0x3Fu >> (n - 1));
-    for (size_t k = 1; k < n; k++) {
-        unsigned char d = (unsigned char)s[i + k];
-        if ((d & 0xC0) != 0x80) return 0;
-        cp = cp << 6 | (d & 0x3Fu);
-    }
-    if (cp < kLeast[n] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
-    return n;
-}
 
 void Escape(std::string &out, uint32_t unit) {
     char buf[8];
@@ -57,8 +38,8 @@ void Character(std::string &out, uint32_t cp) {
 std::string JsonString(const std::string &bytes) {
     std::string out = "\"";
     for (size_t i = 0; i < bytes.size();) {
-        uint32_t cp = 0;
-        size_t n = Utf8At(bytes, i, cp);
+        char32_t cp = 0;
+        size_t n = UTF8SequenceAt(bytes, i, cp);
         if (!n) {
             char buf[8];
             std::snprintf(buf, sizeof buf, "\\\\x%02X", unsigned((unsigned char)bytes[i]));
