@@ -24,11 +24,6 @@ struct Member {
     std::string problem;  // why the declaration is not sound; "" when it is
 };
 
-std::string Lower(std::string s) {
-    for (char &c : s) c = char(std::tolower((unsigned char)c));
-    return s;
-}
-
 // A name of the script language: an ASCII letter, then letters, digits and underscores.
 bool IsName(const std::string &s) {
     if (s.empty() || !std::isalpha((unsigned char)s[0]) || (unsigned char)s[0] >= 0x80) return false;
@@ -54,7 +49,7 @@ std::string DeclarationProblem(const Declaration &d) {
 
 Member Method(const std::string &scope, const MethodInfo &m) {
     Declaration d = ParseDeclaration(m.declaration);
-    Member out{scope, "method",      Lower(d.valid ? d.name : m.declaration),
+    Member out{scope, "method",      LowerCase(d.valid ? d.name : m.declaration),
                "",    m.declaration, DeclarationProblem(d)};
     for (const Parameter &a : d.parameters) out.shape += (out.shape.empty() ? "" : ",") + a.type;
     if (m.setter) out.text += m.function ? " (computed)" : " (computed, write-only)";
@@ -64,7 +59,7 @@ Member Method(const std::string &scope, const MethodInfo &m) {
 Member Property(const std::string &scope, const PropertyInfo &p) {
     Member out{scope,
                "property",
-               Lower(p.name),
+               LowerCase(p.name),
                "",
                "property " + (p.group.empty() ? "" : p.group + ".") + p.name + " as " + p.type,
                ""};
@@ -82,11 +77,12 @@ void ClassMembers(const Registration &r, std::vector<Member> &out) {
     std::string scope = (extension ? "extension " : "class ") + c.name;
     if (!extension) {
         std::string text = "class " + c.name + (c.superName.empty() ? "" : " super " + c.superName);
-        out.push_back({"classes", "class", Lower(c.name), "", text,
+        out.push_back({"classes", "class", LowerCase(c.name), "", text,
                        IsName(c.name) ? "" : "\"" + c.name + "\" is not a name"});
     }
-    for (const PropertyInfo &p : c.properties) out.push_back(Property(extension ? Lower(scope) : scope, p));
-    for (const MethodInfo &m : c.methods) out.push_back(Method(extension ? Lower(scope) : scope, m));
+    for (const PropertyInfo &p : c.properties)
+        out.push_back(Property(extension ? LowerCase(scope) : scope, p));
+    for (const MethodInfo &m : c.methods) out.push_back(Method(extension ? LowerCase(scope) : scope, m));
 }
 
 std::vector<Member> Members(const Plugin &p) {
@@ -98,11 +94,6 @@ std::vector<Member> Members(const Plugin &p) {
             ClassMembers(r, out);
     }
     return out;
-}
-
-std::string Library(const Plugin &p) {
-    std::string name = p.path.substr(p.path.find_last_of("\\/:") + 1);
-    return name.substr(0, name.rfind('.'));
 }
 
 bool SameKey(const Member &a, const Member &b) {
@@ -156,7 +147,7 @@ bool SameFile(const std::string &a, const std::string &b) {
 namespace {
 
 bool IsPage(const std::string &path) {
-    return path.size() > 3 && Lower(path.substr(path.size() - 3)) == ".md";
+    return path.size() > 3 && LowerCase(path.substr(path.size() - 3)) == ".md";
 }
 
 bool IsSeparatorRow(const std::string &line) {
@@ -167,15 +158,13 @@ bool IsSeparatorRow(const std::string &line) {
 std::string ItemName(const std::string &line) {
     size_t open = line.find('`'), close = open == std::string::npos ? open : line.find('`', open + 1);
     if (close != std::string::npos) {
-        std::string code = line.substr(open + 1, close - open - 1);
-        Declaration d = ParseDeclaration(code);
-        return Lower(d.valid ? d.name : code);
+        return LowerCase(DeclaredName(line.substr(open + 1, close - open - 1)));
     }
     size_t start = line.find_first_not_of("|- ");
     size_t end = start == std::string::npos ? start : line.find('|', start);
     std::string cell =
         start == std::string::npos ? "" : line.substr(start, end == std::string::npos ? end : end - start);
-    return Lower(cell.substr(0, cell.find_last_not_of(' ') + 1));
+    return LowerCase(cell.substr(0, cell.find_last_not_of(' ') + 1));
 }
 
 // Every list item and table row of a reference page (table headings aside), under its heading.
@@ -201,7 +190,7 @@ std::vector<Member> PageItems(const std::string &text) {
 bool PageOf(const std::string &path, const Plugin *p, std::vector<Member> &out) {
     std::string text;
     if (p) {
-        text = MarkdownReport(*p, Library(*p));
+        text = MarkdownReport(*p, LibraryName(p->path));
     } else {
         std::ifstream in(path, std::ios::binary);
         if (!in) {
@@ -242,12 +231,12 @@ int Diff(const std::string &oldPath, const std::string &newPath, double hostVers
 }
 
 std::string CheckReport(const Host &host, const Plugin &p) {
-    std::string out, library = Library(p);
+    std::string out, library = LibraryName(p.path);
     for (const std::string &v : host.violations) out += library + ": refused by the host: " + v + "\n";
     std::map<std::string, const Member *> seen;  // scope, name and parameter types
     for (const Member &m : Members(p)) {
         if (!m.problem.empty()) out += library + ": " + m.scope + ": " + m.problem + ": " + m.text + "\n";
-        std::string key = Lower(m.scope) + "\n" + m.name + "\n" + (m.kind == "class" ? "" : m.shape);
+        std::string key = LowerCase(m.scope) + "\n" + m.name + "\n" + (m.kind == "class" ? "" : m.shape);
         auto first = seen.emplace(key, &m);
         if (!first.second)
             out += library + ": " + m.scope + ": \"" + m.name +

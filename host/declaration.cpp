@@ -11,14 +11,9 @@ std::string Trim(const std::string &s) {
     return a == std::string::npos ? std::string() : s.substr(a, b - a + 1);
 }
 
-std::string Lower(std::string s) {
-    for (char &c : s) c = char(std::tolower((unsigned char)c));
-    return s;
-}
-
 // "x as T" -> T (lower case); false without an " as ".
 bool TypeAfterAs(const std::string &text, std::string &before, std::string &type) {
-    std::string lower = Lower(text);
+    std::string lower = LowerCase(text);
     size_t at = lower.rfind(" as ");
     if (at == std::string::npos) return false;
     before = Trim(text.substr(0, at));
@@ -27,6 +22,16 @@ bool TypeAfterAs(const std::string &text, std::string &before, std::string &type
 }
 
 }  // namespace
+
+std::string LowerCase(std::string s) {
+    for (char &c : s) c = char(std::tolower((unsigned char)c));
+    return s;
+}
+
+std::string DeclaredName(const std::string &text) {
+    Declaration d = ParseDeclaration(text);
+    return d.valid ? d.name : text;
+}
 
 Declaration ParseDeclaration(const std::string &text) {
     Declaration d;
@@ -45,7 +50,7 @@ Declaration ParseDeclaration(const std::string &text) {
             std::string item =
                 Trim(list.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
             Parameter p;
-            if (Lower(item).rfind("byref ", 0) == 0) {
+            if (LowerCase(item).rfind("byref ", 0) == 0) {
                 p.byref = true;
                 item = Trim(item.substr(6));
             }

@@ -21,4 +21,11 @@ struct Declaration {
 
 Declaration ParseDeclaration(const std::string &text);
 
+// The name `text` declares ("Text" of "Text(index as Integer) as String"); text itself when it
+// cannot be read.
+std::string DeclaredName(const std::string &text);
+
+// ASCII letters in lower case: scripts do not tell names apart by case.
+std::string LowerCase(std::string s);
+
 }  // namespace zrk

@@ -54,11 +54,8 @@ std::string ReadNoteLine(const std::string &line, Notes &notes) {
     return "";
 }
 
-// The name a method record registers: its declaration's name ("Text" of "Text(index as integer) as string").
-std::string MethodName(const MethodInfo &m) {
-    Declaration d = ParseDeclaration(m.declaration);
-    return d.valid ? d.name : m.declaration;
-}
+// The name a method record registers.
+std::string MethodName(const MethodInfo &m) { return DeclaredName(m.declaration); }
 
 // The key of one overload: "Name(N)" for N parameters.
 std::string OverloadKey(const std::string &prefix, const MethodInfo &m) {
@@ -212,11 +209,6 @@ void IndexRows(const std::string &library, const Plugin &p, std::vector<IndexRow
     }
 }
 
-std::string Lower(std::string s) {
-    for (char &c : s) c = char(std::tolower((unsigned char)c));
-    return s;
-}
-
 // A list item without its note: the declaration's code span and a "(read and write)" after it.
 std::string ItemWithoutNote(const std::string &line) {
     size_t close = line.find('`', line.find('`') + 1);
@@ -349,8 +341,8 @@ std::string IndexReport(const std::vector<std::pair<std::string, const Plugin *>
     std::vector<IndexRow> rows;
     for (const auto &lib : libraries) IndexRows(lib.first, *lib.second, rows);
     auto order = [](const IndexRow &a, const IndexRow &b) {
-        return std::make_tuple(Lower(a.name), a.name, a.kind, a.library) <
-               std::make_tuple(Lower(b.name), b.name, b.kind, b.library);
+        return std::make_tuple(LowerCase(a.name), a.name, a.kind, a.library) <
+               std::make_tuple(LowerCase(b.name), b.name, b.kind, b.library);
     };
     std::sort(rows.begin(), rows.end(), order);
     std::ostringstream out;

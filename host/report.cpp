@@ -117,6 +117,11 @@ void JsonClass(std::ostringstream &out, const Registration &r) {
 
 }  // namespace
 
+std::string LibraryName(const std::string &path) {
+    std::string name = path.substr(path.find_last_of("\\/:") + 1);
+    return name.substr(0, name.rfind('.'));
+}
+
 std::string ToolVersion() { return ZRK_VERSION; }
 
 std::string JsonReport(const Plugin &p, double hostVersion) {

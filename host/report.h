@@ -10,6 +10,10 @@ std::string TextReport(const Plugin &p);
 // JSON: the tool, the plug-in file, the host version and its method record form, then every
 // registration with its declarations read into name, parameters and result.
 std::string JsonReport(const Plugin &p, double hostVersion);
+// The library a plug-in file is, as pages and findings name it: its file name without the
+// extension ("ZRKRamStreamPlugin" of "dist\\ZRKRamStreamPlugin.dll").
+std::string LibraryName(const std::string &path);
+
 // The version of this set of plug-ins and of zrkhost ("1.0.0").
 std::string ToolVersion();
 }  // namespace zrk

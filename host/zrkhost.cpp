@@ -145,11 +145,6 @@ Options Parse(int argc, char **argv) {
     return o;
 }
 
-std::string LibraryName(const std::string &path) {
-    std::string name = path.substr(path.find_last_of("\\/:") + 1);
-    return name.substr(0, name.rfind('.'));
-}
-
 // The notes file of --markdown: readable, and every note names a member the plug-in registered.
 bool LoadNotes(const std::string &file, const zrk::Plugin &p, zrk::Notes &notes) {
     std::string error;
@@ -166,7 +161,7 @@ bool LoadNotes(const std::string &file, const zrk::Plugin &p, zrk::Notes &notes)
 
 std::string Report(const Options &o, const zrk::Plugin &p, const zrk::Notes &notes) {
     if (o.mode == "json") return zrk::JsonReport(p, o.hostVersion);
-    if (o.mode == "markdown") return zrk::MarkdownReport(p, LibraryName(p.path), notes);
+    if (o.mode == "markdown") return zrk::MarkdownReport(p, zrk::LibraryName(p.path), notes);
     if (o.mode == "summary") return zrk::SummaryLine(p) + "\n";
     return zrk::TextReport(p);
 }
@@ -191,7 +186,7 @@ int Show(const Options &o) {
     if (!p) return kFinding;
     if (o.mode == "check") {
         std::string findings = zrk::CheckReport(host, *p);
-        return Print(findings.empty() ? LibraryName(p->path) + ": no findings\n" : findings,
+        return Print(findings.empty() ? zrk::LibraryName(p->path) + ": no findings\n" : findings,
                      findings.empty() ? 0 : kFinding);
     }
     if (Malformed(*p)) return kFinding;
@@ -207,7 +202,7 @@ int ShowIndex(const Options &o) {
     for (const std::string &file : o.files) {
         zrk::Plugin *p = zrk::LoadWithin(host, file, o.timeout);
         if (!p || Malformed(*p)) return kFinding;
-        libraries.push_back({LibraryName(p->path), p});
+        libraries.push_back({zrk::LibraryName(p->path), p});
     }
     return Print(zrk::IndexReport(libraries), 0);
 }

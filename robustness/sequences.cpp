@@ -20,7 +20,7 @@ long Sweep::FuzzSequences(const std::string &cls, uint32_t seed, int sequences, 
     host_.SetGuarded(true);
     Discover();
     std::vector<Callable> methods = FuzzMethods(cls);
-    if (methods.empty() || !factories_.count(Lower(cls))) {
+    if (methods.empty() || !factories_.count(LowerCase(cls))) {
         Problem("nothing to fuzz for " + cls);
         return 0;
     }
@@ -36,7 +36,7 @@ std::vector<Callable> Sweep::FuzzMethods(const std::string &cls) const {
     for (const Callable &c : callables_) {
         bool byref = false;
         for (const Parameter &p : c.parameters) byref = byref || p.byref;
-        if (c.receiver == Callable::Instance && Lower(c.receiverClass) == Lower(cls) && !byref)
+        if (c.receiver == Callable::Instance && LowerCase(c.receiverClass) == LowerCase(cls) && !byref)
             methods.push_back(c);
     }
     return methods;
@@ -48,7 +48,7 @@ long Sweep::FuzzSequence(const std::string &cls, const std::vector<Callable> &me
     std::string name = std::to_string(seed) + "+" + std::to_string(s);
     uint64_t mark = host_.Mark();
     SetCurrentCall(cls + " sequence seed " + name);
-    Arg self = Benign(Lower(cls))();
+    Arg self = Benign(LowerCase(cls))();
     // The instance stays for the sequence; what it was made from goes now.
     const void *instance = reinterpret_cast<const void *>(uintptr_t(self.words[0]));
     owned_.erase(std::remove(owned_.begin(), owned_.end(), instance), owned_.end());

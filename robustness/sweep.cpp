@@ -71,7 +71,7 @@ void AddProperties(const ClassInfo *cls, Callable::Receiver kind, std::vector<Ca
         Callable c;
         c.receiver = kind;
         c.receiverClass = cls->name;
-        std::string type = Lower(p.type);
+        std::string type = LowerCase(p.type);
         if (p.getter && p.getter != kStandardAccessor) {
             c.label = cls->name + "." + p.name + " (get)";
             c.fn = p.getter;
@@ -166,19 +166,19 @@ void Sweep::Discover() {
 bool Sweep::MayMake(const Callable &c, int pass) const {
     if (exclusions.count(c.label) || !IsReference(c.result) || c.result == "string") return false;
     const ClassInfo *cls = host_.FindClass(c.result);
-    if (!cls || cls->hostClass || factories_.count(Lower(c.result))) return false;
+    if (!cls || cls->hostClass || factories_.count(LowerCase(c.result))) return false;
     return c.receiver != Callable::Instance || pass >= 2;
 }
 
 void Sweep::TryFactory(const Callable &c, bool zeros) {
     const ClassInfo *cls = host_.FindClass(c.result);
     for (const Maker &receiver : FactoryReceivers(c)) {
-        if (factories_.count(Lower(c.result))) break;
+        if (factories_.count(LowerCase(c.result))) break;
         SetCurrentCall("discovering " + c.label);
         uint64_t mark = host_.Mark();
         const void *o = AsReference(CallWords(c.fn, FactoryWords(c, receiver, zeros)));
         if (o && host_.IsLive(o) && host_.ClassOf(static_cast<REALobject>(const_cast<void *>(o))) == cls)
-            factories_[Lower(c.result)] = Factory{c, receiver, zeros};
+            factories_[LowerCase(c.result)] = Factory{c, receiver, zeros};
         host_.Release(o);
         ReleaseOwned();
         CheckLeaks(mark, "references left by " + c.label + ": ");
@@ -324,14 +324,14 @@ void Sweep::SweepPropertiesThenMethods(const ClassInfo *cls) {
             !c.propertySetter && c.label.find(" (set)") == std::string::npos)
             methods.push_back(c);
     for (const PropertyInfo &p : cls->properties) {
-        std::string type = Lower(p.type);
+        std::string type = LowerCase(p.type);
         if (!p.setter || (type != "integer" && type != "double" && type != "boolean")) continue;
         if (!exclusions.count(cls->name + "." + p.name + " (set)")) SweepField(cls, p, methods);
     }
 }
 
 void Sweep::SweepField(const ClassInfo *cls, const PropertyInfo &p, const std::vector<Callable> &methods) {
-    std::string type = Lower(p.type);
+    std::string type = LowerCase(p.type);
     for (const Maker &value : Hostile(type)) {
         FieldValue field{&p, type, value()};
         for (const Maker &receiver : InstanceReceivers(cls->name)) {

@@ -83,7 +83,7 @@ void Sweep::HostileInstances(const std::string &type, std::vector<Maker> &out) {
     const ClassInfo *cls = host_.FindClass(type);
     if (cls && !cls->extension) {
         out.push_back([=] { return Ref("script-made " + type, host_.NewInstance(cls->name)); });
-        auto f = factories_.find(Lower(cls->name));
+        auto f = factories_.find(LowerCase(cls->name));
         if (f != factories_.end()) out.push_back([=] { return Benign(type)(); });
     }
     out.push_back([=] { return Ref("plain object", host_.NewInstance("object")); });
@@ -144,7 +144,7 @@ std::vector<uint32_t> Sweep::FactoryWords(const Callable &c, const Maker &receiv
 std::vector<Sweep::Maker> Sweep::Receivers(const Callable &c) {
     if (c.receiver == Callable::Instance) return InstanceReceivers(c.receiverClass);
     if (c.receiver == Callable::None) return {[] { return Arg{"", {}}; }};
-    if (Lower(c.receiverClass) != "folderitem") {
+    if (LowerCase(c.receiverClass) != "folderitem") {
         std::string cls = c.receiverClass;
         return {[=] { return Ref(cls, host_.NewInstance(cls)); }};
     }
@@ -156,7 +156,7 @@ std::vector<Sweep::Maker> Sweep::Receivers(const Callable &c) {
 std::vector<Sweep::Maker> Sweep::InstanceReceivers(const std::string &cls) {
     std::vector<Maker> out;
     out.push_back([=] { return Ref("script-made " + cls, host_.NewInstance(cls)); });
-    if (factories_.count(Lower(cls))) out.push_back(Benign(Lower(cls)));
+    if (factories_.count(LowerCase(cls))) out.push_back(Benign(LowerCase(cls)));
     return out;
 }
 
@@ -164,7 +164,7 @@ std::vector<Sweep::Maker> Sweep::InstanceReceivers(const std::string &cls) {
 // existing file, then a folder.
 std::vector<Sweep::Maker> Sweep::FactoryReceivers(const Callable &c) {
     if (c.receiver == Callable::None) return {Maker()};
-    if (c.receiver == Callable::Extension && Lower(c.receiverClass) == "folderitem")
+    if (c.receiver == Callable::Extension && LowerCase(c.receiverClass) == "folderitem")
         return {Benign("folderitem"),
                 [=] { return Ref("folderitem folder", host_.NewFolderItem(folder_ + "\\folder")); }};
     return {Receivers(c).back()};

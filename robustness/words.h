@@ -1,18 +1,14 @@
 // Small helpers of the sweep: type names, double words.
 #pragma once
 
-#include <cctype>
+#include "declaration.h"
+
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
 
 namespace zrk {
-
-inline std::string Lower(std::string s) {
-    for (char &c : s) c = char(std::tolower((unsigned char)c));
-    return s;
-}
 
 // Types whose values are host references (to release after a call).
 inline bool IsReference(const std::string &type) {
