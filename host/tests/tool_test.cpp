@@ -408,8 +408,6 @@ TEST_F(ToolFiles, MarkdownTakesNotesAndIndexTakesSeveralPlugins) {
         int code;
         std::string out, err;  // expected inside standard output, standard error
     } rows[] = {
-        {notes(good), 0, "- `Add(a as Integer, b as Double) as Double`: sums in Double\n", ""},
-        {notes(good), 0, "- `SampleNewZRK(name as String) as Object`: **Fixed result.** Nil\n", ""},
         {notes(stale), 1, "",
          "stale.txt: the note for SampleZRK.Subtract names nothing the plug-in registers"},
         {notes(bad), 1, "", "bad.txt: line 2: no ':' after the member"},
@@ -430,7 +428,13 @@ TEST_F(ToolFiles, MarkdownTakesNotesAndIndexTakesSeveralPlugins) {
         EXPECT_NE(run.out.find(row.out), std::string::npos) << run.out;
         EXPECT_NE(run.err.find(row.err), std::string::npos) << run.err;
     }
-    std::string page = Quoted(File("noted.md", RunTool(notes(good)).out));
+    ToolRun noted = RunTool(notes(good));
+    EXPECT_EQ(noted.code, 0) << noted.err;
+    EXPECT_EQ(noted.err, "");
+    for (const char *line : {"- `Add(a as Integer, b as Double) as Double`: sums in Double\n",
+                             "- `SampleNewZRK(name as String) as Object`: **Fixed result.** Nil\n"})
+        EXPECT_NE(noted.out.find(line), std::string::npos) << line << noted.out;
+    std::string page = Quoted(File("noted.md", noted.out));
     ToolRun same = RunTool("--diff " + page + " " + dll);
     EXPECT_EQ(same.code, 0) << same.err;
     EXPECT_EQ(same.out, "") << "the notes are no change of declarations";
