@@ -14,6 +14,6 @@ std::string JsonReport(const Plugin &p, double hostVersion);
 // extension ("ZRKRamStreamPlugin" of "dist\\ZRKRamStreamPlugin.dll").
 std::string LibraryName(const std::string &path);
 
-// The version of this set of plug-ins and of zrkhost ("1.0.0").
+// The version of this set of plug-ins and of zrkhost ("1.1.0").
 std::string ToolVersion();
 }  // namespace zrk

@@ -26,7 +26,7 @@ std::string CheckReport(const Host &host, const Plugin &p);
 int Diff(const std::string &oldPath, const std::string &newPath, double hostVersion, double seconds,
          std::string &out);
 
-// "zrkhost 1.0.0", then the version resource of `path` when one is given; 1 when it has none.
+// "zrkhost 1.1.0", then the version resource of `path` when one is given; 1 when it has none.
 int VersionReport(const std::string &path, std::string &out);
 
 }  // namespace zrk
