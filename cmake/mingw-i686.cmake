@@ -1,8 +1,10 @@
-# Cross-compiling for 32-bit Windows with mingw-w64's posix-thread compilers.
+# Cross-compiling for 32-bit Windows with mingw-w64's win32-thread compilers. Their run time
+# (libgcc, libstdc++) builds on Windows' own threads and needs nothing newer than Windows 2000;
+# the posix-thread compilers link winpthreads, which imports GetTickCount64 (Vista and later).
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR i686)
-set(CMAKE_C_COMPILER i686-w64-mingw32-gcc-posix)
-set(CMAKE_CXX_COMPILER i686-w64-mingw32-g++-posix)
+set(CMAKE_C_COMPILER i686-w64-mingw32-gcc-win32)
+set(CMAKE_CXX_COMPILER i686-w64-mingw32-g++-win32)
 set(CMAKE_RC_COMPILER i686-w64-mingw32-windres)
 set(CMAKE_FIND_ROOT_PATH /usr/i686-w64-mingw32)
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)

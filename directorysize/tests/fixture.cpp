@@ -197,7 +197,12 @@ bool DirectorySizeTest::MakeFolderLinks(const std::vector<FolderLink> &links) {
         std::wstring wideLink = zrk::LongPath(Path(l.relative));
         std::string parent = zrk::UnixName(wideLink.substr(0, wideLink.rfind(L'\\')));
         if (parent.empty()) {
-            CreateSymbolicLinkA(Path(l.relative).c_str(), l.target.c_str(), SYMBOLIC_LINK_FLAG_DIRECTORY);
+            // Vista and later: bound by name, as the tests are built for XP.
+            typedef BOOLEAN(WINAPI * CreateSymbolicLinkFn)(LPCSTR link, LPCSTR target, DWORD flags);
+            static const auto createLink = reinterpret_cast<CreateSymbolicLinkFn>(
+                GetProcAddress(GetModuleHandleA("kernel32"), "CreateSymbolicLinkA"));
+            const DWORD kDirectory = 1;  // SYMBOLIC_LINK_FLAG_DIRECTORY
+            if (createLink) createLink(Path(l.relative).c_str(), l.target.c_str(), kDirectory);
             continue;
         }
         std::string to = zrk::UnixName(zrk::LongPath(l.target));
