@@ -46,9 +46,7 @@ bool StartDirectoryScan(Fields *f, REALfolderItem folder, bool recursive, int32_
     f->Directory = folder;
 
     if (!folder) return false;
-    StringRef path(REALpathFromFolderItem(folder));
-    if (!path) return false;
-    if (ScanTree(f, recursive, path.get()) != 0) return false;
+    if (ScanTree(f, recursive, folder) != 0) return false;
     // Physical sizes are the logical ones, published only for a scan that was not cut short.
     f->VisiblePhysicalDataForkSize = f->VisibleLogicalDataForkSize;
     f->HiddenPhysicalDataForkSize = f->HiddenLogicalDataForkSize;

@@ -35,7 +35,7 @@ extern DirectorySizeSystem gSystem;
 // 16 ms ticks of the system millisecond counter.
 uint32_t CurrentTick();
 
-// Walks the tree under the folder `path` names depth first, adding to the counters and logical
-// sizes of `fields`. 0: done or cancelled; -1: no memory for a path; any other value: the Windows
-// error of the first folder that could not be listed.
-int32_t ScanTree(DirectorySizeFields *fields, bool recursive, REALstring path);
+// Walks the tree under `folder` depth first, adding to the counters and logical sizes of
+// `fields`. 0: done or cancelled; -1: no memory for a path; any other value: the Windows error of
+// the first folder that could not be listed (or of a folder item without a path).
+int32_t ScanTree(DirectorySizeFields *fields, bool recursive, REALfolderItem folder);

@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <cwchar>
+#include <string>
 
 uint32_t CurrentTick() { return gSystem.getTickCount() >> 4; }
 
@@ -53,13 +54,31 @@ WCHAR *WideRootPath(REALstring path) {
     return wide ? wide : WideFromAnsi(path);
 }
 
+// The two listings the walk can go through: the wide functions, and the 8-bit ones over the
+// path in the system's encoding where the wide ones are stubs (Windows 98 and ME).
+struct WideListing {
+    typedef WCHAR Char;
+    typedef WIN32_FIND_DATAW Entry;
+    static HANDLE First(const WCHAR *pattern, Entry *entry) { return gSystem.findFirstFileW(pattern, entry); }
+    static BOOL Next(HANDLE find, Entry *entry) { return gSystem.findNextFileW(find, entry); }
+};
+
+struct AnsiListing {
+    typedef char Char;
+    typedef WIN32_FIND_DATAA Entry;
+    static HANDLE First(const char *pattern, Entry *entry) { return gSystem.findFirstFileA(pattern, entry); }
+    static BOOL Next(HANDLE find, Entry *entry) { return gSystem.findNextFileA(find, entry); }
+};
+
 struct Walk {
     DirectorySizeFields *fields;
     bool recursive;
+    bool listed;  // some folder has been opened
 };
 
-int32_t ScanFolder(const Walk &walk, int depth, const WCHAR *parent, size_t parentLength, const WCHAR *name,
-                   size_t nameLength);
+template <class L>
+int32_t ScanFolder(Walk &walk, int depth, const typename L::Char *parent, size_t parentLength,
+                   const typename L::Char *name, size_t nameLength);
 
 void YieldIfDue(DirectorySizeFields *f) {
     if (f->YieldTicks <= 0) return;
@@ -73,17 +92,18 @@ void YieldIfDue(DirectorySizeFields *f) {
 
 void Increment(int32_t &count) { count = int32_t(uint32_t(count) + 1u); }
 
-bool IsDotEntry(const WCHAR *name) {
-    return name[0] == L'.' && (name[1] == 0 || (name[1] == L'.' && name[2] == 0));
+template <class C> bool IsDotEntry(const C *name) {
+    return name[0] == C('.') && (name[1] == 0 || (name[1] == C('.') && name[2] == 0));
 }
 
 // Find data names are fixed arrays; a name filling its array has no terminator.
-size_t NameLength(const WCHAR *name, size_t capacity) {
-    const WCHAR *end = std::wmemchr(name, 0, capacity);
-    return end ? size_t(end - name) : capacity;
+template <class C, size_t N> size_t NameLength(const C (&name)[N]) {
+    const C *end = std::char_traits<C>::find(name, N, C(0));
+    return end ? size_t(end - name) : N;
 }
 
-int32_t CountEntry(const Walk &walk, int depth, const WIN32_FIND_DATAW &entry, const WCHAR *folder,
+template <class L>
+int32_t CountEntry(Walk &walk, int depth, const typename L::Entry &entry, const typename L::Char *folder,
                    size_t folderLength) {
     DirectorySizeFields *f = walk.fields;
     bool hidden = (entry.dwFileAttributes & FILE_ATTRIBUTE_HIDDEN) != 0;
@@ -107,30 +127,30 @@ int32_t CountEntry(const Walk &walk, int depth, const WIN32_FIND_DATAW &entry, c
     // Descending by the 8.3 name keeps the paths of deep trees short.
     if (depth >= kMaxDepth) return ERROR_FILENAME_EXCED_RANGE;
     if (entry.cAlternateFileName[0])
-        return ScanFolder(
-            walk, depth + 1, folder, folderLength, entry.cAlternateFileName,
-            NameLength(entry.cAlternateFileName, sizeof(entry.cAlternateFileName) / sizeof(WCHAR)));
-    return ScanFolder(walk, depth + 1, folder, folderLength, entry.cFileName,
-                      NameLength(entry.cFileName, sizeof(entry.cFileName) / sizeof(WCHAR)));
+        return ScanFolder<L>(walk, depth + 1, folder, folderLength, entry.cAlternateFileName,
+                             NameLength(entry.cAlternateFileName));
+    return ScanFolder<L>(walk, depth + 1, folder, folderLength, entry.cFileName, NameLength(entry.cFileName));
 }
 
-int32_t ListFolder(const Walk &walk, int depth, const WCHAR *pattern, const WCHAR *folder,
+template <class L>
+int32_t ListFolder(Walk &walk, int depth, const typename L::Char *pattern, const typename L::Char *folder,
                    size_t folderLength) {
-    WIN32_FIND_DATAW entry;
+    typename L::Entry entry;
     SetLastError(0);
-    FindHandle find(gSystem.findFirstFileW(pattern, &entry));
+    FindHandle find(L::First(pattern, &entry));
     if (!find.valid()) {
         DWORD error = GetLastError();
         // A listing that failed without an error code must still end the scan as a failure.
         return error ? int32_t(error) : int32_t(ERROR_GEN_FAILURE);
     }
+    walk.listed = true;
     YieldIfDue(walk.fields);
     for (;;) {
         // Read before every entry: script code run during a yield may have set it.
         if (walk.fields->Cancel) return 0;
-        if (int32_t status = CountEntry(walk, depth, entry, folder, folderLength)) return status;
+        if (int32_t status = CountEntry<L>(walk, depth, entry, folder, folderLength)) return status;
         SetLastError(0);
-        if (gSystem.findNextFileW(find.get(), &entry)) continue;
+        if (L::Next(find.get(), &entry)) continue;
         // Only the end of the listing ends it well: any other error leaves entries uncounted,
         // and the partial totals must not pass for the folder's.
         DWORD error = GetLastError();
@@ -141,43 +161,69 @@ int32_t ListFolder(const Walk &walk, int depth, const WCHAR *pattern, const WCHA
 
 // Folder path = parent, a backslash unless the parent ends in one, then the name and a backslash
 // when there is a name; the search pattern adds "*.*". Both buffers are sized for the whole path.
-int32_t ScanFolder(const Walk &walk, int depth, const WCHAR *parent, size_t parentLength, const WCHAR *name,
-                   size_t nameLength) {
-    size_t separator = parentLength == 0 || parent[parentLength - 1] != L'\\' ? 1 : 0;
+template <class L>
+int32_t ScanFolder(Walk &walk, int depth, const typename L::Char *parent, size_t parentLength,
+                   const typename L::Char *name, size_t nameLength) {
+    typedef typename L::Char C;
+    typedef std::char_traits<C> Text;
+    const C kBackslash = C('\\'), kAll[] = {C('*'), C('.'), C('*')};
+    size_t separator = parentLength == 0 || parent[parentLength - 1] != kBackslash ? 1 : 0;
     size_t tail = separator + (nameLength ? nameLength + 1 : 0);
     // Room for the tail, "*.*" and the terminator without the sum wrapping.
     if (nameLength > SIZE_MAX / 4 || parentLength > SIZE_MAX / 4 - tail - 4) return -1;
     size_t folderLength = parentLength + tail;
     // The bound above keeps the byte counts from wrapping.
-    GlobalBlock folder((folderLength + 1) * sizeof(WCHAR), gSystem.globalAlloc);
+    GlobalBlock folder((folderLength + 1) * sizeof(C), gSystem.globalAlloc);
     if (!folder) return -1;
-    GlobalBlock pattern((folderLength + 4) * sizeof(WCHAR), gSystem.globalAlloc);
+    GlobalBlock pattern((folderLength + 4) * sizeof(C), gSystem.globalAlloc);
     if (!pattern) return -1;
 
-    WCHAR *path = folder.as<WCHAR>();
-    std::wmemcpy(path, parent, parentLength);
+    C *path = folder.as<C>();
+    Text::copy(path, parent, parentLength);
     size_t n = parentLength;
-    if (separator) path[n++] = L'\\';
+    if (separator) path[n++] = kBackslash;
     if (nameLength) {
-        std::wmemcpy(path + n, name, nameLength);
+        Text::copy(path + n, name, nameLength);
         n += nameLength;
-        path[n++] = L'\\';
+        path[n++] = kBackslash;
     }
-    std::wmemcpy(pattern.as<WCHAR>(), path, n);
-    std::wmemcpy(pattern.as<WCHAR>() + n, L"*.*", 3);  // the zero fill terminates both strings
-    return ListFolder(walk, depth, pattern.as<WCHAR>(), path, n);
+    Text::copy(pattern.as<C>(), path, n);
+    Text::copy(pattern.as<C>() + n, kAll, 3);  // the zero fill terminates both strings
+    return ListFolder<L>(walk, depth, pattern.as<C>(), path, n);
+}
+
+// The system would read the path only up to a NUL, and list a folder other than the one named
+// (perhaps, through the entry for that folder itself, again and again).
+bool HoldsNul(REALstring path) {
+    return std::memchr(StringText(path), 0, size_t(StringLength(path))) != nullptr;
+}
+
+// The tree is walked with the wide functions: names with no ANSI form, on volumes without 8.3
+// names, are reached by their own names rather than by a lossy 8-bit form.
+int32_t WalkWide(Walk &walk, REALfolderItem folder) {
+    StringRef path(REALpathFromFolderItem(folder));
+    if (!path) return ERROR_PATH_NOT_FOUND;
+    if (HoldsNul(path.get())) return ERROR_INVALID_NAME;
+    GlobalBlock root = GlobalBlock::Adopt(WideRootPath(path.get()));
+    if (!root) return -1;
+    return ScanFolder<WideListing>(walk, 0, root.as<WCHAR>(), std::wcslen(root.as<WCHAR>()), L"", 0);
+}
+
+int32_t WalkAnsi(Walk &walk, REALfolderItem folder) {
+    StringRef path(SystemPathFromFolderItem(folder));
+    if (!path) return ERROR_PATH_NOT_FOUND;
+    if (HoldsNul(path.get())) return ERROR_INVALID_NAME;
+    return ScanFolder<AnsiListing>(walk, 0, path.text(), size_t(path.length()), "", 0);
 }
 
 }  // namespace
 
-// The tree is walked with the wide functions: names with no ANSI form, on volumes without 8.3
-// names, are reached by their own names rather than by a lossy 8-bit form.
-int32_t ScanTree(DirectorySizeFields *fields, bool recursive, REALstring path) {
-    // The system would read the path only up to a NUL, and list a folder other than the one
-    // named (perhaps, through the entry for that folder itself, again and again).
-    if (std::memchr(StringText(path), 0, size_t(StringLength(path)))) return ERROR_INVALID_NAME;
-    GlobalBlock root = GlobalBlock::Adopt(WideRootPath(path));
-    if (!root) return -1;
-    Walk walk = {fields, recursive};
-    return ScanFolder(walk, 0, root.as<WCHAR>(), std::wcslen(root.as<WCHAR>()), L"", 0);
+// Windows 98 and ME export the wide listing functions only to answer that they are not
+// implemented. The top folder's listing fails so before anything is counted, and the walk starts
+// again through the 8-bit functions, over the path in the system's encoding.
+int32_t ScanTree(DirectorySizeFields *fields, bool recursive, REALfolderItem folder) {
+    Walk walk = {fields, recursive, false};
+    int32_t status = WalkWide(walk, folder);
+    if (status != int32_t(ERROR_CALL_NOT_IMPLEMENTED) || walk.listed) return status;
+    return WalkAnsi(walk, folder);
 }

@@ -1,6 +1,8 @@
 // The library's system table, filled with the real calls.
 #include "directorysize.h"
 
-DirectorySizeSystem gSystem = {GetTickCount, FindFirstFileW, FindNextFileW, GlobalAlloc};
+DirectorySizeSystem gSystem = {
+    GetTickCount, FindFirstFileW, FindNextFileW, FindFirstFileA, FindNextFileA, GlobalAlloc,
+};
 
 void *LibrarySystemTable() { return &gSystem; }

@@ -15,10 +15,6 @@ namespace {
 
 DWORD WINAPI FakeTickCount() { return gFake.clockMs; }
 
-bool ByName(const WIN32_FIND_DATAW &a, const WIN32_FIND_DATAW &b) {
-    return std::wcscmp(a.cFileName, b.cFileName) < 0;
-}
-
 std::string Ansi(LPCWSTR text) {
     int n = WideCharToMultiByte(CP_ACP, 0, text, -1, nullptr, 0, nullptr, nullptr);
     if (n <= 0) return std::string();
@@ -28,54 +24,85 @@ std::string Ansi(LPCWSTR text) {
     return out;
 }
 
-void Handed(WIN32_FIND_DATAW &entry) {
+// The real listing behind the fakes, wide or 8-bit.
+template <class Entry> struct Listing;
+
+template <> struct Listing<WIN32_FIND_DATAW> {
+    typedef WCHAR Char;
+    static HANDLE First(LPCWSTR pattern, WIN32_FIND_DATAW *entry) { return FindFirstFileW(pattern, entry); }
+    static BOOL Next(HANDLE h, WIN32_FIND_DATAW *entry) { return FindNextFileW(h, entry); }
+    static std::string Shown(LPCWSTR pattern) { return Ansi(pattern); }
+    static bool ByName(const WIN32_FIND_DATAW &a, const WIN32_FIND_DATAW &b) {
+        return std::wcscmp(a.cFileName, b.cFileName) < 0;
+    }
+    static std::map<HANDLE, std::deque<WIN32_FIND_DATAW>> &Pending() { return gFake.pending; }
+};
+
+template <> struct Listing<WIN32_FIND_DATAA> {
+    typedef char Char;
+    static HANDLE First(LPCSTR pattern, WIN32_FIND_DATAA *entry) { return FindFirstFileA(pattern, entry); }
+    static BOOL Next(HANDLE h, WIN32_FIND_DATAA *entry) { return FindNextFileA(h, entry); }
+    static std::string Shown(LPCSTR pattern) { return pattern; }
+    static bool ByName(const WIN32_FIND_DATAA &a, const WIN32_FIND_DATAA &b) {
+        return std::strcmp(a.cFileName, b.cFileName) < 0;
+    }
+    static std::map<HANDLE, std::deque<WIN32_FIND_DATAA>> &Pending() { return gFake.pendingAnsi; }
+};
+
+template <class Entry> void Handed(Entry &entry) {
     if (gFake.noShortNames) entry.cAlternateFileName[0] = 0;
 }
 
-HANDLE WINAPI FakeFindFirst(LPCWSTR pattern, LPWIN32_FIND_DATAW entry) {
-    gFake.patterns.push_back(Ansi(pattern));
+// A real search handle (of the system folder) that hands out one made-up subfolder, "d".
+template <class Entry> HANDLE EndlessListing(Entry *entry) {
+    char system[MAX_PATH];
+    GetSystemDirectoryA(system, MAX_PATH);
+    WIN32_FIND_DATAA found;
+    HANDLE h = FindFirstFileA(system, &found);
+    if (h == INVALID_HANDLE_VALUE) return h;
+    std::memset(entry, 0, sizeof *entry);
+    entry->dwFileAttributes = FILE_ATTRIBUTE_DIRECTORY;
+    entry->cFileName[0] = 'd';
+    Listing<Entry>::Pending()[h];
+    return h;
+}
+
+template <class Entry>
+HANDLE WINAPI FakeFindFirst(const typename Listing<Entry>::Char *pattern, Entry *entry) {
+    typedef Listing<Entry> L;
+    gFake.patterns.push_back(L::Shown(pattern));
     gFake.clockMs += gFake.advancePerFolderMs;
     if (!gFake.failOn.empty() && std::strstr(gFake.patterns.back().c_str(), gFake.failOn.c_str())) {
         SetLastError(gFake.failError);
         return gFake.failHandle;
     }
-    if (gFake.endless) {
-        // A real search handle (of the system folder) that hands out one made-up subfolder.
-        wchar_t system[MAX_PATH];
-        GetSystemDirectoryW(system, MAX_PATH);
-        HANDLE h = FindFirstFileW(system, entry);
-        if (h == INVALID_HANDLE_VALUE) return h;
-        std::memset(entry, 0, sizeof *entry);
-        entry->dwFileAttributes = FILE_ATTRIBUTE_DIRECTORY;
-        entry->cFileName[0] = L'd';
-        gFake.pending[h];
-        return h;
-    }
-    HANDLE h = FindFirstFileW(pattern, entry);
+    if (gFake.endless) return EndlessListing(entry);
+    HANDLE h = L::First(pattern, entry);
     if (h == INVALID_HANDLE_VALUE) return h;
     Handed(*entry);
     if (!gFake.sorted) return h;
-    std::vector<WIN32_FIND_DATAW> all(1, *entry);
-    WIN32_FIND_DATAW next;
-    while (FindNextFileW(h, &next)) {
+    std::vector<Entry> all(1, *entry);
+    Entry next;
+    while (L::Next(h, &next)) {
         Handed(next);
         all.push_back(next);
     }
-    std::sort(all.begin(), all.end(), ByName);
+    std::sort(all.begin(), all.end(), L::ByName);
     *entry = all.front();
-    gFake.pending[h] = std::deque<WIN32_FIND_DATAW>(all.begin() + 1, all.end());
+    L::Pending()[h] = std::deque<Entry>(all.begin() + 1, all.end());
     return h;
 }
 
-BOOL WINAPI FakeFindNext(HANDLE h, LPWIN32_FIND_DATAW entry) {
+template <class Entry> BOOL WINAPI FakeFindNext(HANDLE h, Entry *entry) {
     gFake.clockMs += gFake.advancePerEntryMs;
     if (++gFake.nextCalls == gFake.failNextAt) {
         SetLastError(gFake.failNextError);
         return FALSE;
     }
-    auto it = gFake.pending.find(h);
-    if (it == gFake.pending.end()) {
-        if (!FindNextFileW(h, entry)) return FALSE;
+    auto &pending = Listing<Entry>::Pending();
+    auto it = pending.find(h);
+    if (it == pending.end()) {
+        if (!Listing<Entry>::Next(h, entry)) return FALSE;
         Handed(*entry);
         return TRUE;
     }
@@ -86,6 +113,20 @@ BOOL WINAPI FakeFindNext(HANDLE h, LPWIN32_FIND_DATAW entry) {
     *entry = it->second.front();
     it->second.pop_front();
     return TRUE;
+}
+
+// Windows 98 and ME export the wide listing functions only to answer that they are not
+// implemented.
+HANDLE WINAPI StubFindFirst(LPCWSTR, LPWIN32_FIND_DATAW) {
+    gFake.wideCalls++;
+    SetLastError(ERROR_CALL_NOT_IMPLEMENTED);
+    return gFake.stubHandle;
+}
+
+BOOL WINAPI StubFindNext(HANDLE, LPWIN32_FIND_DATAW) {
+    gFake.wideCalls++;
+    SetLastError(ERROR_CALL_NOT_IMPLEMENTED);
+    return FALSE;
 }
 
 HGLOBAL WINAPI FakeGlobalAlloc(UINT flags, SIZE_T bytes) {
@@ -248,9 +289,17 @@ void DirectorySizeTest::MakeTree(const std::string &base, const std::vector<Tree
 
 void DirectorySizeTest::UseFakes() {
     sys->getTickCount = FakeTickCount;
-    sys->findFirstFileW = FakeFindFirst;
-    sys->findNextFileW = FakeFindNext;
+    sys->findFirstFileW = FakeFindFirst<WIN32_FIND_DATAW>;
+    sys->findNextFileW = FakeFindNext<WIN32_FIND_DATAW>;
+    sys->findFirstFileA = FakeFindFirst<WIN32_FIND_DATAA>;
+    sys->findNextFileA = FakeFindNext<WIN32_FIND_DATAA>;
     sys->globalAlloc = FakeGlobalAlloc;
+}
+
+void DirectorySizeTest::StubWideListing(HANDLE answer) {
+    gFake.stubHandle = answer;
+    sys->findFirstFileW = StubFindFirst;
+    sys->findNextFileW = StubFindNext;
 }
 
 REALobject DirectorySizeTest::NewScanner() { return host().NewInstance("DirectorySizeZRK"); }

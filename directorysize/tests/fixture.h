@@ -19,20 +19,23 @@ extern const char kCalculate[];
 struct FakeState {
     uint32_t clockMs = 0;
     uint32_t advancePerFolderMs = 0;  // added whenever a listing is opened
-    uint32_t advancePerEntryMs = 0;   // added at every FindNextFileW
+    uint32_t advancePerEntryMs = 0;   // added at every FindNextFile
     bool sorted = false;              // hand out entries in name order
     bool noShortNames = false;        // a volume without 8.3 names: every short name empty
     bool endless = false;             // every folder holds one subfolder, "d", without end
     std::string failOn;               // fail a listing whose pattern contains this ("" = none)
     HANDLE failHandle = INVALID_HANDLE_VALUE;
     DWORD failError = ERROR_ACCESS_DENIED;
-    int failNextAt = 0;  // the nth FindNextFileW fails (0 = none)
+    int failNextAt = 0;  // the nth FindNextFile fails (0 = none)
     DWORD failNextError = ERROR_ACCESS_DENIED;
     int failAllocAt = 0;  // the nth GlobalAlloc fails (0 = none)
     int allocCalls = 0;
     int nextCalls = 0;
     std::vector<std::string> patterns;  // every listing opened, in order, in the ANSI code page
     std::map<HANDLE, std::deque<WIN32_FIND_DATAW>> pending;
+    std::map<HANDLE, std::deque<WIN32_FIND_DATAA>> pendingAnsi;
+    HANDLE stubHandle = INVALID_HANDLE_VALUE;  // what the stubbed wide FindFirstFileW answers
+    int wideCalls = 0;                         // calls of the stubbed wide functions
 };
 extern FakeState gFake;
 
@@ -78,6 +81,8 @@ protected:
     void MakeFile(const std::wstring &relative, uint64_t size);
 
     void UseFakes();  // routes the library's system calls through the fakes above
+    // The wide listing as Windows 98 and ME have it: every call answers "not implemented".
+    void StubWideListing(HANDLE answer = INVALID_HANDLE_VALUE);
 
     REALobject NewScanner();
     // Poisons the scanner's totals, then runs Update on a folder item for `path`.
