@@ -21,16 +21,21 @@ REALobject StreamOver(HANDLE file, bool canWrite) {
     return stream;
 }
 
-// The wide open, or nullptr when it cannot be tried: no wide path, or no wide open function.
-// Any other failure is the file's answer and gives INVALID_HANDLE_VALUE.
+// The wide open, or nullptr when it cannot be tried: no wide path, no wide open function, or
+// one that only answers that it is not implemented (Windows 98 and ME export it so). Any other
+// failure is the file's answer and gives INVALID_HANDLE_VALUE.
 HANDLE OpenWide(REALstring path, const OpenMode &m) {
     GlobalBlock wide = GlobalBlock::Adopt(WidePathFromString(path));
     if (!wide) return nullptr;
     const WCHAR *name = wide.as<WCHAR>();
     DWORD flags = m.attributes | kOpenSecurity;
-    return m.throughHelper
-               ? gSystem.createFileWide(name, m.access, m.share, nullptr, m.disposition, flags, nullptr)
-               : gSystem.createFileW(name, m.access, m.share, nullptr, m.disposition, flags, nullptr);
+    SetLastError(0);
+    HANDLE file =
+        m.throughHelper
+            ? gSystem.createFileWide(name, m.access, m.share, nullptr, m.disposition, flags, nullptr)
+            : gSystem.createFileW(name, m.access, m.share, nullptr, m.disposition, flags, nullptr);
+    if (file == INVALID_HANDLE_VALUE && GetLastError() == ERROR_CALL_NOT_IMPLEMENTED) return nullptr;
+    return file;
 }
 
 // The wide open first. The path's own 8-bit text is tried only when the wide open could not be

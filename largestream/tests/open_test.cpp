@@ -252,7 +252,8 @@ TEST_F(RecordedOpenTest, EveryOpenAsksForIdentificationOnly) {
 }
 
 // After a refused wide open the 8-bit text could name another file (and a create would empty
-// it); it is tried only where the wide open function is missing.
+// it); it is tried only where the wide open function is missing or only answers that it is not
+// implemented (Windows 98 and ME).
 TEST_F(RecordedOpenTest, EightBitRetryOnlyWithoutAWideOpen) {
     struct Row {
         const char *name;
@@ -260,11 +261,16 @@ TEST_F(RecordedOpenTest, EightBitRetryOnlyWithoutAWideOpen) {
         HANDLE answer;
         DWORD error;
         bool retried;
+        const char *after;  // the file's bytes afterwards
     } rows[] = {
-        {"open refused", false, INVALID_HANDLE_VALUE, ERROR_ACCESS_DENIED, false},
-        {"open of a missing file", false, INVALID_HANDLE_VALUE, ERROR_FILE_NOT_FOUND, false},
-        {"create refused", true, INVALID_HANDLE_VALUE, ERROR_ACCESS_DENIED, false},
-        {"create with no wide open function", true, HANDLE(uintptr_t(1)), 0, true},
+        {"open refused", false, INVALID_HANDLE_VALUE, ERROR_ACCESS_DENIED, false, "abc"},
+        {"open of a missing file", false, INVALID_HANDLE_VALUE, ERROR_FILE_NOT_FOUND, false, "abc"},
+        {"create refused", true, INVALID_HANDLE_VALUE, ERROR_ACCESS_DENIED, false, "abc"},
+        {"create with no wide open function", true, HANDLE(uintptr_t(1)), 0, true, ""},
+        {"open, wide open not implemented", false, INVALID_HANDLE_VALUE, ERROR_CALL_NOT_IMPLEMENTED, true,
+         "abc"},
+        {"create, wide open not implemented", true, INVALID_HANDLE_VALUE, ERROR_CALL_NOT_IMPLEMENTED, true,
+         ""},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
@@ -278,7 +284,55 @@ TEST_F(RecordedOpenTest, EightBitRetryOnlyWithoutAWideOpen) {
         }
         gWideAnswer = nullptr;
         EXPECT_EQ(row.retried, !gOpens.empty() && !gOpens.back().wide) << "the 8-bit open was tried";
-        EXPECT_EQ(row.retried ? "" : "abc", FileBytes("data.bin"));
+        EXPECT_EQ(row.after, FileBytes("data.bin"));
+    }
+}
+
+// Where the wide open only answers that it is not implemented, the 8-bit one gives the same
+// streams: the same files open or fail, with the same access, and a create empties the file.
+TEST_F(RecordedOpenTest, WideOpenNotImplementedGivesTheSameStreams) {
+    enum How { Read, Write, Make };
+    struct Row {
+        const char *name;
+        const char *file;  // the file to open, which holds "abc" unless it is "missing.bin"
+        How how;
+        bool opens, canWrite;
+        double length;
+        const char *after;  // the file's bytes after "xyz" was written at the start
+    } rows[] = {
+        {"open to read", "data.bin", Read, true, false, 3.0, "abc"},
+        {"open to write", "data.bin", Write, true, true, 3.0, "xyz"},
+        {"open a missing file to read", "missing.bin", Read, false, false, 0.0, "<missing>"},
+        {"open a missing file to write", "missing.bin", Write, false, false, 0.0, "<missing>"},
+        {"create over a file", "data.bin", Make, true, true, 0.0, "xyz"},
+        {"create a new file", "missing.bin", Make, true, true, 0.0, "xyz"},
+    };
+    for (const Row &row : rows) {
+        for (bool stubbed : {false, true}) {
+            SCOPED_TRACE(std::string(row.name) + (stubbed ? ", wide open not implemented" : ", wide open"));
+            DeleteFileA(PathOf("missing.bin").c_str());
+            PutFile("data.bin", "abc");
+            gOpens.clear();
+            gWideAnswer = stubbed ? INVALID_HANDLE_VALUE : nullptr;
+            gWideError = ERROR_CALL_NOT_IMPLEMENTED;
+            {
+                Held stream(host(), row.how == Make ? Create(row.file) : Open(row.file, row.how == Write));
+                ASSERT_EQ(row.opens, bool(stream));
+                if (stream) {
+                    EXPECT_EQ(row.canWrite, host().GetBool(stream.get(), "CanWrite"));
+                    EXPECT_EQ(row.length, host().GetDouble(stream.get(), "Length"));
+                    Held s(host(), host().NewString("xyz"));
+                    Call<void>(stream.get(), "Write(data as string)", s.str());
+                    // A stream open to write shares the file with nobody.
+                    EXPECT_EQ(!row.canWrite, CanOpen(row.file, GENERIC_READ, FILE_SHARE_READ));
+                }
+            }
+            gWideAnswer = nullptr;
+            EXPECT_EQ(row.after, FileBytes(row.file));
+            // Not implemented: the wide open, then the 8-bit one; otherwise the wide one alone.
+            ASSERT_EQ(stubbed ? 2u : 1u, gOpens.size());
+            EXPECT_EQ(!stubbed, gOpens.back().wide);
+        }
     }
 }
 
