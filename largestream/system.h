@@ -7,6 +7,7 @@
 
 struct LargeStreamSystem {
     decltype(&GetFileAttributesA) getFileAttributesA;
+    // GetCompressedFileSizeA, bound by name at the first call.
     decltype(&GetCompressedFileSizeA) getCompressedFileSizeA;
     decltype(&CreateFileW) createFileW;
     // The frame's CreateFileWide: 0 when the wide open function cannot be had.
