@@ -11,6 +11,30 @@ const char kCalculate[] =
 
 FakeState gFake;
 
+const std::vector<TreeEntry> kMixedTree = {
+    {"v.txt", 10, 0},
+    {"h.txt", 20, FILE_ATTRIBUTE_HIDDEN},
+    {"hdir", kFolder, FILE_ATTRIBUTE_HIDDEN},
+    {"hdir\\inner.txt", 30, 0},
+    {"hdir\\innerhidden.txt", 40, FILE_ATTRIBUTE_HIDDEN},
+    {"hdir\\deeper", kFolder, 0},
+    {"hdir\\deeper\\d.txt", 300, 0},
+    {"vdir", kFolder, 0},
+    {"vdir\\x.txt", 50, 0},
+    {"vdir\\xh.txt", 60, FILE_ATTRIBUTE_HIDDEN},
+    {"vdir\\hsub", kFolder, FILE_ATTRIBUTE_HIDDEN},
+    {"vdir\\hsub\\y.txt", 700, 0},
+};
+
+const std::vector<TreeEntry> kSiblingsTree = {
+    {"a", kFolder, 0},   {"a\\f", 1, 0},    {"denied", kFolder, 0},
+    {"denied\\g", 2, 0}, {"z", kFolder, 0}, {"z\\h", 4, 0},
+};
+
+const std::vector<TreeEntry> kFilesThenSubfolderTree = {
+    {"a.bin", 1, 0}, {"b.bin", 2, 0}, {"c.bin", 4, 0}, {"sub", kFolder, 0}, {"sub\\d.bin", 8, 0},
+};
+
 namespace {
 
 DWORD WINAPI FakeTickCount() { return gFake.clockMs; }

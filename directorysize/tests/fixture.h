@@ -58,6 +58,14 @@ struct TreeEntry {
 };
 constexpr int64_t kFolder = -1;
 
+// Trees more than one test scans.
+// Hidden items at the top, inside a hidden folder and inside a visible one.
+extern const std::vector<TreeEntry> kMixedTree;
+// Folders "a", "denied" and "z" with a file each (1, 2 and 4 bytes), in that order by name.
+extern const std::vector<TreeEntry> kSiblingsTree;
+// In name order: files "a.bin", "b.bin", "c.bin" (1, 2 and 4 bytes), then "sub" with an 8-byte file.
+extern const std::vector<TreeEntry> kFilesThenSubfolderTree;
+
 class DirectorySizeTest : public zrk::PluginTest {
 protected:
     DirectorySizeTest() : PluginTest("ZRKDirectorySizePlugin") {}

@@ -116,17 +116,15 @@ TEST_F(DirectorySizeTest, UnlistableTopFolderFails) {
 
 TEST_F(DirectorySizeTest, UnlistableSubfolderEndsTheWholeScan) {
     MakeTree("chain", {{"mid", kFolder, 0}, {"mid\\denied", kFolder, 0}, {"mid\\denied\\f", 4, 0}});
-    MakeTree("siblings", {{"a", kFolder, 0},
-                          {"a\\f", 1, 0},
-                          {"denied", kFolder, 0},
-                          {"denied\\g", 2, 0},
-                          {"z", kFolder, 0},
-                          {"z\\h", 4, 0}});
+    MakeTree("siblings", kSiblingsTree);
     ASSERT_FALSE(HasFatalFailure());
     UseFakes();
     gFake.sorted = true;
     gFake.failOn = "\\denied\\";
-    const DWORD errors[] = {ERROR_ACCESS_DENIED, ERROR_PATH_NOT_FOUND, ERROR_FILENAME_EXCED_RANGE};
+    // "Not implemented" below the top comes after counting began: the walk does not start again
+    // through the 8-bit listing, which would count the same entries twice.
+    const DWORD errors[] = {ERROR_ACCESS_DENIED, ERROR_PATH_NOT_FOUND, ERROR_FILENAME_EXCED_RANGE,
+                            ERROR_CALL_NOT_IMPLEMENTED};
     for (DWORD error : errors) {
         SCOPED_TRACE("listing error " + std::to_string(error));
         gFake.failError = error;
@@ -187,8 +185,7 @@ TEST_F(DirectorySizeTest, FailedListingNeverReadsAsSuccess) {
 
 TEST_F(DirectorySizeTest, ErrorInTheMiddleOfAListingFailsTheScan) {
     // Sorted: ".", "..", "a.bin", "b.bin", "c.bin", "sub"; the fourth FindNextFileW fails.
-    MakeTree("t",
-             {{"a.bin", 1, 0}, {"b.bin", 2, 0}, {"c.bin", 4, 0}, {"sub", kFolder, 0}, {"sub\\d.bin", 8, 0}});
+    MakeTree("t", kFilesThenSubfolderTree);
     UseFakes();
     gFake.sorted = true;
     gFake.failNextAt = 4;

@@ -7,22 +7,6 @@ namespace {
 
 constexpr DWORD H = FILE_ATTRIBUTE_HIDDEN;
 
-// Hidden items at the top, inside a hidden folder and inside a visible one.
-const std::vector<TreeEntry> kMixedTree = {
-    {"v.txt", 10, 0},
-    {"h.txt", 20, H},
-    {"hdir", kFolder, H},
-    {"hdir\\inner.txt", 30, 0},
-    {"hdir\\innerhidden.txt", 40, H},
-    {"hdir\\deeper", kFolder, 0},
-    {"hdir\\deeper\\d.txt", 300, 0},
-    {"vdir", kFolder, 0},
-    {"vdir\\x.txt", 50, 0},
-    {"vdir\\xh.txt", 60, H},
-    {"vdir\\hsub", kFolder, H},
-    {"vdir\\hsub\\y.txt", 700, 0},
-};
-
 struct TreeRow {
     const char *name;
     std::vector<TreeEntry> tree;

@@ -4,8 +4,6 @@
 
 namespace {
 
-constexpr DWORD H = FILE_ATTRIBUTE_HIDDEN;
-
 // What one scan gave: its result, its totals and every listing it opened.
 struct Scan {
     bool result = false;
@@ -71,20 +69,6 @@ protected:
 };
 
 TEST_F(WideStubTest, TreesGiveTheSameTotals) {
-    const std::vector<TreeEntry> mixed = {
-        {"v.txt", 10, 0},
-        {"h.txt", 20, H},
-        {"hdir", kFolder, H},
-        {"hdir\\inner.txt", 30, 0},
-        {"hdir\\ih.txt", 40, H},
-        {"hdir\\deeper", kFolder, 0},
-        {"hdir\\deeper\\d.txt", 300, 0},
-        {"vdir", kFolder, 0},
-        {"vdir\\x.txt", 50, 0},
-        {"vdir\\xh.txt", 60, H},
-        {"vdir\\hsub", kFolder, H},
-        {"vdir\\hsub\\y.txt", 700, 0},
-    };
     const struct {
         const char *name;
         std::vector<TreeEntry> tree;
@@ -92,12 +76,13 @@ TEST_F(WideStubTest, TreesGiveTheSameTotals) {
         HANDLE stubAnswer;
         Totals expected;
     } rows[] = {
-        {"hidden and visible apart", mixed, true, false, INVALID_HANDLE_VALUE,
+        {"hidden and visible apart", kMixedTree, true, false, INVALID_HANDLE_VALUE,
          With(Visible(5, 2, 1090), 3, 2, 120)},
-        {"hidden folder contents ignored", mixed, true, true, INVALID_HANDLE_VALUE,
+        {"hidden folder contents ignored", kMixedTree, true, true, INVALID_HANDLE_VALUE,
          With(Visible(2, 1, 60), 2, 2, 80)},
-        {"not recursive", mixed, false, false, INVALID_HANDLE_VALUE, With(Visible(1, 1, 10), 1, 1, 20)},
-        {"the stub answers a null handle", mixed, true, false, nullptr, With(Visible(5, 2, 1090), 3, 2, 120)},
+        {"not recursive", kMixedTree, false, false, INVALID_HANDLE_VALUE, With(Visible(1, 1, 10), 1, 1, 20)},
+        {"the stub answers a null handle", kMixedTree, true, false, nullptr,
+         With(Visible(5, 2, 1090), 3, 2, 120)},
         {"dot-names",
          {{".profile", 7, 0}, {".config", kFolder, 0}, {".config\\..x", 3, 0}, {"..dir", kFolder, 0}},
          true,
@@ -134,15 +119,9 @@ TEST_F(WideStubTest, TreesGiveTheSameTotals) {
 
 TEST_F(WideStubTest, FailuresAndCancelsGiveTheSameResults) {
     MakeFile("file.txt", 5);
-    MakeTree("siblings", {{"a", kFolder, 0},
-                          {"a\\f", 1, 0},
-                          {"denied", kFolder, 0},
-                          {"denied\\g", 2, 0},
-                          {"z", kFolder, 0},
-                          {"z\\h", 4, 0}});
+    MakeTree("siblings", kSiblingsTree);
     // Sorted: ".", "..", "a.bin", "b.bin", "c.bin", "sub"; the fourth FindNextFile fails.
-    MakeTree("t",
-             {{"a.bin", 1, 0}, {"b.bin", 2, 0}, {"c.bin", 4, 0}, {"sub", kFolder, 0}, {"sub\\d.bin", 8, 0}});
+    MakeTree("t", kFilesThenSubfolderTree);
     ASSERT_FALSE(HasFatalFailure());
     Totals deniedPartial = Visible(1, 2, 0);  // a failed scan never publishes physical sizes
     deniedPartial.visibleLogical = 1;
@@ -171,31 +150,6 @@ TEST_F(WideStubTest, FailuresAndCancelsGiveTheSameResults) {
         Compare({path, true, false, row.failOn, row.failNextAt, row.cancelAt}, row.result, row.expected,
                 row.wideCalls);
     }
-}
-
-// "Not implemented" from a folder below the top comes after counting began: the scan fails there
-// rather than starting again, which would count the same entries twice.
-TEST_F(WideStubTest, NotImplementedBelowTheTopFailsTheScan) {
-    MakeTree("siblings", {{"a", kFolder, 0},
-                          {"a\\f", 1, 0},
-                          {"denied", kFolder, 0},
-                          {"denied\\g", 2, 0},
-                          {"z", kFolder, 0},
-                          {"z\\h", 4, 0}});
-    ASSERT_FALSE(HasFatalFailure());
-    UseFakes();
-    gFake.sorted = true;
-    gFake.failOn = "\\denied\\";
-    gFake.failError = ERROR_CALL_NOT_IMPLEMENTED;
-    REALobject scanner = NewScanner();
-    EXPECT_FALSE(Update(scanner, Path("siblings"), true));
-    Totals partial = Visible(1, 2, 0);
-    partial.visibleLogical = 1;
-    EXPECT_EQ(Read(scanner), partial);
-    EXPECT_EQ(gFake.patterns,
-              (std::vector<std::string>{Path("siblings") + "\\*.*", Path("siblings\\a") + "\\*.*",
-                                        Path("siblings\\denied") + "\\*.*"}));
-    host().Release(scanner);
 }
 
 // Where the host cannot convert the path, the 8-bit walk takes its bytes as they are, as the
