@@ -1,7 +1,6 @@
 // The folder-tree walk behind DirectorySizeZRK: one depth-first listing pass with timed yields.
 #include "directorysize.h"
 
-#include <cstring>
 #include <cwchar>
 #include <string>
 
@@ -192,27 +191,26 @@ int32_t ScanFolder(Walk &walk, int depth, const typename L::Char *parent, size_t
     return ListFolder<L>(walk, depth, pattern.as<C>(), path, n);
 }
 
-// The system would read the path only up to a NUL, and list a folder other than the one named
-// (perhaps, through the entry for that folder itself, again and again).
-bool HoldsNul(REALstring path) {
-    return std::memchr(StringText(path), 0, size_t(StringLength(path))) != nullptr;
-}
+// A folder item whose path holds a NUL gives none: the system would read it only up to the NUL
+// and list a folder other than the one named (perhaps, through that folder's own entry, again and
+// again).
+int32_t NoPathError(bool namesNoFile) { return namesNoFile ? ERROR_INVALID_NAME : ERROR_PATH_NOT_FOUND; }
 
 // The tree is walked with the wide functions: names with no ANSI form, on volumes without 8.3
 // names, are reached by their own names rather than by a lossy 8-bit form.
 int32_t WalkWide(Walk &walk, REALfolderItem folder) {
-    StringRef path(REALpathFromFolderItem(folder));
-    if (!path) return ERROR_PATH_NOT_FOUND;
-    if (HoldsNul(path.get())) return ERROR_INVALID_NAME;
+    bool namesNoFile = false;
+    StringRef path(PathFromFolderItem(folder, &namesNoFile));
+    if (!path) return NoPathError(namesNoFile);
     GlobalBlock root = GlobalBlock::Adopt(WideRootPath(path.get()));
     if (!root) return -1;
     return ScanFolder<WideListing>(walk, 0, root.as<WCHAR>(), std::wcslen(root.as<WCHAR>()), L"", 0);
 }
 
 int32_t WalkAnsi(Walk &walk, REALfolderItem folder) {
-    StringRef path(SystemPathFromFolderItem(folder));
-    if (!path) return ERROR_PATH_NOT_FOUND;
-    if (HoldsNul(path.get())) return ERROR_INVALID_NAME;
+    bool namesNoFile = false;
+    StringRef path(SystemPathFromFolderItem(folder, &namesNoFile));
+    if (!path) return NoPathError(namesNoFile);
     return ScanFolder<AnsiListing>(walk, 0, path.text(), size_t(path.length()), "", 0);
 }
 

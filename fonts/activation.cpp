@@ -6,12 +6,14 @@
 
 namespace {
 
-// 0: the system took the request, 1: it refused, -1: no function or no path. Both functions
-// share one signature (BOOL is an int), read here as a count.
+// 0: the system took the request, 1: it refused, -1: no function or no path. A path that names
+// no file is refused as a missing file would be, without the system. Both functions share one
+// signature (BOOL is an int), read here as a count.
 int32_t ChangeFontFile(REALfolderItem item, uint32_t onlyLocal, AddFontResourceExFn change) {
     if (!change) return -1;
-    StringRef path(SystemPathFromFolderItem(item));
-    if (!path) return -1;
+    bool namesNoFile = false;
+    StringRef path(SystemPathFromFolderItem(item, &namesNoFile));
+    if (!path) return namesNoFile ? 1 : -1;
     // Only the low byte of a Boolean argument carries the value.
     DWORD flags = (onlyLocal & 0xFFu) ? FR_PRIVATE : 0;
     return change(path.text(), flags, nullptr) > 0 ? 0 : 1;

@@ -14,7 +14,10 @@ struct OpenMode {
     bool throughHelper;  // the wide open goes through CreateFileWide
 };
 
+// The streams are about files: what opened as a device, a pipe or a console is closed again and
+// answers like a missing file (a serial port would block a read until data came).
 REALobject StreamOver(HANDLE file, bool canWrite) {
+    file = KeepDiskFile(file);
     if (!file || file == INVALID_HANDLE_VALUE) return nullptr;
     REALobject stream = NewFileStream(file, canWrite);
     if (!stream) CloseHandle(file);
@@ -28,6 +31,8 @@ HANDLE OpenWide(REALstring path, const OpenMode &m) {
     GlobalBlock wide = GlobalBlock::Adopt(WidePathFromString(path));
     if (!wide) return nullptr;
     const WCHAR *name = wide.as<WCHAR>();
+    // A device name is not opened at all: the open alone changes a serial port's control lines.
+    if (NamesDevice(name)) return INVALID_HANDLE_VALUE;
     DWORD flags = m.attributes | kOpenSecurity;
     SetLastError(0);
     HANDLE file =
@@ -43,10 +48,10 @@ HANDLE OpenWide(REALstring path, const OpenMode &m) {
 // the ANSI code page (and a create would empty that one).
 REALobject OpenStream(REALfolderItem item, const OpenMode &m) {
     if (!item) return nullptr;
-    StringRef path(REALpathFromFolderItem(item));
+    StringRef path(PathFromFolderItem(item));
     if (!path) return nullptr;
     HANDLE file = OpenWide(path.get(), m);
-    if (!file)
+    if (!file && !NamesDevice(path.text()))
         file = gSystem.createFileA(path.text(), m.access, m.share, nullptr, m.disposition,
                                    m.attributes | kOpenSecurity, nullptr);
     return StreamOver(file, m.canWrite);

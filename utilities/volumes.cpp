@@ -43,30 +43,35 @@ REALmemoryBlock FSSpecOf(REALfolderItem item) {
     if (!item) return nullptr;
     // QuickTime takes the path as writable text: it gets a copy, not the host's buffer.
     std::string path;
+    bool namesNoFile = false;
     {
-        StringRef hostPath(SystemPathFromFolderItem(item));
+        StringRef hostPath(SystemPathFromFolderItem(item, &namesNoFile));
         path.assign(hostPath.text(), size_t(hostPath.length()));
     }
+    if (namesNoFile) return nullptr;
     unsigned char spec[kFSSpecSize] = {};
     if (gSystem.nativePathNameToFSSpec(&path[0], spec, 0) != 0) return nullptr;
     return MemoryBlockFromBytes(spec, kFSSpecSize);
 }
 
 // True for anything that stops an exclusive read-write open: held open elsewhere, missing,
-// read-only, a folder, or not writable by this user. The open names the caller at the
-// identification level only: where the path is a named pipe, its server cannot act as the user.
+// read-only, a folder, or not writable by this user. A path that names no file, or names a
+// device, answers as a missing file: a device is never opened (a serial port's control lines
+// would change), and what opens as anything but a disk file is closed at once. The open names
+// the caller at the identification level only: a pipe's server cannot act as the user.
 bool IsDataForkOpenReadWrite(REALfolderItem item) {
-    StringRef path(SystemPathFromFolderItem(item));
-    if (!path) return false;
+    bool namesNoFile = false;
+    StringRef path(SystemPathFromFolderItem(item, &namesNoFile));
+    if (!path) return namesNoFile;
+    if (NamesDevice(path.text())) return true;
     SetLastError(0);
     HANDLE h = gSystem.createFileA(path.text(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
                                    SECURITY_SQOS_PRESENT | SECURITY_IDENTIFICATION, nullptr);
     DWORD error = GetLastError();
-    if (h != INVALID_HANDLE_VALUE) {
-        CloseHandle(h);
-        return false;
-    }
-    return error != 0;
+    if (h == INVALID_HANDLE_VALUE) return error != 0;
+    if (KeepDiskFile(h) == INVALID_HANDLE_VALUE) return true;
+    CloseHandle(h);
+    return false;
 }
 
 const REALmethodDefinition kFolderItemMethods[] = {

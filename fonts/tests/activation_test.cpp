@@ -261,6 +261,32 @@ TEST_F(FontActivationTest, AFolderItemWithoutAPathAnswersMinusOne) {
     host().Release(noPath);
 }
 
+// The system would read "font.ttf<NUL>.evil" as font.ttf: refused as a missing file, unasked.
+TEST_F(FontActivationTest, APathHoldingANulIsRefusedLikeAMissingFile) {
+    UseFakes();
+    gAnswer = 1;  // the system would take whatever it is handed
+    const std::string font = "C:\\fonts\\font.ttf";
+    const struct {
+        const char *name;
+        std::string path;
+    } paths[] = {
+        {"NUL before a second extension", font + std::string("\0.evil", 6)},
+        {"NUL at the end", font + std::string("\0", 1)},
+        {"NUL first", std::string("\0", 1) + font},
+    };
+    for (const auto &path : paths) {
+        for (const char *declaration : {kActivate, kDeactivate}) {
+            for (uint32_t onlyLocal : {0u, 1u}) {
+                SCOPED_TRACE(std::string(path.name) + ", " + declaration + (onlyLocal ? ", local" : ""));
+                REALfolderItem item = host().NewFolderItem(path.path);
+                EXPECT_EQ(Change(declaration, item, onlyLocal), 1);
+                host().Release(item);
+            }
+        }
+    }
+    EXPECT_TRUE(gCalls.empty()) << gCalls.size() << " calls of the font functions";
+}
+
 TEST_F(FontActivationTest, WithoutTheSystemFunctionsBothMethodsAnswerMinusOne) {
     FontsSystem *system = table<FontsSystem>();
     ASSERT_NE(system, nullptr);

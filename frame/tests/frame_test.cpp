@@ -421,4 +421,125 @@ TEST_F(FrameTest, SystemTableExportOnlyInTestBuild) {
     EXPECT_EQ(*plugin->Table<int32_t>(), 0x5A524B31);
 }
 
+// The frame's file helpers, through the second sample plug-in.
+class FrameFileTest : public zrk::PluginTest {
+protected:
+    FrameFileTest() : PluginTest("ZRKFileSamplePlugin") {}
+};
+
+// The system would read such a path only up to the NUL, naming another file: both path helpers
+// drop it, and say that it names no file rather than that there is no path.
+TEST_F(FrameFileTest, PathHoldingANulNamesNoFile) {
+    const struct {
+        const char *name;
+        std::string path;
+        const char *expected;  // nullptr: nil
+        int32_t status;
+    } rows[] = {
+        {"plain path", "C:\\dir\\y.txt", "C:\\dir\\y.txt", 1},
+        {"NUL before a second extension", std::string("C:\\dir\\y.txt\0.evil", 18), nullptr, -1},
+        {"NUL at the end", std::string("C:\\dir\\y.txt\0", 13), nullptr, -1},
+        {"NUL first", std::string("\0C:\\dir", 7), nullptr, -1},
+        {"nothing but a NUL", std::string("\0", 1), nullptr, -1},
+        {"empty path", "", "", 1},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        REALfolderItem item = host().NewFolderItem(row.path);
+        for (const char *decl : {"FilePathZRK as String", "FileRawPathZRK as String"}) {
+            SCOPED_TRACE(decl);
+            REALstring p = host().CallExtension<REALstring>("folderitem", item, decl);
+            EXPECT_EQ(p != nullptr, row.expected != nullptr);
+            if (p && row.expected) {
+                EXPECT_EQ(Host::Text(p), row.expected);
+            }
+            host().Release(p);
+        }
+        EXPECT_EQ(host().CallExtension<int32_t>("folderitem", item, "FilePathStatusZRK as Integer"),
+                  row.status);
+        host().Release(item);
+    }
+    REALfolderItem none = host().NewFolderItemWithoutPath();
+    EXPECT_EQ(host().CallExtension<int32_t>("folderitem", none, "FilePathStatusZRK as Integer"), 0);
+    EXPECT_EQ(host().CallExtension<int32_t>("folderitem", nullptr, "FilePathStatusZRK as Integer"), 0);
+    host().Release(none);
+}
+
+// What the system's full form of a name puts in the device namespace, read from the 8-bit text
+// and from the wide form alike; nothing is opened to find out.
+TEST_F(FrameFileTest, DeviceNamesAreKnownByTheirFullForm) {
+    const struct {
+        const char *path;
+        bool device;
+    } rows[] = {
+        {"NUL", true},
+        {"COM1", true},
+        {"AUX", true},
+        {"CONOUT$", true},
+        {"LPT1:", true},
+        {"C:\\no such folder\\com1.txt", true},  // in any folder, with any extension
+        {"c:\\x\\Nul.", true},
+        {"\\\\.\\pipe\\zrk-frame", true},
+        {"\\\\.\\COM1", true},
+        {"\\\\.\\C:", true},  // the volume, not a file on it
+        {"//./nul", true},
+        {"\\\\.\\C:\\dir\\y.txt", false},
+        {"C:\\dir\\y.txt", false},
+        {"C:\\dir\\COM10", false},
+        {"C:\\dir\\nul-not.txt", false},
+        {"y.txt", false},
+        {"\\\\?\\C:\\dir\\y.txt", false},
+        {"", false},
+    };
+    const char *decl = "FileDeviceZRK(path as String, wide as Boolean) as Boolean";
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.path);
+        REALstring path = host().NewString(row.path);
+        EXPECT_EQ(host().CallGlobal<bool>(decl, path, false), row.device) << "8-bit";
+        EXPECT_EQ(host().CallGlobal<bool>(decl, path, true), row.device) << "wide";
+        host().Release(path);
+    }
+    // Longer than any full path the system can form: left to the open.
+    REALstring path = host().NewString("C:\\" + std::string(40000, 'a'));
+    EXPECT_FALSE(host().CallGlobal<bool>(decl, path, false));
+    EXPECT_FALSE(host().CallGlobal<bool>(decl, path, true));
+    host().Release(path);
+}
+
+// A disk file's handle is kept; a device's, a pipe's or a console's is closed and refused.
+TEST_F(FrameFileTest, OnlyDiskFileHandlesAreKept) {
+    zrk::TempFolder temp("frame-disk");
+    ASSERT_TRUE(temp.made());
+    HANDLE file = CreateFileA(temp.Path("f.bin").c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                              CREATE_ALWAYS, 0, nullptr);
+    HANDLE device = CreateFileA("NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                OPEN_EXISTING, 0, nullptr);
+    HANDLE readEnd = nullptr, writeEnd = nullptr;
+    ASSERT_TRUE(CreatePipe(&readEnd, &writeEnd, nullptr, 0));
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    ASSERT_NE(device, INVALID_HANDLE_VALUE);
+    const struct {
+        const char *name;
+        HANDLE handle;
+        bool kept;
+    } rows[] = {
+        {"disk file", file, true},
+        {"NUL device", device, false},
+        {"pipe", readEnd, false},
+    };
+    const char *decl = "FileKeepDiskZRK(handle as Integer) as Integer";
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        int32_t given = int32_t(uintptr_t(row.handle));
+        int32_t got = host().CallGlobal<int32_t>(decl, given);
+        EXPECT_EQ(got, row.kept ? given : -1);
+        DWORD flags = 0;
+        EXPECT_EQ(GetHandleInformation(row.handle, &flags) != 0, row.kept) << "handle still open";
+    }
+    EXPECT_EQ(host().CallGlobal<int32_t>(decl, int32_t(0)), 0);
+    EXPECT_EQ(host().CallGlobal<int32_t>(decl, int32_t(-1)), -1);
+    CloseHandle(file);
+    CloseHandle(writeEnd);
+}
+
 }  // namespace

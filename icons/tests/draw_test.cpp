@@ -116,6 +116,8 @@ TEST_F(DrawTest, NothingToDrawDrawsNothing) {
         const char *failing;
     } rows[] = {
         {"path that does not exist", missing, false, nullptr},
+        // The system would read the path only up to the NUL: the sample program's.
+        {"path holding a NUL", Item(samplePath + std::string("\0.evil", 6)), false, nullptr},
         {"folder item without a path", pathless, false, nullptr},
         {"nil folder item", nullptr, false, nullptr},
         {"nil graphics", sample, true, nullptr},

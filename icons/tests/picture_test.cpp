@@ -118,6 +118,8 @@ TEST_F(PictureTest, FailuresAnswerNilAndReleaseEverything) {
     } rows[] = {
         {"path that does not exist", Item(missing), nullptr},
         {"missing folder in the path", Item(folder + "nowhere\\sample.exe"), nullptr},
+        // The system would read the path only up to the NUL: the sample program's.
+        {"path holding a NUL", Item(samplePath + std::string("\0.evil", 6)), nullptr},
         {"folder item without a path", ItemWithoutPath(), nullptr},
         {"nil folder item", nullptr, nullptr},
         {"no new picture", sample, "newPicture"},

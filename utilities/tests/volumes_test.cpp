@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -229,6 +230,90 @@ TEST_F(VolumesTest, OpenTestIsTrueForEveryRefusalWithAnError) {
         gRefusal = row.error;
         SetLastError(0xdeadbeef);
         EXPECT_EQ(row.open, Ext<bool>(item, kOpen));
+    }
+}
+
+// The system would read "x.txt<NUL>.evil" as x.txt, and a folder's path cut at a NUL as the
+// folder: every query answers as for a missing file, without asking the system or QuickTime.
+TEST_F(VolumesTest, PathHoldingANulAnswersLikeAMissingFile) {
+    StandInCounters *qt = UseQuickTimeStandIn();
+    ASSERT_NE(nullptr, qt);
+    const std::string file = MakeFile("x.txt");
+    const struct {
+        const char *name;
+        std::string path;
+    } rows[] = {
+        {"folder, NUL, name", folder + std::string("\0\\x.txt", 7)},
+        {"file, NUL, second extension", file + std::string("\0.evil", 6)},
+        {"file, NUL at the end", file + std::string("\0", 1)},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        REALfolderItem item = Item(row.path);
+        EXPECT_EQ(-1, Ext<int32_t>(item, kSizeKB));
+        EXPECT_EQ(-1.0, Ext<double>(item, kSize));
+        EXPECT_EQ(-1, Ext<int32_t>(item, kFreeKB));
+        EXPECT_EQ(-1.0, Ext<double>(item, kFree));
+        EXPECT_TRUE(Ext<bool>(item, kOpen)) << "a missing file cannot be opened";
+        const int asked = qt->toFSSpec;
+        EXPECT_EQ(nullptr, Keep(Ext<REALmemoryBlock>(item, kFSSpec)));
+        EXPECT_EQ(asked, qt->toFSSpec) << "QuickTime was asked";
+    }
+    EXPECT_FALSE(Ext<bool>(Item(file), kOpen)) << "the file itself was left closed";
+}
+
+std::vector<std::string> gOpened;
+HANDLE gOpenAnswer = INVALID_HANDLE_VALUE;
+HANDLE WINAPI SeenOpen(LPCSTR name, DWORD, DWORD, LPSECURITY_ATTRIBUTES, DWORD, DWORD, HANDLE) {
+    gOpened.push_back(name);
+    if (gOpenAnswer == INVALID_HANDLE_VALUE) SetLastError(ERROR_FILE_NOT_FOUND);
+    return gOpenAnswer;
+}
+
+// A device answers as a missing file, and is not opened: a serial port's control lines change
+// with the open alone.
+TEST_F(VolumesTest, OpenTestOfADeviceOpensNothing) {
+    System().createFileA = SeenOpen;
+    gOpenAnswer = INVALID_HANDLE_VALUE;
+    for (const std::string &name :
+         {std::string("NUL"), std::string("COM1"), std::string("CONOUT$"), folder + "\\com1.txt",
+          folder + "\\aux", std::string("\\\\.\\pipe\\zrk-main")}) {
+        SCOPED_TRACE(name);
+        gOpened.clear();
+        EXPECT_TRUE(Ext<bool>(Item(name), kOpen));
+        EXPECT_EQ(std::vector<std::string>(), gOpened) << "the device was opened";
+    }
+}
+
+// What opens as a device, a pipe or a console is closed at once and answers as a missing file.
+TEST_F(VolumesTest, OpenTestClosesHandlesOfOtherThanDiskFiles) {
+    System().createFileA = SeenOpen;
+    const std::string path = MakeFile("plain.bin");
+    for (const char *kind : {"NUL device", "pipe"}) {
+        SCOPED_TRACE(kind);
+        HANDLE writeEnd = nullptr;
+        gOpenAnswer = INVALID_HANDLE_VALUE;
+        if (kind[0] == 'N') {
+            gOpenAnswer = CreateFileA("NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                      nullptr, OPEN_EXISTING, 0, nullptr);
+        } else {
+            ASSERT_TRUE(CreatePipe(&gOpenAnswer, &writeEnd, nullptr, 0));
+        }
+        ASSERT_NE(INVALID_HANDLE_VALUE, gOpenAnswer);
+        gOpened.clear();
+        EXPECT_TRUE(Ext<bool>(Item(path), kOpen));
+        EXPECT_EQ(std::vector<std::string>{path}, gOpened);
+        DWORD flags = 0;
+        EXPECT_FALSE(GetHandleInformation(gOpenAnswer, &flags)) << "the handle was left open";
+        if (writeEnd) CloseHandle(writeEnd);
+    }
+    gOpenAnswer = INVALID_HANDLE_VALUE;
+}
+
+TEST_F(VolumesTest, OpenTestOfRealDevicesIsTrue) {
+    for (const char *name : {"NUL", "CONOUT$", "CONIN$"}) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(Ext<bool>(Item(name), kOpen));
     }
 }
 
