@@ -72,7 +72,7 @@ void StreamConstructor(REALobject self) {
 void StreamClose(REALobject self) {
     StreamFields *f = Fields(self);
     if (!f) return;
-    if (f->readBuffer) GlobalFree(f->readBuffer);
+    if (f->readBuffer) gSystem.globalFree(f->readBuffer);
     f->readBuffer = nullptr;
     f->readBufferSize = 0;
     if (!f->file) return;
@@ -99,9 +99,9 @@ uint8_t *KeptBuffer(StreamFields &f, int32_t count) {
     if (f.readBufferSize >= count) return f.readBuffer;
     int32_t size = f.readBufferSize > kKeptReadBuffer / 2 ? kKeptReadBuffer : 2 * f.readBufferSize;
     if (size < count) size = count;
-    uint8_t *larger = static_cast<uint8_t *>(GlobalAlloc(GMEM_FIXED, SIZE_T(size)));
+    uint8_t *larger = static_cast<uint8_t *>(gSystem.globalAlloc(GMEM_FIXED, SIZE_T(size)));
     if (!larger) return nullptr;
-    if (f.readBuffer) GlobalFree(f.readBuffer);
+    if (f.readBuffer) gSystem.globalFree(f.readBuffer);
     f.readBuffer = larger;
     f.readBufferSize = size;
     return larger;
@@ -125,7 +125,8 @@ Result ReadCount(REALobject self, int32_t count, Result (*make)(const uint8_t *,
         uint8_t *kept = KeptBuffer(*f, count);
         return kept ? ReadThrough(f, kept, count, make) : nullptr;
     }
-    GlobalBlock buffer = GlobalBlock::Adopt(GlobalAlloc(GMEM_FIXED, SIZE_T(count)));
+    GlobalBlock buffer =
+        GlobalBlock::Adopt(gSystem.globalAlloc(GMEM_FIXED, SIZE_T(count)), gSystem.globalFree);
     return buffer ? ReadThrough(f, buffer.as<uint8_t>(), count, make) : nullptr;
 }
 

@@ -21,7 +21,8 @@ DWORD WINAPI CompressedFileSizeByName(LPCSTR path, LPDWORD high) {
 }  // namespace
 
 LargeStreamSystem gSystem = {
-    GetFileAttributesA, CompressedFileSizeByName, CreateFileW, CreateFileWide, CreateFileA,
+    GetFileAttributesA, CompressedFileSizeByName, CreateFileW, CreateFileWide, CreateFileA, GlobalAlloc,
+    GlobalFree,
 };
 
 void *LibrarySystemTable() { return &gSystem; }

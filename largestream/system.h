@@ -1,6 +1,6 @@
 // The system calls the tests must control: Wine can neither set the compressed and encrypted
 // attributes nor report a compressed size other than the logical one, and it shows no open's
-// flags to the file or pipe opened.
+// flags to the file or pipe opened; the read buffers' allocations are counted.
 #pragma once
 
 #include "rb.h"
@@ -13,4 +13,6 @@ struct LargeStreamSystem {
     // The frame's CreateFileWide: 0 when the wide open function cannot be had.
     decltype(&CreateFileWide) createFileWide;
     decltype(&CreateFileA) createFileA;
+    decltype(&GlobalAlloc) globalAlloc;
+    decltype(&GlobalFree) globalFree;
 };

@@ -1,6 +1,9 @@
 // Reading and writing through a stream: integers in both byte orders, strings, blocks,
 // length-prefixed strings, short reads and streams without a file.
 #include "fixture.h"
+#include "system.h"
+
+#include <map>
 
 namespace {
 
@@ -217,6 +220,52 @@ TEST_F(TransferTest, SuccessiveReadsReturnOnlyWhatEachTook) {
     }
     Call<void>(stream.get(), "Close");
     EXPECT_EQ("<nil>", TextOf(Call<REALstring>(stream.get(), "Read(count as integer) as string", 4)));
+}
+
+// The read buffers the library takes from the global heap, by address, with their sizes.
+std::map<HGLOBAL, SIZE_T> gLive;
+HGLOBAL WINAPI CountingAlloc(UINT flags, SIZE_T bytes) {
+    HGLOBAL block = GlobalAlloc(flags, bytes);
+    if (block) gLive[block] = bytes;
+    return block;
+}
+HGLOBAL WINAPI CountingFree(HGLOBAL block) {
+    gLive.erase(block);
+    return GlobalFree(block);
+}
+
+// Reads keep one buffer (growing it to the largest count read, up to 4 MiB) until the stream is
+// closed, by Close or by its destructor; a larger read's buffer is freed at once.
+TEST_F(TransferTest, KeptReadBufferIsFreedByCloseAndTheDestructor) {
+    LargeStreamSystem *system = table<LargeStreamSystem>();
+    ASSERT_NE(nullptr, system);
+    system->globalAlloc = CountingAlloc;
+    system->globalFree = CountingFree;
+    PutFile("data.bin", std::string(size_t(5) << 20, 'd'));
+    for (bool close : {true, false}) {
+        SCOPED_TRACE(close ? "Close" : "destructor");
+        gLive.clear();
+        {
+            Held stream(host(), Open("data.bin", false));
+            ASSERT_TRUE(stream);
+            const char *read = "Read(count as integer) as string";
+            EXPECT_EQ(std::string(10, 'd'), TextOf(Call<REALstring>(stream.get(), read, 10)));
+            ASSERT_EQ(gLive.size(), 1u) << "the buffer is kept";
+            EXPECT_EQ(gLive.begin()->second, SIZE_T(10));
+            EXPECT_EQ(size_t(1000), TextOf(Call<REALstring>(stream.get(), read, 1000)).size());
+            ASSERT_EQ(gLive.size(), 1u) << "a larger one replaces it";
+            EXPECT_EQ(gLive.begin()->second, SIZE_T(1000));
+            EXPECT_EQ(size_t(5) << 20,
+                      TextOf(Call<REALstring>(stream.get(), read, 5 << 20)).size() + 10 + 1000);
+            ASSERT_EQ(gLive.size(), 1u) << "the 5 MiB buffer went at once";
+            EXPECT_EQ(gLive.begin()->second, SIZE_T(1000));
+            if (close) {
+                Call<void>(stream.get(), "Close");
+                EXPECT_TRUE(gLive.empty()) << "Close freed the buffer";
+            }
+        }
+        EXPECT_TRUE(gLive.empty()) << "the buffer outlived its stream";
+    }
 }
 
 TEST_F(TransferTest, WritesOfStrings) {
