@@ -182,7 +182,7 @@ struct Entries {
         if (H().ShouldFail("REALpathFromFolderItem")) return nullptr;
         Record *r = NeedKind(item, RefKind::FolderItem, "REALpathFromFolderItem");
         if (!r || !r->hasPath) return nullptr;
-        return H().MakeString(r->path.data(), int(r->path.size()), kEncodingWindowsLatin1);
+        return H().MakeString(r->path.data(), int(r->path.size()), H().pathEncoding);
     }
 
     static REALfolderItem E_FolderItemFromPath(const char *path) {

@@ -64,8 +64,11 @@ public:
     REALmemoryBlock BlockOver(const void *data);            // size -1, data not owned
     REALfolderItem NewFolderItem(const std::string &path);  // Windows path, byte for byte
     REALfolderItem NewFolderItemWithoutPath();              // REALpathFromFolderItem gives nil
-    REALpicture NewPicture(int width, int height);          // 32-bit DIB section, zero-filled
-    REALgraphics GraphicsOf(REALpicture picture);           // new reference
+    // The encoding REALpathFromFolderItem tags paths with; a host may hand them in another than
+    // the system's own.
+    uint32_t pathEncoding = kEncodingWindowsLatin1;
+    REALpicture NewPicture(int width, int height);  // 32-bit DIB section, zero-filled
+    REALgraphics GraphicsOf(REALpicture picture);   // new reference
 
     // ---- Reading host values ----
     static std::string Text(REALstring s);  // "" for nil

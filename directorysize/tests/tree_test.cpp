@@ -205,6 +205,31 @@ TEST_F(DirectorySizeTest, LinkedFoldersAreCountedButNotEntered) {
     }
 }
 
+// A host that hands its paths in another encoding than the system's: the host converts the root,
+// whose bytes read in the ANSI code page would name no folder.
+TEST_F(DirectorySizeTest, RootInAnotherEncodingIsConvertedByTheHost) {
+    const struct {
+        const char *name;
+        uint32_t encoding;
+        const wchar_t *folder;
+        const char *bytes;
+    } rows[] = {
+        {"UTF-8, a letter with no ANSI form", kEncodingUTF8, L"caf\x00E9 \x03A9", "caf\xC3\xA9 \xCE\xA9"},
+        {"Mac Roman", kEncodingMacRoman, L"caf\x00E9", "caf\x8E"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        MakeFolder(std::wstring(row.folder));
+        MakeFile(std::wstring(row.folder) + L"\\a.bin", 10);
+        ASSERT_FALSE(HasFatalFailure());
+        host().pathEncoding = row.encoding;
+        REALobject scanner = NewScanner();
+        EXPECT_TRUE(Update(scanner, Path(row.bytes), true));
+        EXPECT_EQ(Read(scanner), Visible(1, 0, 10));
+        host().Release(scanner);
+    }
+}
+
 TEST_F(DirectorySizeTest, RootIsReadInTheAnsiCodePageWhenTheHostCannotConvertIt) {
     // "caf\xE9" is Windows Latin-1, the encoding of the host's paths.
     MakeTree("caf\xE9", {{"a.bin", 10, 0}, {"sub", kFolder, 0}, {"sub\\b.bin", 5, 0}});
