@@ -226,6 +226,119 @@ TEST_F(BufferTest, UnallocatableMemoryUsedClosesTheStream) {
     }
 }
 
+// Growth that the block's spare room covers asks the system for nothing: a write whose end plus
+// the margin is exactly the block's size succeeds with every reallocation refused; one byte more
+// needs one, and fails.
+TEST_F(BufferTest, GrowthWithinTheBlocksSpareRoomNeedsNoReallocation) {
+    // Growth from 32768 to 32769 + 32768 takes four times the block: 131072 bytes, spare included.
+    const SIZE_T block = 4 * 32768;
+    struct Row {
+        const char *name;
+        int32_t end;
+        bool stored;
+    } rows[] = {
+        {"end + 32768 is the block's size", int32_t(block) - 32768, true},
+        {"one byte more", int32_t(block) - 32768 + 1, false},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        REALobject s = Create(0);
+        Write(s, std::string(32769, 'a'));
+        ASSERT_EQ(GlobalSize(Buffer(s)), block);
+        ASSERT_EQ(MemoryUsed(s), 32769 + 32768);
+        HGLOBAL before = Buffer(s);
+        Log().reAllocSizes.clear();
+        Log().reAllocLimit = 0;  // every reallocation refused
+        Write(s, std::string(size_t(row.end - 32769), 'b'));
+        Log().reAllocLimit = SIZE_T(-1);
+        EXPECT_EQ(Log().reAllocSizes.empty(), row.stored) << "asked the system";
+        EXPECT_EQ(Buffer(s), before);
+        EXPECT_EQ(Length(s), row.stored ? row.end : 32769);
+        EXPECT_EQ(MemoryUsed(s), row.stored ? row.end + 32768 : 32769 + 32768);
+        EXPECT_EQ(GlobalSize(Buffer(s)), block);
+        host().Release(s);
+    }
+}
+
+// The block's size as the system reports it, for the block of the stream under test.
+HGLOBAL gSizedBlock = nullptr;
+SIZE_T gReportedSize = 0;
+SIZE_T WINAPI ReportedSize(HGLOBAL block) { return block == gSizedBlock ? gReportedSize : GlobalSize(block); }
+
+// Four times the block is the first size asked, but never more than 2^31 - 1 bytes, which
+// MemoryUsed must be able to name: from a block of 512 MiB on, the first size is that cap. With
+// every reallocation refused, the spare halves down to the margin, then the exact size is asked.
+TEST_F(BufferTest, FirstSizeAskedIsCappedBelow2GiB) {
+    struct Row {
+        const char *name;
+        SIZE_T held;
+        SIZE_T first;
+    } rows[] = {
+        {"511 MiB", SIZE_T(511) << 20, SIZE_T(2044) << 20},
+        {"512 MiB", SIZE_T(512) << 20, SIZE_T(INT_MAX)},
+        {"1 GiB", SIZE_T(1) << 30, SIZE_T(INT_MAX)},
+    };
+    table<RamStreamSystem>()->globalSize = ReportedSize;
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        REALobject s = Create(16);
+        Write(s, "abc");
+        gSizedBlock = Buffer(s);
+        gReportedSize = row.held;
+        // A byte beyond what the block holds: the write needs the block to grow.
+        const int32_t at = int32_t(row.held);
+        host().SetInt(s, "Position", at);
+        Log().reAllocSizes.clear();
+        Log().reAllocLimit = 0;
+        host().CallMethod<void>(s, "WriteByte(data as Integer)", int32_t(0x41));
+        Log().reAllocLimit = SIZE_T(-1);
+        const SIZE_T exact = SIZE_T(at) + 1 + 32768;
+        const std::vector<SIZE_T> &asked = Log().reAllocSizes;
+        ASSERT_FALSE(asked.empty());
+        EXPECT_EQ(asked.front(), row.first);
+        EXPECT_EQ(asked.back(), exact) << "the exact size is the last try";
+        for (size_t i = 1; i < asked.size(); i++) EXPECT_LT(asked[i], asked[i - 1]) << "try " << i;
+        EXPECT_EQ(Length(s), 3);
+        EXPECT_EQ(MemoryUsed(s), 16);
+        EXPECT_EQ(Content(s), "abc");
+        gSizedBlock = nullptr;
+        host().Release(s);
+    }
+}
+
+// The spare halves while it stays at least the 32 KiB margin: a spare of exactly 32768 is tried
+// before the exact size.
+TEST_F(BufferTest, HalvedSpareTriesTheMarginBeforeTheExactSize) {
+    const int32_t held = 1 << 20;
+    // Four times the block leaves 65536 bytes of spare beyond the exact size.
+    const SIZE_T exact = 4 * SIZE_T(held) - 65536;
+    const int32_t end = int32_t(exact) - 32768;
+    struct Row {
+        const char *name;
+        SIZE_T limit;
+        std::vector<SIZE_T> asked;
+        bool grew;
+    } rows[] = {
+        {"room for the exact size only", exact, {exact + 65536, exact + 32768, exact}, true},
+        {"room for a spare of 32768", exact + 32768, {exact + 65536, exact + 32768}, true},
+        {"no room", exact - 1, {exact + 65536, exact + 32768, exact}, false},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        REALobject s = Create(held);
+        ASSERT_EQ(GlobalSize(Buffer(s)), SIZE_T(held));
+        host().SetInt(s, "Position", end - 1);
+        Log().reAllocSizes.clear();
+        Log().reAllocLimit = row.limit;
+        host().CallMethod<void>(s, "WriteByte(data as Integer)", int32_t(0x41));
+        Log().reAllocLimit = SIZE_T(-1);
+        EXPECT_EQ(Log().reAllocSizes, row.asked);
+        EXPECT_EQ(Length(s), row.grew ? end : 0);
+        EXPECT_EQ(MemoryUsed(s), row.grew ? int32_t(exact) : held);
+        host().Release(s);
+    }
+}
+
 TEST_F(BufferTest, FailedFirstAllocationGivesAClosedStream) {
     struct Row {
         const char *name;
