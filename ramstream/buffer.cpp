@@ -22,12 +22,6 @@ inline void CopyBytes(unsigned char *to, const unsigned char *from, int32_t coun
     }
 }
 
-void FreeBuffer(StreamFields &s) {
-    if (s.buffer) gSystem.globalFree(s.buffer);
-    s.buffer = nullptr;
-    s.memoryUsed = 0;
-}
-
 // Makes MemoryUsed `size`, from the block's spare room where it has enough, else by growing the
 // block geometrically. Where the address space has no room for that much, less spare is asked
 // for, down to none: a block of exactly `size` is the last try. False when even that cannot be
@@ -55,20 +49,16 @@ bool GrowBuffer(StreamFields &s, int32_t size) {
 
 }  // namespace
 
-void ResizeBuffer(StreamFields &s, int32_t size) {
-    // A negative size can never be allocated; it fails like any other size the system refuses.
-    HGLOBAL block = nullptr;
-    if (size >= 0) {
-        block = s.buffer ? gSystem.globalReAlloc(s.buffer, SIZE_T(size), GMEM_MOVEABLE)
-                         : gSystem.globalAlloc(GMEM_MOVEABLE, SIZE_T(size));
-    }
-    if (!block) {
-        // Also after a failed first allocation: MemoryUsed says what the stream holds, nothing.
-        FreeBuffer(s);
-        return;
-    }
+bool ResizeBuffer(StreamFields &s, int32_t size) {
+    // A negative size can never be allocated; it is refused like any other size the system refuses.
+    if (size < 0) return false;
+    HGLOBAL block = s.buffer ? gSystem.globalReAlloc(s.buffer, SIZE_T(size), GMEM_MOVEABLE)
+                             : gSystem.globalAlloc(GMEM_MOVEABLE, SIZE_T(size));
+    // A refused reallocation leaves the old block valid: the stream keeps it, bytes and all.
+    if (!block) return false;
     s.buffer = block;
     s.memoryUsed = size;
+    return true;
 }
 
 void CloseBuffer(StreamFields &s) {

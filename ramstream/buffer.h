@@ -25,8 +25,9 @@ static_assert(offsetof(StreamFields, memoryUsed) == 8 && offsetof(StreamFields, 
 // Growth leaves this much room beyond the end that was needed.
 constexpr int32_t kGrowthMargin = 32768;
 
-// Makes the buffer exactly `size` bytes; on failure the stream is left without one.
-void ResizeBuffer(StreamFields &s, int32_t size);
+// Makes the buffer exactly `size` bytes. False when the system refuses the size (a negative one
+// always): a stream with a buffer is then left exactly as it was, one without stays without.
+bool ResizeBuffer(StreamFields &s, int32_t size);
 // Frees the buffer: the stream is closed for good.
 void CloseBuffer(StreamFields &s);
 // Extends Length to `end` when it lies beyond it, growing the buffer where needed. False when the

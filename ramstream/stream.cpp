@@ -27,10 +27,10 @@ void SetLength(REALobject self, int32_t, int32_t length) {
     s->length = s->memoryUsed < length ? s->memoryUsed : length;
 }
 
+// A size the system cannot give leaves the stream as it was, like a refused growth.
 void SetMemoryUsed(REALobject self, int32_t, int32_t size) {
     StreamFields *s = Fields(self);
-    if (!s || !s->buffer) return;
-    ResizeBuffer(*s, size);
+    if (!s || !s->buffer || !ResizeBuffer(*s, size)) return;
     if (s->length > s->memoryUsed) s->length = s->memoryUsed;
 }
 
@@ -205,7 +205,7 @@ REALobject CreateStream(int32_t guessSize) {
     s->length = 0;
     s->memoryUsed = 0;
     s->buffer = nullptr;
-    // A stream whose buffer cannot be had is still returned, closed.
+    // A stream whose buffer cannot be had is still returned, closed, with MemoryUsed 0.
     ResizeBuffer(*s, guessSize > 1 ? guessSize : kGrowthMargin);
     return self;
 }

@@ -208,20 +208,42 @@ TEST_F(BufferTest, EmptyBufferReadsNothingUntilAWriteEnlargesIt) {
     host().Release(s);
 }
 
-TEST_F(BufferTest, UnallocatableMemoryUsedClosesTheStream) {
-    for (int32_t size : {-1, INT_MIN, INT_MAX}) {
-        SCOPED_TRACE("MemoryUsed " + std::to_string(size));
+// A MemoryUsed the system cannot give keeps the old block: Length, Position, MemoryUsed and the
+// bytes stay as they were, as after a refused growth.
+TEST_F(BufferTest, RefusedMemoryUsedLeavesTheStreamAsItWas) {
+    struct Row {
+        const char *name;
+        int32_t size;
+        std::vector<SIZE_T> asked;
+    } rows[] = {
+        {"negative", -1, {}},
+        {"most negative", INT_MIN, {}},
+        {"2,000,000,000 bytes on a system short of room", 2000000000, {SIZE_T(2000000000)}},
+        {"2 GiB - 1 bytes on a system short of room", INT_MAX, {SIZE_T(INT_MAX)}},
+        {"a small size the system refuses", 4, {SIZE_T(4)}},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
         Log().reAllocSizes.clear();
         REALobject s = Create(16);
-        Write(s, "abcdef");
-        host().SetInt(s, "MemoryUsed", size);
-        EXPECT_EQ(Buffer(s), nullptr);
-        EXPECT_TRUE(Log().live.empty());
-        EXPECT_EQ(MemoryUsed(s), 0);
-        EXPECT_EQ(Length(s), 0);
-        EXPECT_TRUE(Eof(s));
-        for (SIZE_T asked : Log().reAllocSizes)
-            EXPECT_LE(asked, SIZE_T(INT_MAX)) << "no negative size is passed on";
+        Write(s, "precious");
+        host().SetInt(s, "Position", 3);
+        HGLOBAL before = Buffer(s);
+        Log().reAllocLimit = 1 << 20;
+        if (row.size == 4) Log().failReAlloc = 1;
+        host().SetInt(s, "MemoryUsed", row.size);
+        Log().reAllocLimit = SIZE_T(-1);
+        EXPECT_EQ(Log().reAllocSizes, row.asked) << "no negative size is passed on";
+        EXPECT_EQ(Buffer(s), before) << "the old block is kept";
+        EXPECT_EQ(Log().live.size(), 1u);
+        EXPECT_EQ(MemoryUsed(s), 16);
+        EXPECT_EQ(Length(s), 8);
+        EXPECT_EQ(Position(s), 3);
+        EXPECT_FALSE(Eof(s));
+        EXPECT_EQ(Content(s), "precious");
+        host().SetInt(s, "Position", 8);
+        Write(s, "!");
+        EXPECT_EQ(Content(s), "precious!") << "the stream goes on";
         host().Release(s);
     }
 }
