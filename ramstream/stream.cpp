@@ -76,10 +76,10 @@ void WriteBlock(REALobject self, REALmemoryBlock data, int32_t count) {
     const void *bytes = memoryBlockGetPtr(data);
     // Without bytes there is nothing to copy; an empty write still extends Length to Position.
     if (!bytes && count != 0) return;
-    // A block of known size is never read past its end. A block over outside bytes reports a
-    // negative size and is trusted with the count.
+    // A block of known size is never read past its end: a larger count writes what the block
+    // holds. A block over outside bytes reports a negative size and is trusted with the count.
     int32_t size = memoryBlockGetSize(data);
-    if (size >= 0 && count > size) return;
+    if (size >= 0 && count > size) count = size;
     CopyIn(*s, bytes, count);
 }
 

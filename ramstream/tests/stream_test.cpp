@@ -229,11 +229,12 @@ TEST_F(StreamTest, WritesOverwriteExtendAndLeaveGaps) {
     host().Release(s);
 }
 
-TEST_F(StreamTest, WriteBlockNeverReadsPastTheBlock) {
+TEST_F(StreamTest, WriteBlockWritesAtMostWhatTheBlockHolds) {
     host().SetGuarded(true);  // block bytes end flush against a page that cannot be read
     REALmemoryBlock block = host().NewMemoryBlock(std::string("12345678"));
     static const char outside[] = "outside!";
     REALmemoryBlock over = host().BlockOver(outside);
+    REALmemoryBlock empty = host().NewMemoryBlock(0);
     struct Row {
         const char *name;
         REALmemoryBlock data;
@@ -241,9 +242,15 @@ TEST_F(StreamTest, WriteBlockNeverReadsPastTheBlock) {
         const char *content;
         int32_t length;
     } rows[] = {
-        {"whole block", block, 8, "12345678", 8}, {"part of it", block, 3, "123", 3},
-        {"more than it holds", block, 9, "", 0},  {"negative count", block, -1, "", 0},
-        {"nil block", nullptr, 4, "", 0},         {"block of unknown size", over, 8, "outside!", 8},
+        {"whole block", block, 8, "12345678", 8},
+        {"part of it", block, 3, "123", 3},
+        // A larger count writes what the block holds.
+        {"one more than it holds", block, 9, "12345678", 8},
+        {"far more than it holds", block, 1000, "12345678", 8},
+        {"more than an empty block holds", empty, 5, "", 0},
+        {"negative count", block, -1, "", 0},
+        {"nil block", nullptr, 4, "", 0},
+        {"block of unknown size", over, 8, "outside!", 8},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
@@ -256,6 +263,7 @@ TEST_F(StreamTest, WriteBlockNeverReadsPastTheBlock) {
     }
     host().Release(block);
     host().Release(over);
+    host().Release(empty);
 }
 
 TEST_F(StreamTest, WriteBlockOfABlockWithoutBytesStoresNothing) {
