@@ -370,7 +370,8 @@ TEST_F(FrameTest, GetLibraryFunctionLoadsOnlyFromTrustedPlaces) {
         {".\\zrk-planted.dll", false},
         {"sub\\zrk-planted.dll", false},
         {"sub/zrk-planted.dll", false},
-        // Last: once loaded, the module is found by its bare name too.
+        // Relative to the current folder of that drive, which holds the planted copy.
+        {temp.path().substr(0, 2) + "zrk-planted.dll", false},
         {planted, true},
     };
     const char *decl = "SampleFunctionZRK(lib as String, name as String) as Integer";
@@ -385,8 +386,66 @@ TEST_F(FrameTest, GetLibraryFunctionLoadsOnlyFromTrustedPlaces) {
         EXPECT_EQ(address, row.found ? int32_t(uintptr_t(GetProcAddress(module, "REALPluginMain"))) : 0);
         if (module) FreeLibrary(module);  // lets the folder go
     }
+    // Loaded by its absolute path, the module is found by its bare name too, as loaded already.
+    REALstring absolute = host().NewString(planted), bare = host().NewString("zrk-planted.dll");
+    int32_t byPath = host().CallGlobal<int32_t>(decl, absolute, entry);
+    EXPECT_NE(byPath, 0);
+    EXPECT_EQ(host().CallGlobal<int32_t>(decl, bare, entry), byPath) << "the loaded module by its bare name";
+    if (HMODULE module = GetModuleHandleA("zrk-planted.dll")) FreeLibrary(module);
+    host().Release(absolute);
+    host().Release(bare);
     host().Release(entry);
     EXPECT_TRUE(SetCurrentDirectoryA(previous));
+}
+
+// A name that leaves the system folder is refused even where it leads to a real system library;
+// a bare name that fills the path buffer to its last byte leaves no room for the terminator and
+// is refused too, while one byte shorter loads.
+TEST_F(FrameTest, GetLibraryFunctionKeepsBareNamesInsideTheSystemFolder) {
+    char system[MAX_PATH];
+    UINT n = GetSystemDirectoryA(system, MAX_PATH);
+    ASSERT_GT(n, 0u);
+    ASSERT_LT(n, UINT(MAX_PATH - 16));
+    const std::string folder(system, n);
+    ASSERT_NE(GetFileAttributesA((folder + "\\cabinet.dll").c_str()), INVALID_FILE_ATTRIBUTES);
+    ASSERT_EQ(GetModuleHandleA("cabinet.dll"), nullptr) << "loaded before the test";
+    // Names of MAX_PATH - n - 2 and MAX_PATH - n - 1 characters: the folder, a backslash, the
+    // name and the terminator need MAX_PATH + 1 bytes for the second.
+    auto Named = [](size_t length) { return std::string(length - 4, 'q') + ".dll"; };
+    const std::string fits = Named(MAX_PATH - n - 2), full = Named(MAX_PATH - n - 1);
+    const std::string source = zrk::TestPluginPath("ZRKSamplePlugin");
+    bool copied = true;
+    for (const std::string &name : {fits, full})
+        copied = CopyFileA(source.c_str(), (folder + "\\" + name).c_str(), FALSE) && copied;
+    if (!copied) {
+        for (const std::string &name : {fits, full}) DeleteFileA((folder + "\\" + name).c_str());
+        GTEST_SKIP() << "the system folder cannot be written here";
+    }
+    struct Row {
+        const char *name;
+        std::string library, function;
+        bool found;
+    } rows[] = {
+        {"up and back into the system folder", "..\\system32\\cabinet.dll", "FDICreate", false},
+        {"the same, with forward slashes", "../system32/cabinet.dll", "FDICreate", false},
+        {"bare name one byte short of the buffer", fits, "REALPluginMain", true},
+        {"bare name that fills the buffer", full, "REALPluginMain", false},
+    };
+    const char *decl = "SampleFunctionZRK(lib as String, name as String) as Integer";
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        REALstring library = host().NewString(row.library), function = host().NewString(row.function);
+        EXPECT_EQ(host().CallGlobal<int32_t>(decl, library, function) != 0, row.found);
+        // A refused name is not loaded at all.
+        std::string module = row.library.substr(row.library.find_last_of("\\/") + 1);
+        EXPECT_EQ(GetModuleHandleA(module.c_str()) != nullptr, row.found) << module << " loaded";
+        host().Release(library);
+        host().Release(function);
+    }
+    for (const std::string &name : {fits, full}) {
+        if (HMODULE module = GetModuleHandleA(name.c_str())) FreeLibrary(module);
+        EXPECT_TRUE(DeleteFileA((folder + "\\" + name).c_str())) << "left in the system folder";
+    }
 }
 
 TEST_F(FrameTest, PluginNewInstanceByName) {
