@@ -379,6 +379,33 @@ TEST_F(VolumesTest, MediaLibraryPlantedInTheCurrentFolderIsNeverLoaded) {
     SetCurrentDirectoryA(saved);
 }
 
+// Each routine of the media library is looked up once per load of the library: one missing at
+// the first call stays missing, so a wait loop does not search for it on every pass, even when the
+// library appears later.
+TEST_F(VolumesTest, MediaLibraryMissingAtTheFirstCallStaysMissing) {
+    const std::string late = folder + "\\QTLate.dll";
+    System().quickTimeLibrary = late.c_str();
+    REALfolderItem item = Item(MakeFile("clip.mov"));
+    REALmemoryBlock spec = Block(std::string(262, '\0'));
+    const char *delay = "DelayZRK(time as double, mode as integer)";
+    EXPECT_EQ(nullptr, Keep(Ext<REALmemoryBlock>(item, kFSSpec)));
+    EXPECT_EQ(nullptr, Keep(Global<REALfolderItem>(kFromFSSpec, spec)));
+    Global<void>(delay, 0.02, int32_t(0x42));
+    // Now there is one, and it is loaded in the process.
+    ASSERT_TRUE(CopyFileA((zrk::ExeDir() + "QuickTimeStandIn.dll").c_str(), late.c_str(), FALSE));
+    HMODULE module = LoadLibraryA(late.c_str());
+    ASSERT_NE(nullptr, module);
+    auto calls = reinterpret_cast<StandInCounters *(*)()>(GetProcAddress(module, "StandInCalls"));
+    ASSERT_NE(nullptr, calls);
+    EXPECT_EQ(nullptr, Keep(Ext<REALmemoryBlock>(item, kFSSpec)));
+    EXPECT_EQ(nullptr, Keep(Global<REALfolderItem>(kFromFSSpec, spec)));
+    Global<void>(delay, 0.02, int32_t(0x42));
+    EXPECT_EQ(0, calls()->toFSSpec);
+    EXPECT_EQ(0, calls()->fromFSSpec);
+    EXPECT_EQ(0, calls()->moviesTask);
+    FreeLibrary(module);
+}
+
 TEST_F(VolumesTest, SpecificationRoundTripsThroughQuickTime) {
     StandInCounters *qt = UseQuickTimeStandIn();
     ASSERT_NE(nullptr, qt);
