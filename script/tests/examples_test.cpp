@@ -27,11 +27,6 @@ std::vector<std::string> Examples() {
     return names;
 }
 
-std::string WithoutCarriageReturns(std::string s) {
-    s.erase(std::remove(s.begin(), s.end(), '\r'), s.end());
-    return s;
-}
-
 TEST(GuideExamples, RunOnTheShippedLibraries) {
     std::vector<std::string> names = Examples();
     ASSERT_FALSE(names.empty()) << "no examples in " << Source("docs/examples");
@@ -49,7 +44,8 @@ TEST(GuideExamples, RunOnTheShippedLibraries) {
                                folder);
         EXPECT_EQ(0u, o.code) << o.err;
         EXPECT_EQ("", o.err);
-        EXPECT_EQ(Slurp(Source("docs/examples/" + name + ".out")), WithoutCarriageReturns(o.out));
+        // Byte for byte: Print ends a line with a line feed, EndOfLine is a carriage return and one.
+        EXPECT_EQ(Slurp(Source("docs/examples/" + name + ".out")), o.out);
     }
 }
 
