@@ -145,7 +145,10 @@ TEST_F(FontActivationTest, BindsBothFunctionsOfGdi32ByName) {
               reinterpret_cast<void *>(GetProcAddress(gdi, "RemoveFontResourceExA")));
 }
 
-TEST_F(FontActivationTest, ActivatingARealFontOnlyLocallyMakesItsFaceUsable) {
+// The face is renamed so that no other font file has it: Wine accepts a file whose faces it has
+// already (the original DejaVu Sans is one of the system's), but its removal then finds nothing of
+// that file to take away.
+TEST_F(FontActivationTest, ActivatingARealFontOnlyLocallyMakesItsFaceUsableUntilDeactivated) {
     std::string original = ReadFile(kDejaVuSans);
     if (original.empty()) GTEST_SKIP() << "no DejaVu Sans at " << kDejaVuSans << " (fonts-dejavu-core)";
     // A private face stays for the life of the process should its removal fail: a new name each run.
@@ -165,8 +168,9 @@ TEST_F(FontActivationTest, ActivatingARealFontOnlyLocallyMakesItsFaceUsable) {
     EXPECT_GT(FacesNamed(face), 0) << face << " is not enumerated after the activation";
     EXPECT_EQ(FaceChosenFor(face), face);
 
-    // Leaves the system as it was; Wine's removal result is not what this test is about.
-    RemoveFontResourceExA(path.c_str(), FR_PRIVATE, nullptr);
+    EXPECT_EQ(Change(kDeactivate, item, 1), 0);
+    EXPECT_EQ(FacesNamed(face), 0) << face << " is still enumerated after the deactivation";
+    EXPECT_EQ(Change(kDeactivate, item, 1), 1) << "nothing left to take away";
     host().Release(item);
 }
 
