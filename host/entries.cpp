@@ -4,7 +4,7 @@
 #include "encoding.h"
 #include "entries.h"
 #include "fault.h"
-#include "records.h"
+#include "recordstore.h"
 
 #include <cmath>
 

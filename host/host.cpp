@@ -1,7 +1,7 @@
 // The emulated host: making, counting and freeing host records, and reading host values.
 #include "host.h"
 
-#include "records.h"
+#include "recordstore.h"
 
 #include <winsock.h>
 

@@ -1,7 +1,7 @@
 // The host emulator: a stand-in for the REALbasic host that loads plug-in DLLs, keeps their
 // registrations, makes host objects and strings, calls registered functions and counts references.
 // Host is the facade; its parts: model.h (what was registered), call.h (calls with word arrays),
-// records.h (the live records and their data), entries.cpp (what plug-ins reach through the
+// recordstore.h (the live records and their data), entries.cpp (what plug-ins reach through the
 // resolver), registry.cpp (loading and reading the records), access.cpp (properties).
 #pragma once
 

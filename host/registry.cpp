@@ -4,7 +4,7 @@
 #include "fault.h"
 #include "entries.h"
 #include "loaderror.h"
-#include "records.h"
+#include "recordstore.h"
 
 #include <algorithm>
 

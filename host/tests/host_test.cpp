@@ -1,7 +1,7 @@
 // The emulator itself: record layouts, reference accounting, conversions, guard pages.
 #include "testing.h"
 
-#include "../records.h"
+#include "recordstore.h"
 
 #include <cmath>
 

@@ -1,5 +1,5 @@
 // The live record store and the data heap beside it.
-#include "records.h"
+#include "recordstore.h"
 
 #include "host.h"
 
