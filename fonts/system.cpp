@@ -1,7 +1,7 @@
 // The library's system table; registration binds both functions by name.
 #include "families.h"
 
-#include "rb.h"
+#include "hostinterface.h"
 
 // Either stays null on a system without the function.
 FontsSystem gSystem = {nullptr, nullptr};

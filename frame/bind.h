@@ -1,7 +1,7 @@
 // Binding host entries by name: inside the frame only.
 #pragma once
 
-#include "rb.h"
+#include "hostinterface.h"
 
 void *ResolveHostEntry(const char *name);
 

@@ -1,6 +1,6 @@
 // Shared value helpers: host values from bytes, paths from folder items and the checks that keep
 // them to files, functions by name.
-#include "rb.h"
+#include "hostinterface.h"
 
 #include <cstring>
 

@@ -2,7 +2,7 @@
 // properties, the fixed-result functions of records with nothing behind them, global methods.
 #pragma once
 
-#include "rb.h"
+#include "hostinterface.h"
 
 #include <cstddef>
 

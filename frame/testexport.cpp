@@ -1,4 +1,4 @@
 // Test builds only: hands the library's system table to the tests.
-#include "rb.h"
+#include "hostinterface.h"
 
 extern "C" void *ZRKSystemTable(void) { return LibrarySystemTable(); }

@@ -1,7 +1,7 @@
 // Text conversions between raw bytes, UTF-8, UTF-16, US-ASCII, Mac Roman and Windows Latin 1.
 #include "encoding.h"
 
-#include "../frame/rb.h"
+#include "hostinterface.h"
 
 #include <vector>
 

@@ -2,7 +2,7 @@
 // read from the records, and the list of registrations in the order they were made.
 #pragma once
 
-#include "../frame/rb.h"
+#include "hostinterface.h"
 
 #include <string>
 #include <vector>

@@ -3,7 +3,7 @@
 // flags to the file or pipe opened; the read buffers' allocations are counted.
 #pragma once
 
-#include "rb.h"
+#include "hostinterface.h"
 
 struct LargeStreamSystem {
     decltype(&GetFileAttributesA) getFileAttributesA;

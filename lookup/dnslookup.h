@@ -1,7 +1,7 @@
 // The DNSLookupZRK class as the look-ups see it.
 #pragma once
 
-#include "rb.h"
+#include "hostinterface.h"
 
 #include <winsock.h>
 

@@ -2,7 +2,7 @@
 // can be played without asking a real name server.
 #pragma once
 
-#include "rb.h"
+#include "hostinterface.h"
 
 #include <winsock.h>
 

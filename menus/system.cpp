@@ -1,7 +1,7 @@
 // The library's system table, filled with the real calls.
 #include "alert.h"
 
-#include "rb.h"
+#include "hostinterface.h"
 
 MenusSystem gSystem = {MessageBoxA, GlobalAlloc, GlobalFree};
 

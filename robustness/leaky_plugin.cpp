@@ -1,7 +1,7 @@
 // A plug-in with known faults, to show that the sweep finds them: a leaked string, a reference
 // returned twice over, a reference dropped that was only borrowed, and a byref argument replaced
 // by a string already freed; beside them, two functions without fault.
-#include "rb.h"
+#include "hostinterface.h"
 
 namespace {
 

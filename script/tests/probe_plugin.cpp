@@ -1,7 +1,7 @@
 // A plug-in that exists for the runner's tests: overloads, byref parameters, every value type,
 // computed properties with and without parameters, a constructor with arguments, and three
 // known faults (a leaked object, a leaked string, a crash).
-#include "rb.h"
+#include "hostinterface.h"
 
 #include <cstdio>
 #include <cstring>

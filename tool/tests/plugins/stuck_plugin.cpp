@@ -1,7 +1,7 @@
 // A plug-in whose entry never returns (ZRK_CRASH 0), crashes in its own code while registering
 // (ZRK_CRASH 1), or hands the host a declaration on a page it made unreadable (ZRK_CRASH 2):
 // zrkhost must end on its own and say where it was.
-#include "rb.h"
+#include "hostinterface.h"
 
 namespace {
 

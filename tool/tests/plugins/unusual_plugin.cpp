@@ -1,7 +1,7 @@
 // A plug-in whose declarations zrkhost must report faithfully and find fault with: non-ASCII
 // names in UTF-8 and in other encodings, quotes and control characters, a declaration that cannot
 // be read, names registered twice. ZRK_VARIANT 1 changes one declaration, 2 adds one.
-#include "rb.h"
+#include "hostinterface.h"
 
 namespace {
 

@@ -1,4 +1,7 @@
-// Host interface of every plug-in: record layouts, host entry stubs and the shared value helpers.
+// The host interface every plug-in is built against: reference types, the record layouts the host
+// reads (pinned below), the host entry stubs and what each library supplies; then the holders and
+// value helpers the frame gives every library over that interface. The emulator reads the same
+// layouts from here.
 #pragma once
 
 #include <windows.h>
