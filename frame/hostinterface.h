@@ -235,9 +235,11 @@ private:
     GlobalFreeFunction free_;
 };
 
-// ---- Shared value helpers ----
+// ---- Shared value helpers (values.cpp) ----
 REALmemoryBlock MemoryBlockFromBytes(const void *bytes, int32_t length);
 REALstring StringFromBytes(const void *bytes, int32_t length, uint32_t encoding);
+
+// ---- Paths, and the checks that keep them to files (paths.cpp) ----
 // The item's path as the host gives it, or nil when it has none. A path holding a NUL names no
 // file: it is dropped too, and `namesNoFile` (when given) set, for callers whose answer for a
 // missing file differs from the one for no path.
@@ -245,6 +247,7 @@ REALstring PathFromFolderItem(REALfolderItem item, bool *namesNoFile = nullptr);
 // The same path in the encoding of the "System" font (the unconverted one where the host cannot
 // convert it): the text the 8-bit file functions take.
 REALstring SystemPathFromFolderItem(REALfolderItem item, bool *namesNoFile = nullptr);
+WCHAR *WidePathFromString(REALstring s);  // GlobalFree the result
 // Whether the system takes the path for a device rather than a file (NUL, COM1, CONOUT$,
 // "\\.\pipe\x"...). Decided from the name, before anything is opened: opening a serial port
 // already changes its control lines.
@@ -253,7 +256,8 @@ bool NamesDevice(const WCHAR *path);
 // `file` where it is a disk file (or no handle: 0, INVALID_HANDLE_VALUE); any other handle, of a
 // device, pipe or console, is closed and INVALID_HANDLE_VALUE given in its place.
 HANDLE KeepDiskFile(HANDLE file);
+
+// ---- System functions by name (libraryfunctions.cpp) ----
 void *GetLibraryFunction(const char *library, const char *function);
 HANDLE CreateFileWide(LPCWSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security,
                       DWORD disposition, DWORD flags, HANDLE templateFile);
-WCHAR *WidePathFromString(REALstring s);  // GlobalFree the result
