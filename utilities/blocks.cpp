@@ -33,8 +33,6 @@ void StringMemoryBlockDestructor(REALobject instance) {
 // The host record words searched for the data address of a memory block.
 constexpr int kProbeWords = 20;
 
-}  // namespace
-
 REALmemoryBlock StringToMemoryBlock(REALstring s) {
     if (!s) return nullptr;
     int32_t n = StringLength(s);
@@ -100,7 +98,33 @@ const REALproperty kStringMemoryBlockProperties[] = {
     ComputedProperty("StorageString", "String", FN(StorageStringGetter)),
 };
 
+// The area's global methods, in three runs of the library's registration order.
+const REALmethodDefinition kConversionGlobals[] = {
+    {FN(StringToMemoryBlock), nullptr, "StringToMemoryBlockZRK(s as string) as memoryblock", 0},
+    {FN(StringToMemoryBlockByReference), nullptr,
+     "StringToMemoryBlockByReferenceZRK(s as string) as memoryblock", 0},
+    {FN(MemoryBlockToString), nullptr, "MemoryBlockToStringZRK(s as memoryblock) as string", 0},
+    {FN(MemoryBlockToStringWithLength), nullptr,
+     "MemoryBlockToStringWithLengthZRK(s as memoryblock,len as integer) as string", 0},
+};
+
+const REALmethodDefinition kCloneBlockGlobals[] = {
+    {FN(CloneMemoryBlock), nullptr, "CloneMemoryBlockZRK(s as memoryblock) as memoryblock", 0},
+    {FN(CloneMemoryBlockWithLength), nullptr,
+     "CloneMemoryBlockWithLengthZRK(s as memoryblock,len as integer) as memoryblock", 0},
+};
+
+const REALmethodDefinition kStringMemoryBlockGlobals[] = {
+    {FN(NewStringMemoryBlock), nullptr, "NewStringMemoryBlockZRK(data as string) as StringMemoryBlockZRK", 0},
+};
+
+}  // namespace
+
 REALclassDefinition gStringMemoryBlockClass =
     ClassRecord("StringMemoryBlockZRK", sizeof(StringMemoryBlockData), kStringMemoryBlockProperties, nullptr)
         .Super("MemoryBlock")
         .Destructor(FN(StringMemoryBlockDestructor));
+
+void RegisterConversionGlobals() { RegisterGlobals(kConversionGlobals); }
+void RegisterCloneBlockGlobals() { RegisterGlobals(kCloneBlockGlobals); }
+void RegisterStringMemoryBlockGlobals() { RegisterGlobals(kStringMemoryBlockGlobals); }

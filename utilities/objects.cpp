@@ -35,8 +35,6 @@ __attribute__((noinline, noipa)) int32_t AnswerThirdErr(int32_t, int32_t, int32_
 
 int32_t AddressOf(const void *p) { return int32_t(uint32_t(reinterpret_cast<uintptr_t>(p))); }
 
-}  // namespace
-
 REALobject NewInstance(REALstring className) {
     return PluginNewInstance(reinterpret_cast<const char *>(StringText(className)));
 }
@@ -63,4 +61,29 @@ const REALmethodDefinition kObjectMethods[] = {
     {FN(ObjectAddress), nullptr, "MemoryAddressZRK as Integer", 0},
 };
 
+// The area's global methods, in three runs of the library's registration order.
+const REALmethodDefinition kNewInstanceGlobals[] = {
+    {FN(NewInstance), nullptr, "NewInstanceZRK(ClassName as string) as object", 0},
+};
+
+const REALmethodDefinition kRoutineGlobals[] = {
+    {FN(ReturnErrPtr), nullptr, "ReturnErrPtrZRK as Integer", 0},
+    {FN(ReturnOutPtr), nullptr, "ReturnOutPtrZRK as Integer", 0},
+    {FN(ReturnInPtr), nullptr, "ReturnInPtrZRK as Integer", 0},
+};
+
+// Record addresses and reference counts.
+const REALmethodDefinition kAddressGlobals[] = {
+    {FN(ObjectAddress), nullptr, "GetObjectMemoryAddressZRK(o as object) as integer", 0},
+    {FN(StringAddress), nullptr, "GetStringMemoryAddressZRK(s as string) as integer", 0},
+    {FN(ObjectLockCount), nullptr, "GetObjectLockCountZRK(o as object) as integer", 0},
+    {FN(StringLockCount), nullptr, "GetStringLockCountZRK(s as string) as integer", 0},
+};
+
+}  // namespace
+
 REALclassDefinition gObjectExtension = ExtensionRecord("object", kObjectMethods);
+
+void RegisterNewInstanceGlobals() { RegisterGlobals(kNewInstanceGlobals); }
+void RegisterRoutineGlobals() { RegisterGlobals(kRoutineGlobals); }
+void RegisterAddressGlobals() { RegisterGlobals(kAddressGlobals); }

@@ -64,8 +64,6 @@ bool ReadControl(DWORD type, DWORD &result) {
     return read;
 }
 
-}  // namespace
-
 // The level is not limited to 0..65535: what the product gives is written, wrapped to 32 bits.
 void SetSoundVolume(double percent) { WriteControl(kVolumeControl, LowWordOfTruncated(percent * 65535.0)); }
 
@@ -83,3 +81,14 @@ bool GetSoundMute() {
     DWORD muted = 0;
     return ReadControl(kMuteControl, muted) && muted == 1;
 }
+
+const REALmethodDefinition kSoundGlobals[] = {
+    {FN(SetSoundVolume), nullptr, "SetSoundVolumeZRK(percent as double)", 0},
+    {FN(GetSoundVolume), nullptr, "GetSoundVolumeZRK as double", 0},
+    {FN(SetSoundMute), nullptr, "SetSoundMuteZRK(mute as boolean)", 0},
+    {FN(GetSoundMute), nullptr, "GetSoundMuteZRK as boolean", 0},
+};
+
+}  // namespace
+
+void RegisterSoundGlobals() { RegisterGlobals(kSoundGlobals); }

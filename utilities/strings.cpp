@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+namespace {
+
 int32_t GetHash32(REALstring s) {
     const unsigned char *text = StringText(s);
     uint32_t n = uint32_t(StringLength(s));
@@ -69,3 +71,31 @@ REALstring BitwiseXORStringBytes(REALstring s, int32_t v) {
     }
     return StringFromBytes(work, n, kEncodingRaw);
 }
+
+// The area's global methods, in four runs of the library's registration order.
+const REALmethodDefinition kHashGlobals[] = {
+    {FN(GetHash32), nullptr, "GetHash32ZRK(s as string) as integer", 0},
+};
+
+// Encoding tags and four-character codes.
+const REALmethodDefinition kEncodingGlobals[] = {
+    {FN(GetEncodingOfString), nullptr, "GetEncodingOfStringZRK(s as string) as integer", 0},
+    {FN(SetEncodingOfString), nullptr, "SetEncodingOfStringZRK(s as string, encoding as integer)", 0},
+    {FN(StringFromOSType), nullptr, "StringFromOSTypeZRK(int as integer) as string", 0},
+    {FN(OSTypeFromString), nullptr, "OSTypeFromStringZRK(str as string) as integer", 0},
+};
+
+const REALmethodDefinition kCloneStringGlobals[] = {
+    {FN(CloneString), nullptr, "CloneStringZRK(s as string) as string", 0},
+};
+
+const REALmethodDefinition kXorGlobals[] = {
+    {FN(BitwiseXORStringBytes), nullptr, "BitwiseXORStringBytesZRK(s as string, v as integer) as string", 0},
+};
+
+}  // namespace
+
+void RegisterHashGlobals() { RegisterGlobals(kHashGlobals); }
+void RegisterEncodingGlobals() { RegisterGlobals(kEncodingGlobals); }
+void RegisterCloneStringGlobals() { RegisterGlobals(kCloneStringGlobals); }
+void RegisterXorGlobals() { RegisterGlobals(kXorGlobals); }

@@ -131,8 +131,6 @@ void FillWinRun(StyleData *d, const WinRecord &r, const unsigned char colour[3])
     d->textSize = int32_t(r.size);
 }
 
-}  // namespace
-
 // Elements are taken only while they lie wholly within the styles data: a count beyond the data
 // is cut to the whole elements present, and the last of them runs to the end of the text.
 REALobject DecompileMacStyleData(REALstring text, REALstring styles) {
@@ -185,3 +183,14 @@ REALobject DecompileWinStyleData(REALstring text, REALstring styles) {
     }
     return runs.Finish();
 }
+
+const REALmethodDefinition kStyleDecodeGlobals[] = {
+    {FN(DecompileMacStyleData), nullptr,
+     "DecompileMacStyleDataZRK(text as string, styles as string) as StyleDataListZRK", 0},
+    {FN(DecompileWinStyleData), nullptr,
+     "DecompileWinStyleDataZRK(text as string, styles as string) as StyleDataListZRK", 0},
+};
+
+}  // namespace
+
+void RegisterStyleDecodeGlobals() { RegisterGlobals(kStyleDecodeGlobals); }

@@ -8,8 +8,6 @@ namespace {
 
 enum : uint32_t { kNoSleep = 0x40, kNoYield = 0x02, kNoMovies = 0x08 };
 
-}  // namespace
-
 void DelayWithMode(double time, int32_t mode) {
     if (!(time > 0.0)) return;
     UtilitiesSystem &sys = gSystem;
@@ -47,3 +45,24 @@ REALstring SystemFont() {
 
 // Ticks of 1/60 second.
 int32_t GetDoubleClickInterval() { return int32_t(uint32_t(GetDoubleClickTime()) * 60u / 1000u); }
+
+// The area's global methods, in two runs of the library's registration order.
+const REALmethodDefinition kDelayGlobals[] = {
+    {FN(Delay), nullptr, "DelayZRK(time as double)", 0},
+    {FN(DelayWithMode), nullptr, "DelayZRK(time as double, mode as integer)", 0},
+};
+
+// The cursor and the system's look.
+const REALmethodDefinition kCursorAndLookGlobals[] = {
+    {FN(ShowCursorOnce), nullptr, "ShowCursorZRK", 0},
+    {FN(HideCursorOnce), nullptr, "HideCursorZRK", 0},
+    {FN(ObscureCursor), nullptr, "ObscureCursorZRK", 0},
+    {FN(FlashMenuBar), nullptr, "FlashMenuBarZRK", 0},
+    {FN(SystemFont), nullptr, "SystemFontZRK as string", 0},
+    {FN(GetDoubleClickInterval), nullptr, "GetDoubleClickIntervalZRK as integer", 0},
+};
+
+}  // namespace
+
+void RegisterDelayGlobals() { RegisterGlobals(kDelayGlobals); }
+void RegisterCursorAndLookGlobals() { RegisterGlobals(kCursorAndLookGlobals); }

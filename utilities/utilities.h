@@ -1,4 +1,5 @@
-// What the areas of ZRKMainPlugin hand to its registration: class records and global methods.
+// What the areas of ZRKMainPlugin share: the system table, the class records and runs of global
+// methods the registration takes, the style-run record and the run list.
 #pragma once
 
 #include "records.h"
@@ -42,8 +43,7 @@ struct StyleData {
     int32_t textLength;
     int32_t style;
 };
-REALobject DecompileMacStyleData(REALstring text, REALstring styles);
-REALobject DecompileWinStyleData(REALstring text, REALstring styles);
+
 // Takes over the run list: the list object owns its nodes and their references from then on.
 struct RunNode {
     RunNode *next;
@@ -52,54 +52,30 @@ struct RunNode {
 REALobject NewStyleDataList(RunNode *runs, int32_t count);
 void FreeRunList(RunNode *runs);
 
-// Strings.
-int32_t GetHash32(REALstring s);
-int32_t GetEncodingOfString(REALstring s);
-void SetEncodingOfString(REALstring s, int32_t encoding);
-REALstring StringFromOSType(int32_t code);
-int32_t OSTypeFromString(REALstring s);
-REALstring CloneString(REALstring s);
-REALstring BitwiseXORStringBytes(REALstring s, int32_t v);
-
-// Memory blocks.
-REALmemoryBlock StringToMemoryBlock(REALstring s);
-REALmemoryBlock StringToMemoryBlockByReference(REALstring s);
-REALstring MemoryBlockToString(REALmemoryBlock block);
-REALstring MemoryBlockToStringWithLength(REALmemoryBlock block, int32_t length);
-REALmemoryBlock CloneMemoryBlock(REALmemoryBlock block);
-REALmemoryBlock CloneMemoryBlockWithLength(REALmemoryBlock block, int32_t length);
-REALobject NewStringMemoryBlock(REALstring data);
-
-// Host records: instances, addresses, reference counts, fixed routines.
-REALobject NewInstance(REALstring className);
-int32_t ObjectAddress(REALobject o);
-int32_t StringAddress(REALstring s);
-int32_t ObjectLockCount(REALobject o);
-int32_t StringLockCount(REALstring s);
-int32_t ReturnErrPtr();
-int32_t ReturnOutPtr();
-int32_t ReturnInPtr();
-
-// Sound volume and mute.
-void SetSoundVolume(double percent);
-double GetSoundVolume();
-void SetSoundMute(bool mute);
-bool GetSoundMute();
-
-// Waiting, cursor and the system's look.
-void Delay(double time);
-void DelayWithMode(double time, int32_t mode);
-void ShowCursorOnce();
-void HideCursorOnce();
-void ObscureCursor();
-void FlashMenuBar();
-REALstring SystemFont();
-int32_t GetDoubleClickInterval();
-
-// Folder items from QuickTime file specifications and Mac file references.
-REALfolderItem NewFolderItemFSSpec(REALmemoryBlock fsspec);
-REALfolderItem NewFolderItemFSRef(REALmemoryBlock fsref);
-REALfolderItem NewFolderItemFSRefName(REALmemoryBlock fsref, REALstring name);
+// The global methods: one function for each run of the registration order (registration.cpp),
+// defined by each area after the functions its tables name.
+// styledecode.cpp
+void RegisterStyleDecodeGlobals();
+// strings.cpp
+void RegisterHashGlobals();
+void RegisterEncodingGlobals();
+void RegisterCloneStringGlobals();
+void RegisterXorGlobals();
+// blocks.cpp
+void RegisterConversionGlobals();
+void RegisterCloneBlockGlobals();
+void RegisterStringMemoryBlockGlobals();
+// objects.cpp
+void RegisterNewInstanceGlobals();
+void RegisterRoutineGlobals();
+void RegisterAddressGlobals();
+// timing.cpp
+void RegisterDelayGlobals();
+void RegisterCursorAndLookGlobals();
+// sound.cpp
+void RegisterSoundGlobals();
+// volumes.cpp
+void RegisterFileSpecGlobals();
 
 // The low 32 bits of x truncated toward zero to a 64-bit integer. NaN, the infinities and
 // magnitudes of 2^63 or more have no such integer; they give 0, the low word of the value the

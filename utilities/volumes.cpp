@@ -89,10 +89,6 @@ const REALmethodDefinition kFolderItemMethods[] = {
     {FN(AlwaysFalse), nullptr, "IsFileResourceForkOpenReadWriteZRK as boolean", 0},
 };
 
-}  // namespace
-
-REALclassDefinition gFolderItemExtension = ExtensionRecord("folderitem", kFolderItemMethods);
-
 // A block that records a size too small for a file specification is refused rather than read
 // past its end; a block of unknown size (-1) is taken to hold one.
 REALfolderItem NewFolderItemFSSpec(REALmemoryBlock fsspec) {
@@ -110,3 +106,16 @@ REALfolderItem NewFolderItemFSSpec(REALmemoryBlock fsspec) {
 
 REALfolderItem NewFolderItemFSRef(REALmemoryBlock) { return nullptr; }
 REALfolderItem NewFolderItemFSRefName(REALmemoryBlock, REALstring) { return nullptr; }
+
+const REALmethodDefinition kFileSpecGlobals[] = {
+    {FN(NewFolderItemFSSpec), nullptr, "NewFolderItemFSSpecZRK(fsspec as memoryblock) as FolderItem", 0},
+    {FN(NewFolderItemFSRef), nullptr, "NewFolderItemFSRefZRK(fsref as memoryblock) as FolderItem", 0},
+    {FN(NewFolderItemFSRefName), nullptr,
+     "NewFolderItemFSRefNameZRK(fsref as memoryblock,name as string) as FolderItem", 0},
+};
+
+}  // namespace
+
+REALclassDefinition gFolderItemExtension = ExtensionRecord("folderitem", kFolderItemMethods);
+
+void RegisterFileSpecGlobals() { RegisterGlobals(kFileSpecGlobals); }
