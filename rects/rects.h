@@ -16,8 +16,3 @@ REALobject MakeDoublePointZRK(double x, double y);
 void UseZRKRectPlugin();
 int32_t MacZoomRectZRK(REALobject fromRect, REALobject toRect, int32_t steps, int32_t zoomAcceleration);
 REALobject GetAvailableWindowPositioningBoundsZRK();
-
-// Integer coordinates wrap on overflow like the 32-bit machine words they are; the sums are
-// formed unsigned so that the wrap is defined.
-inline int32_t WrapAdd(int32_t a, int32_t b) { return int32_t(uint32_t(a) + uint32_t(b)); }
-inline int32_t WrapSub(int32_t a, int32_t b) { return int32_t(uint32_t(a) - uint32_t(b)); }
