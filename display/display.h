@@ -110,8 +110,7 @@ void RegisterResolutionClass();
 // The library's system table (system.cpp).
 extern DisplaySystem gSystem;
 
-// Library-wide state.
-extern const bool resolutionLibraryPresent;
+// Library-wide state: the display a DisplayZRK stood for is no longer served by it.
 void ForgetLiveDisplay(int32_t displayNum);
 
 enum { kRampEntries = 768 };  // red, green, blue, 256 each

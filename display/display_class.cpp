@@ -6,7 +6,7 @@ namespace {
 // The controller behind an attached instance, or nullptr: every method then gives its neutral
 // result. Script integers reach the controller cut to 16 bits.
 DisplayController *Backed(REALobject self) {
-    if (!resolutionLibraryPresent || !self) return nullptr;
+    if (!self) return nullptr;
     DisplayFields *f = DisplayFieldsOf(self);
     return f->attached ? f->controller : nullptr;
 }
@@ -21,12 +21,9 @@ template <class Operation> REALobject ResolutionFrom(REALobject self, int16_t in
     return ResolutionController::Create(*d, mode, index);
 }
 
-void Construct(REALobject self) {
-    if (resolutionLibraryPresent) DisplayFieldsOf(self)->attached = 0;
-}
+void Construct(REALobject self) { DisplayFieldsOf(self)->attached = 0; }
 
 void Destruct(REALobject self) {
-    if (!resolutionLibraryPresent) return;
     DisplayFields *f = DisplayFieldsOf(self);
     if (!f->attached) return;
     ForgetLiveDisplay(f->displayNum);

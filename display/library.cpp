@@ -1,50 +1,42 @@
 // Library-wide state, the global methods and the registration routine.
 #include "display.h"
 
-const bool resolutionLibraryPresent = true;
-
 namespace {
 
-int16_t displayCount = 0;
-REALobject *liveDisplays = nullptr;  // the DisplayZRK standing for each display; no references held
+// The one display served: the primary one.
+constexpr int16_t kPrimaryDisplay = 0;
+constexpr int32_t kDisplayCount = 1;
+REALobject gLiveDisplay = nullptr;  // the DisplayZRK standing for it; no reference held
 
-int32_t DisplayCount() { return displayCount; }
+int32_t DisplayCount() { return kDisplayCount; }
 
 // The display object is shared: while one is alive every caller gets it with a new reference.
 REALobject GetDisplay(int32_t num) {
-    if (!resolutionLibraryPresent || !liveDisplays) return nullptr;
-    if (num < 0 || num > displayCount - 1) return nullptr;
-    if (liveDisplays[num]) {
-        REALLockObject(liveDisplays[num]);
-        return liveDisplays[num];
+    if (num != kPrimaryDisplay) return nullptr;
+    if (gLiveDisplay) {
+        REALLockObject(gLiveDisplay);
+        return gLiveDisplay;
     }
-    DisplayController *display = DisplayController::Create(Low16(uint32_t(num)));
+    DisplayController *display = DisplayController::Create(kPrimaryDisplay);
     if (!display) return nullptr;
-    liveDisplays[num] = display->Instance();
+    gLiveDisplay = display->Instance();
     return display->Instance();
 }
 
-bool ResolutionLibraryPresent() { return resolutionLibraryPresent; }
-
+// The library is always present where it is loaded: ResolutionLibraryPresentZRK is AlwaysTrue.
 const REALmethodDefinition kDisplayGlobals[] = {
     {FN(DisplayCount), nullptr, "DisplayCountZRK as Integer", 0},
     {FN(GetDisplay), nullptr, "GetDisplayZRK(num As Integer) As DisplayZRK", 0},
-    {FN(ResolutionLibraryPresent), nullptr, "ResolutionLibraryPresentZRK as boolean", 0},
+    {FN(AlwaysTrue), nullptr, "ResolutionLibraryPresentZRK as boolean", 0},
 };
 
 }  // namespace
 
 void ForgetLiveDisplay(int32_t displayNum) {
-    if (liveDisplays && displayNum >= 0 && displayNum < displayCount) liveDisplays[displayNum] = nullptr;
+    if (displayNum == kPrimaryDisplay) gLiveDisplay = nullptr;
 }
 
 void RegisterLibrary() {
-    displayCount = 1;
-    if (resolutionLibraryPresent) {
-        liveDisplays =
-            static_cast<REALobject *>(GlobalAlloc(GMEM_ZEROINIT, sizeof(REALobject) * size_t(displayCount)));
-        for (int16_t i = 0; liveDisplays && i < displayCount; i++) liveDisplays[i] = nullptr;
-    }
     RegisterDisplayClass();
     RegisterResolutionClass();
     RegisterGlobals(kDisplayGlobals);

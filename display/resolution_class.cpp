@@ -3,12 +3,9 @@
 
 namespace {
 
-void Construct(REALobject self) {
-    if (resolutionLibraryPresent) ResolutionFieldsOf(self)->attached = 0;
-}
+void Construct(REALobject self) { ResolutionFieldsOf(self)->attached = 0; }
 
 void Destruct(REALobject self) {
-    if (!resolutionLibraryPresent) return;
     ResolutionFields *f = ResolutionFieldsOf(self);
     if (!f->attached || !f->controller) return;
     ResolutionController *controller = f->controller;
@@ -18,7 +15,7 @@ void Destruct(REALobject self) {
 }
 
 bool Switch(REALobject self) {
-    if (!resolutionLibraryPresent || !self) return false;
+    if (!self) return false;
     ResolutionFields *f = ResolutionFieldsOf(self);
     if (!f->attached || !f->controller) return false;
     return f->controller->Switch();
