@@ -56,8 +56,6 @@ public:
     // instance of `cls` each; a failing sequence is reported with its seed. Returns the calls made.
     long FuzzSequences(const std::string &cls, uint32_t seed, int sequences, int length);
     const SweepStats &Stats() const { return stats_; }
-    // Every function the library registered, with the receiver and parameters it takes.
-    const std::vector<Callable> &Callables() const { return callables_; }
 
 private:
     using Maker = std::function<Arg()>;

@@ -19,8 +19,6 @@ namespace {
 
 [[noreturn]] void Fail(const std::string &what) { throw ScriptError{{0, 0}, what}; }
 
-std::string Lower(const std::string &s) { return LowerWord(s); }
-
 // One word per 32-bit value, two for a Double; what the call made for itself is released after.
 class Words {
 public:
@@ -69,11 +67,11 @@ void Binding::Index() {
     for (auto &plugin : host_.Plugins())
         for (const Registration &reg : plugin->registrations) {
             if (reg.kind == Registration::Global)
-                globals_[Lower(Decl(&reg.global).name)].push_back(&reg.global);
+                globals_[LowerCase(Decl(&reg.global).name)].push_back(&reg.global);
             else if (reg.kind == Registration::Extension)
-                extensions_[Lower(reg.cls->name)].push_back(reg.cls);
+                extensions_[LowerCase(reg.cls->name)].push_back(reg.cls);
             else
-                classes_[Lower(reg.cls->name)] = reg.cls;
+                classes_[LowerCase(reg.cls->name)] = reg.cls;
         }
 }
 
@@ -99,7 +97,7 @@ const ClassInfo *Binding::HostRoot(const Value &v) const {
 }
 
 bool Binding::IsClass(const std::string &name) const {
-    return classes_.count(Lower(name)) || host_.FindClass(name) != nullptr;
+    return classes_.count(LowerCase(name)) || host_.FindClass(name) != nullptr;
 }
 
 bool Binding::IsA(const Value &v, const std::string &type) const {
@@ -146,7 +144,7 @@ std::vector<std::string> Binding::MemberNames(const Value &self) const {
         for (const std::string &n : HostMemberNames(chain.back()->name)) names.push_back(n);
     if (!chain.empty()) {
         for (const char *ext : {"object", chain.back()->hostClass ? chain.back()->name.c_str() : ""}) {
-            auto it = extensions_.find(Lower(ext));
+            auto it = extensions_.find(LowerCase(ext));
             if (it == extensions_.end()) continue;
             for (const ClassInfo *c : it->second)
                 for (auto &m : c->methods) names.push_back(ParseDeclaration(m.declaration).name);
@@ -167,7 +165,7 @@ std::vector<Binding::Method> Binding::MembersNamed(const Value &self, const std:
     if (chain.empty()) return found;
     std::vector<std::string> hosts = {"object"};
     if (chain.back()->hostClass && !SameWord(chain.back()->name, "object"))
-        hosts.push_back(Lower(chain.back()->name));
+        hosts.push_back(LowerCase(chain.back()->name));
     for (const std::string &h : hosts) {
         auto it = extensions_.find(h);
         if (it == extensions_.end()) continue;
@@ -344,7 +342,7 @@ bool Binding::Invoke(const std::vector<Method> &found, const std::string &what, 
 }
 
 bool Binding::CallGlobal(const std::string &name, Args &args, Result &out) {
-    auto it = globals_.find(Lower(name));
+    auto it = globals_.find(LowerCase(name));
     if (it == globals_.end()) return false;
     std::vector<Method> found;
     for (const MethodInfo *m : it->second) found.push_back({m, nullptr});
@@ -364,7 +362,7 @@ bool Binding::SetMember(const Value &self, const std::string &name, Args &args, 
 
 bool Binding::GetProperty(const Value &self, const PropertyInfo &p, Result &out) {
     REALobject o = static_cast<REALobject>(self.Ptr());
-    std::string t = Lower(p.type);
+    std::string t = LowerCase(p.type);
     FaultPhase phase("reading " + p.name + (callSite.empty() ? "" : " at " + callSite));
     out.has = true;
     if (t == "integer")
@@ -387,7 +385,7 @@ bool Binding::GetProperty(const Value &self, const PropertyInfo &p, Result &out)
 
 void Binding::SetProperty(const Value &self, const PropertyInfo &p, const Value &v) {
     REALobject o = static_cast<REALobject>(self.Ptr());
-    std::string t = Lower(p.type);
+    std::string t = LowerCase(p.type);
     std::string what = ClassName(self) + "." + p.name;
     if (IsScalarType(t) && ScalarFit(v, t) < 0)
         Fail("type mismatch: " + what + " is " + p.type + ", the value is " + KindName(v.kind));
@@ -410,7 +408,7 @@ void Binding::SetProperty(const Value &self, const PropertyInfo &p, const Value 
 }
 
 Value Binding::New(const std::string &className, Args &args) {
-    std::string lower = Lower(className);
+    std::string lower = LowerCase(className);
     if (lower == "memoryblock" || lower == "picture" || lower == "folderitem") {
         Result r;
         std::string builtin = lower == "memoryblock" ? "NewMemoryBlock"

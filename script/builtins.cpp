@@ -111,7 +111,7 @@ Value InStr(std::vector<Value> &a) {
     size_t first = a.size() == 3 ? 1 : 0;
     long start = a.size() == 3 ? Int(a[0]) : 1;
     if (start < 1) Fail("InStr counts from 1, given " + std::to_string(start));
-    std::string s = LowerWord(Text(a[first])), find = LowerWord(Text(a[first + 1]));
+    std::string s = LowerCase(Text(a[first])), find = LowerCase(Text(a[first + 1]));
     size_t at = size_t(start - 1) > s.size() ? std::string::npos : s.find(find, size_t(start - 1));
     return Value::Integer(at == std::string::npos ? 0 : int32_t(at + 1));
 }
@@ -120,7 +120,7 @@ Value Uppercase(std::vector<Value> &a) {
     for (char &c : s) c = char(std::toupper((unsigned char)c));
     return Value::String(s);
 }
-Value Lowercase(std::vector<Value> &a) { return Value::String(LowerWord(Text(a[0]))); }
+Value Lowercase(std::vector<Value> &a) { return Value::String(LowerCase(Text(a[0]))); }
 Value Trim(std::vector<Value> &a) {
     const std::string &s = Text(a[0]);
     size_t b = s.find_first_not_of(" \t\r\n"), e = s.find_last_not_of(" \t\r\n");
@@ -254,10 +254,10 @@ std::vector<std::string> PureBuiltinNames() {
 }
 
 std::vector<std::string> Nearest(const std::string &name, const std::vector<std::string> &names) {
-    std::string a = LowerWord(name);
+    std::string a = LowerCase(name);
     std::vector<std::pair<size_t, std::string>> scored;
     for (const std::string &candidate : names) {
-        std::string b = LowerWord(candidate);
+        std::string b = LowerCase(candidate);
         std::vector<size_t> row(b.size() + 1);
         for (size_t j = 0; j <= b.size(); j++) row[j] = j;
         for (size_t i = 1; i <= a.size(); i++) {

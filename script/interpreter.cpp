@@ -157,7 +157,7 @@ bool Interpreter::IsKnownType(const std::string &type) const {
 
 void Interpreter::Dim(const Stmt &s) {
     for (const DimGroup &g : s.dims) {
-        std::string type = LowerWord(g.type);
+        std::string type = LowerCase(g.type);
         if (!IsKnownType(type)) {
             std::vector<std::string> names = binding_.ClassNames();
             for (const char *t : {"Integer", "Double", "Single", "Boolean", "Color", "String", "Variant",
@@ -166,7 +166,7 @@ void Interpreter::Dim(const Stmt &s) {
             Unknown("type", g.type, names, s.at);
         }
         for (auto &n : g.names) {
-            std::string key = LowerWord(n.first);
+            std::string key = LowerCase(n.first);
             if (scopes_.back().count(key)) Fail(n.second, n.first + " is already declared");
             Var var{type, DefaultOf(type)};
             if (g.isNew) {
@@ -222,7 +222,7 @@ void Interpreter::Assign(const Expr &target, Value v) {
 // ---- Names and calls ----
 
 Interpreter::Var *Interpreter::Find(const std::string &name) {
-    std::string key = LowerWord(name);
+    std::string key = LowerCase(name);
     for (auto it = scopes_.rbegin(); it != scopes_.rend(); ++it) {
         auto v = it->find(key);
         if (v != it->end()) return &v->second;

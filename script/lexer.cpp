@@ -15,11 +15,6 @@ bool SameWord(const std::string &a, const char *b) {
     return i == a.size() && !b[i];
 }
 
-std::string LowerWord(std::string s) {
-    for (char &c : s) c = char(std::tolower((unsigned char)c));
-    return s;
-}
-
 namespace {
 
 class Lexer {

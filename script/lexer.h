@@ -33,6 +33,5 @@ struct Token {
 std::vector<Token> Tokenize(const std::string &source);
 
 bool SameWord(const std::string &a, const char *b);  // ASCII case-insensitive
-std::string LowerWord(std::string s);
 
 }  // namespace zrk::script

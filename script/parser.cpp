@@ -1,6 +1,8 @@
 // The parser: tokens to a syntax tree, by recursive descent, one function per construct.
 #include "syntax.h"
 
+#include "declaration.h"
+
 #include <algorithm>
 
 namespace zrk::script {
@@ -300,7 +302,7 @@ private:
         return e;
     }
     ExprPtr BinaryNode(const Token &op, ExprPtr l, ExprPtr r) {
-        ExprPtr e = Node(Expr::Binary, op.at, LowerWord(op.text));
+        ExprPtr e = Node(Expr::Binary, op.at, LowerCase(op.text));
         Grow(*e, *l);
         Grow(*e, *r);
         e->object = std::move(l);

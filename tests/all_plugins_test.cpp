@@ -1,5 +1,6 @@
 // All shipped plug-ins loaded into one host process: each registers cleanly and no class or
 // global method name collides with another library's.
+#include "declaration.h"
 #include "markdown.h"
 #include "shipped_plugins.h"
 #include "testing.h"
@@ -12,12 +13,6 @@
 namespace {
 
 const std::vector<const char *> kLibraries = {ZRK_SHIPPED_PLUGINS};
-
-// The global's name: the declaration up to its parameter list or result.
-std::string MethodName(const std::string &decl) {
-    size_t end = decl.find_first_of("( ");
-    return decl.substr(0, end);
-}
 
 TEST(AllPlugins, LoadTogetherWithoutCollisions) {
     zrk::Host host;
@@ -36,7 +31,7 @@ TEST(AllPlugins, LoadTogetherWithoutCollisions) {
                 EXPECT_TRUE(it == classes.end()) << r.cls->name << " also in " << it->second;
                 classes[r.cls->name] = lib;
             } else if (r.kind == zrk::Registration::Global) {
-                std::string name = MethodName(r.global.declaration);
+                std::string name = zrk::DeclaredName(r.global.declaration);
                 auto it = globals.find(name);
                 // Overloads of one name inside one library are fine.
                 EXPECT_TRUE(it == globals.end() || it->second == lib) << name << " also in " << it->second;
