@@ -7,7 +7,4 @@ namespace zrk::script {
 // plug-in call, 4 references left alive (or a host rule broken), 5 stopped by the time limit.
 int RunScriptCommand(int argc, char **argv);
 
-// Makes every system message box answer `button` at once instead of showing itself.
-bool AnswerMessageBoxes(int button);
-
 }  // namespace zrk::script

@@ -1,0 +1,58 @@
+// The command line of `zrkhost run`: the script or inline code, the plug-ins, and the options.
+#include "runoptions.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace zrk::script {
+
+namespace {
+
+int Usage(const char *why) {
+    std::fprintf(
+        stderr,
+        "zrkhost run: %s\n"
+        "usage: zrkhost run [--select PATH] [--press N] [--timeout S] SCRIPT [PLUGIN.dll | FOLDER]...\n"
+        "       zrkhost run [options] -e CODE [PLUGIN.dll | FOLDER]...\n",
+        why);
+    return 2;
+}
+
+bool Number(const char *text, double &out) {
+    char *end = nullptr;
+    out = std::strtod(text, &end);
+    return end && end != text && !*end;
+}
+
+}  // namespace
+
+int ParseRunOptions(int argc, char **argv, RunOptions &o) {
+    for (int i = 1; i < argc; i++) {
+        std::string a = argv[i];
+        bool more = i + 1 < argc;
+        double n;
+        if (a == "-e" && more) {
+            o.inline_ = true;
+            o.code = argv[++i];
+        } else if (a == "--select" && more) {
+            o.select = argv[++i];
+        } else if (a == "--press" && more) {
+            if (!Number(argv[++i], n) || n < 0 || n != int(n)) return Usage("--press takes a button number");
+            o.press = int(n);
+        } else if (a == "--timeout" && more) {
+            if (!Number(argv[++i], n) || !(n > 0))
+                return Usage("--timeout takes a number of seconds above 0");
+            o.timeout = n;
+        } else if (!a.empty() && a[0] == '-') {
+            return Usage(("unknown option " + a).c_str());
+        } else if (!o.inline_ && o.script.empty()) {
+            o.script = a;
+        } else {
+            o.plugins.push_back(a);
+        }
+    }
+    if (!o.inline_ && o.script.empty()) return Usage("no script given");
+    return 0;
+}
+
+}  // namespace zrk::script

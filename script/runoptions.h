@@ -1,0 +1,20 @@
+// The command line of `zrkhost run`: the script or inline code, the plug-ins, and the options.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace zrk::script {
+
+struct RunOptions {
+    std::string script, code, select, file;
+    bool inline_ = false;
+    int press = -1;
+    double timeout = 60;
+    std::vector<std::string> plugins;
+};
+
+// Reads argv (argv[0] is "run") into `o`: 0, or 2 after a line and the usage on standard error.
+int ParseRunOptions(int argc, char **argv, RunOptions &o);
+
+}  // namespace zrk::script
