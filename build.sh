@@ -10,14 +10,21 @@ mkdir -p "$here/dist"
 rm -f "$here"/dist/*.dll "$here"/dist/*.exe
 cp "$build"/dist/*.dll "$build"/bin/zrkhost.exe "$here/dist/"
 mkdir -p "$here/docs/reference" "$here/dist/reference"
+# zrkhost ARGS... > PAGE, the page replaced only when its text changes: the package the build above
+# made is then not made again for the same pages.
+page() {
+    local out="$1"; shift
+    "$here/scripts/wine-run" "$build" "$here/dist/zrkhost.exe" "$@" > "$out.new" || { rm -f "$out.new"; exit 1; }
+    if cmp -s "$out" "$out.new"; then rm "$out.new"; else mv "$out.new" "$out"; fi
+}
 # The script reference, from what each DLL really registers, with the notes kept in docs/notes/.
 for dll in "$here"/dist/*.dll; do
     name=$(basename "$dll" .dll)
     notes=()
     [ -f "$here/docs/notes/$name.txt" ] && notes=(--notes "$here/docs/notes/$name.txt")
-    "$here/scripts/wine-run" "$build" "$here/dist/zrkhost.exe" --markdown ${notes[@]+"${notes[@]}"} "$dll" > "$here/docs/reference/$name.md"
+    page "$here/docs/reference/$name.md" --markdown ${notes[@]+"${notes[@]}"} "$dll"
 done
-"$here/scripts/wine-run" "$build" "$here/dist/zrkhost.exe" --index "$here"/dist/*.dll > "$here/docs/reference/index.md"
+page "$here/docs/reference/index.md" --index "$here"/dist/*.dll
 cp "$here"/docs/reference/*.md "$here/dist/reference/"
 # The guide's code blocks, from the example scripts the tests run.
 "$here/scripts/sync-examples"
