@@ -1,6 +1,8 @@
 // Checking a plug-in's declarations; comparing two builds, or a build with its reference page.
+#include "check.h"
+
 #include "declaration.h"
-#include "tool.h"
+#include "loading.h"
 #include "markdown.h"
 #include "report.h"
 

@@ -2,6 +2,7 @@
 #include "report.h"
 
 #include "declaration.h"
+#include "fileversion.h"
 #include "json.h"
 
 #include <cstdio>
@@ -121,8 +122,6 @@ std::string LibraryName(const std::string &path) {
     std::string name = path.substr(path.find_last_of("\\/:") + 1);
     return name.substr(0, name.rfind('.'));
 }
-
-std::string ToolVersion() { return ZRK_VERSION; }
 
 std::string JsonReport(const Plugin &p, double hostVersion) {
     std::ostringstream out;

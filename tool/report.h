@@ -13,7 +13,4 @@ std::string JsonReport(const Plugin &p, double hostVersion);
 // The library a plug-in file is, as pages and findings name it: its file name without the
 // extension ("ZRKRamStreamPlugin" of "dist\\ZRKRamStreamPlugin.dll").
 std::string LibraryName(const std::string &path);
-
-// The version of this set of plug-ins and of zrkhost ("1.1.0").
-std::string ToolVersion();
 }  // namespace zrk

@@ -1,8 +1,10 @@
 // zrkhost: loads a plug-in DLL into the emulated host and prints what it registered, checks its
 // declarations, or compares two builds.
+#include "check.h"
 #include "fault.h"
+#include "fileversion.h"
 #include "host.h"
-#include "tool.h"
+#include "loading.h"
 #include "markdown.h"
 #include "options.h"
 #include "report.h"
