@@ -1,4 +1,4 @@
-// A plug-in that exists for the runner's tests: overloads, byref parameters, every value type,
+// A plug-in that exists for the runner's tests: overloads (and their ties), byref parameters, every value type,
 // computed properties with and without parameters, a constructor with arguments, and three
 // known faults (a leaked object, a leaked string, a crash).
 #include "hostinterface.h"
@@ -52,6 +52,10 @@ REALstring PickTwo(REALobject, int32_t a, REALstring) { return Text(a ? "Integer
 int32_t Add(REALobject, int32_t a, int32_t b) { return int32_t(uint32_t(a) + uint32_t(b)); }
 uint8_t Both(REALobject, uint8_t a, uint8_t b) { return a && b; }
 uint32_t Redder(REALobject, uint32_t c) { return c | 0xFF0000; }
+// Overloads declared Double first: the Integer one must still win for an Integer.
+REALstring NearDouble(REALobject, double) { return Text("Double"); }
+REALstring NearInteger(REALobject, int32_t) { return Text("Integer"); }
+REALstring NearColor(REALobject, uint32_t) { return Text("Color"); }
 double Half(REALobject, double d) { return d / 2; }
 
 // Doubles the text in place: the old string is dropped, the new one handed to the caller.
@@ -113,6 +117,11 @@ const REALmethodDefinition kProbeMethods[] = {
     {FN(PickString), nullptr, "Pick(v as string) as string", 0},
     {FN(PickProbe), nullptr, "Pick(v as ProbeZRK) as string", 0},
     {FN(PickTwo), nullptr, "Pick(a as integer, b as string) as string", 0},
+    {FN(NearDouble), nullptr, "Near(v as double) as string", 0},
+    {FN(NearInteger), nullptr, "Near(v as integer) as string", 0},
+    {FN(NearColor), nullptr, "Near(v as color) as string", 0},
+    {FN(NearDouble), nullptr, "Either(v as double) as string", 0},
+    {FN(NearColor), nullptr, "Either(v as color) as string", 0},
     {FN(Add), nullptr, "Add(a as Integer, b as Integer) as Integer", 0},
     {FN(Both), nullptr, "Both(a as boolean, b as boolean) as boolean", 0},
     {FN(Redder), nullptr, "Redder(c as color) as color", 0},
