@@ -41,6 +41,22 @@ bool Readable(const void *p, size_t n) {
     return true;
 }
 
+bool WritableImage(const void *p, size_t n) {
+    const DWORD writable = PAGE_READWRITE | PAGE_WRITECOPY | PAGE_EXECUTE_READWRITE | PAGE_EXECUTE_WRITECOPY;
+    const char *c = static_cast<const char *>(p);
+    while (n > 0) {
+        MEMORY_BASIC_INFORMATION mbi;
+        if (!c || !VirtualQuery(c, &mbi, sizeof(mbi)) || mbi.State != MEM_COMMIT || mbi.Type != MEM_IMAGE)
+            return false;
+        if (!(mbi.Protect & writable) || (mbi.Protect & PAGE_GUARD)) return false;
+        size_t left = size_t(static_cast<const char *>(mbi.BaseAddress) + mbi.RegionSize - c);
+        if (left >= n) return true;
+        n -= left;
+        c += left;
+    }
+    return true;
+}
+
 // A NUL-terminated string inside readable memory, at most 64 KiB. Readability is asked once per
 // page: the query is a slow call under Wine.
 bool ReadText(const char *p, std::string &out) {

@@ -8,6 +8,8 @@ namespace zrk {
 
 // Whether n bytes at p can be read; a NUL-terminated text (at most 64 KiB) from readable memory.
 bool Readable(const void *p, size_t n);
+// Whether n bytes at p are writable pages of a loaded module's image (never a heap's).
+bool WritableImage(const void *p, size_t n);
 bool ReadText(const char *p, std::string &out);
 // The resolver handed to every plug-in: looks the entry up in the current host.
 void *ResolverEntry(const char *name);

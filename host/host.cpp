@@ -1,6 +1,7 @@
 // The emulated host: making, counting and freeing host records, and reading host values.
 #include "host.h"
 
+#include "entries.h"
 #include "recordstore.h"
 
 #include <winsock.h>
@@ -92,6 +93,7 @@ REALstring Host::MakeString(const void *bytes, int length, uint32_t encoding) {
     if (length) std::memcpy(buffer + 1, bytes, size_t(length));
     buffer[length + 1] = 0;
     r->data = buffer;
+    r->reach = size_t(length) + 1;
     REALstringRecord *s = reinterpret_cast<REALstringRecord *>(r->address);
     s->references = 1;
     s->buffer = buffer;
@@ -142,6 +144,7 @@ REALmemoryBlock Host::MakeBlock(int size, const void *external) {
             Destroy(r);
             return nullptr;
         }
+        r->reach = size_t(size);
     }
     int32_t recorded = external ? -1 : size;
     std::memcpy(r->address + kBlockDataOffset, &data, 4);
@@ -297,6 +300,19 @@ int Host::BlockSize(REALmemoryBlock b) const {
     int32_t size = 0;
     if (r) std::memcpy(&size, r->address + kBlockSizeOffset, 4);
     return size;
+}
+
+bool Host::BlockReaches(REALmemoryBlock b, size_t offset, size_t n, bool write) const {
+    const char *data = static_cast<const char *>(BlockData(b));
+    int size = BlockSize(b);
+    if (!data) return false;
+    if (size >= 0) return offset <= size_t(size) && n <= size_t(size) - offset;
+    int64_t reach = records_->ReachFrom(data);
+    if (reach >= 0) return int64_t(offset) <= reach && int64_t(n) <= reach - int64_t(offset);
+    if (uintptr_t(data) + offset < uintptr_t(data)) return false;
+    // Memory the emulator did not make: what the system lets be read; written, only a loaded
+    // module's own data, never a heap (where a block over a string already freed would point).
+    return write ? WritableImage(data + offset, n) : Readable(data + offset, n);
 }
 
 std::string Host::BlockBytes(REALmemoryBlock b) const {

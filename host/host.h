@@ -78,6 +78,11 @@ public:
     std::string PathOf(REALfolderItem item) const;
     void *BlockData(REALmemoryBlock b) const;
     int BlockSize(REALmemoryBlock b) const;
+    // Whether n bytes at offset from the block's data lie in memory the block can reach: its size
+    // when it records one; else the string text, block data or object record of the emulator's
+    // that holds the data; else memory the system lets be read (and, to write, a loaded module's
+    // writable data).
+    bool BlockReaches(REALmemoryBlock b, size_t offset, size_t n, bool write) const;
     std::string BlockBytes(REALmemoryBlock b) const;          // "" for size <= 0
     uint32_t Pixel(REALpicture picture, int x, int y) const;  // 0x00RRGGBB
     const uint32_t *PixelBits(REALpicture picture, int *width = nullptr, int *height = nullptr) const;

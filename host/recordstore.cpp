@@ -102,6 +102,20 @@ Record *RecordStore::FindKind(const void *address, RefKind kind) const {
     return r && r->kind == kind ? r : nullptr;
 }
 
+int64_t RecordStore::ReachFrom(const void *p) const {
+    auto within = [p](const void *start, size_t n) {
+        uintptr_t a = uintptr_t(p), b = uintptr_t(start);
+        return a >= b && a - b < n ? int64_t(n - (a - b)) : int64_t(-1);
+    };
+    for (auto &entry : live_) {
+        const Record &r = *entry.second;
+        int64_t reach = within(r.address, r.size);
+        if (reach < 0 && r.data) reach = within(r.data, r.reach);
+        if (reach >= 0) return reach;
+    }
+    return -1;
+}
+
 std::string RecordStore::LiveSince(uint64_t mark) const {
     std::ostringstream out;
     static const char *const names[] = {"string",      "object",  "memory block",

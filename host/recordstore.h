@@ -34,6 +34,7 @@ struct Record {
     // strings: the buffer (length byte, text, zero) lives in `data`
     // memory blocks: data the host allocated itself (never the library's word)
     void *data = nullptr;
+    size_t reach = 0;  // the bytes of `data` a block over them may use: a string's all but its zero
     // folder items
     bool hasPath = false;
     std::string path;
@@ -82,6 +83,9 @@ public:
     void Free(Record *r);
     Record *Find(const void *address) const;
     Record *FindKind(const void *address, RefKind kind) const;  // nullptr for another kind
+    // The bytes from `p` to the end of the live record, string text or block data that holds it;
+    // -1 when none does.
+    int64_t ReachFrom(const void *p) const;
 
     uint64_t Mark() const { return serial_; }
     size_t Count() const { return live_.size(); }

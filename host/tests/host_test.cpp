@@ -128,6 +128,54 @@ TEST(HostRecords, MemoryBlocks) {
     EXPECT_TRUE(h.violations.empty());
 }
 
+// A block that records no size reaches what holds its data: the text of a string (not its
+// terminating zero), the rest of a block's data, the rest of an object's record; outside what
+// the emulator made, memory the system lets be read, and to write only a module's own data.
+char gModuleData[8] = "module";
+
+TEST(HostRecords, WhatABlockOfUnknownSizeCanReach) {
+    Host h;
+    REALstring text = h.NewString("hello");
+    REALmemoryBlock data = h.NewMemoryBlock(16);
+    REALobject object = h.NewInstance("object");
+    // Long enough that the records made after it do not take its place.
+    REALstring gone = h.NewString(std::string(4000, 'g'));
+    const unsigned char *goneText = StringText(gone);
+    h.Release(gone);
+    char onStack[16] = {};
+    static const char kReadOnly[] = "read-only data";
+    struct Row {
+        const char *name;
+        const void *over;
+        size_t offset, n;
+        bool read, write;
+    } rows[] = {
+        {"a string's text", StringText(text), 0, 5, true, true},
+        {"a string's last byte", StringText(text), 4, 1, true, true},
+        {"past a string's text", StringText(text), 0, 6, false, false},
+        {"far past a string", StringText(text), 100000000, 4, false, false},
+        {"the rest of a block's data", static_cast<char *>(h.BlockData(data)) + 4, 0, 12, true, true},
+        {"past a block's data", static_cast<char *>(h.BlockData(data)) + 4, 8, 5, false, false},
+        {"an object's record", object, 0, zrk::kHeaderSize, true, true},
+        {"a module's data", gModuleData, 0, sizeof gModuleData, true, true},
+        {"a module's read-only data", kReadOnly, 0, sizeof kReadOnly, true, false},
+        {"the stack", onStack, 0, sizeof onStack, true, false},
+        {"a string already freed, written", goneText, 0, 4, true, false},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        REALmemoryBlock b = h.BlockOver(row.over);
+        if (std::string(row.name) != "a string already freed, written")
+            EXPECT_EQ(row.read, h.BlockReaches(b, row.offset, row.n, false));
+        EXPECT_EQ(row.write, h.BlockReaches(b, row.offset, row.n, true));
+        h.Release(b);
+    }
+    EXPECT_TRUE(h.BlockReaches(data, 0, 16, true));
+    EXPECT_FALSE(h.BlockReaches(data, 1, 16, false));
+    for (void *ref : std::initializer_list<void *>{text, data, object}) h.Release(ref);
+    EXPECT_TRUE(h.violations.empty());
+}
+
 TEST(HostLeaks, LiveSinceNamesWhatWasLeftAlive) {
     Host h;
     REALstring before = h.NewString("made before the mark");
