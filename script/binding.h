@@ -1,13 +1,14 @@
-// The script's view of the emulated host: plug-in classes, methods and properties found by name,
-// overloads chosen by the arguments, values converted by each declaration, and the host's own
-// classes (FolderItem, MemoryBlock, Picture, Graphics) as far as scripts use them.
+// The script's view of the emulated host, indexed once when the runner starts: every registered
+// declaration read into type tags, every class with the members its scripts can reach by name
+// (its own, its superclasses', the host's and the extensions'), and the calls themselves: words
+// laid out by the chosen declaration, results taken back as the host takes them.
 #pragma once
 
-#include "declaration.h"
-#include "value.h"
+#include "types.h"
 
-#include <map>
+#include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace zrk {
@@ -19,20 +20,47 @@ struct PropertyInfo;
 
 namespace zrk::script {
 
-// Arguments of one call; `changed` marks the byref arguments the call gave a new value.
-struct Args {
-    std::vector<Value> values;
-    std::vector<bool> changed;
+struct HostMember;
+
+struct Param {
+    TypeTag type;
+    bool byref = false;
 };
 
-// A call's outcome: `has` is false for a method that returns nothing.
-struct Result {
-    Value value;
-    bool has = false;
+// One registered method or computed property, its declaration read once.
+struct Signature {
+    const MethodInfo *method = nullptr;
+    std::string name;  // as declared
+    std::vector<Param> params;
+    TypeTag result;      // Base::None when it returns nothing
+    bool byref = false;  // a parameter is byref
 };
 
-// The members scripts may use on a host class ("memoryblock", "folderitem", ...).
-std::vector<std::string> HostMemberNames(const std::string &hostClass);
+// What one name means on one class: a member of the host's own class, the first property of
+// that name, and the methods and computed properties (the class's, its superclasses', then those
+// that plug-ins add to its host class and to every object), in that order.
+struct MemberSet {
+    const HostMember *host = nullptr;
+    const PropertyInfo *property = nullptr;
+    TypeTag propertyType;
+    std::vector<const Signature *> methods;
+    bool empty() const { return !host && !property && methods.empty(); }
+};
+
+// The most arguments one call can pass.
+constexpr size_t kMaxArgs = 24;
+
+// The byref arguments a call gave new values: bit i set when values[i] holds one.
+struct ByrefResults {
+    Value values[kMaxArgs];
+    uint32_t changed = 0;
+};
+
+// The arguments of one call, each borrowed for the time of the call.
+struct ArgList {
+    const Value *const *v = nullptr;
+    size_t n = 0;
+};
 
 class Binding {
 public:
@@ -41,50 +69,68 @@ public:
     Binding(const Binding &) = delete;
     Binding &operator=(const Binding &) = delete;
 
+    Host &host() const { return host_; }
     std::string selectPath;  // what SelectFolder and the other dialogs answer ("" the current folder)
 
-    // Each returns false when nothing of that name exists; errors (argument count or type, a
-    // read-only property) throw ScriptError without a position.
-    bool CallGlobal(const std::string &name, Args &args, Result &out);
-    bool CallBuiltin(const std::string &name, Args &args, Result &out);  // host built-ins
-    bool GetMember(const Value &self, const std::string &name, Args &args, Result &out);
-    bool SetMember(const Value &self, const std::string &name, Args &args, const Value &v);
-    bool SpecialFolder(const std::string &name, Result &out);
-    Value New(const std::string &className, Args &args);  // throws when there is no such class
-
-    bool IsClass(const std::string &name) const;
-    // Whether an object may be stored in a variable of that type (a class, "object", a host class).
-    bool IsA(const Value &v, const std::string &type) const;
-    std::string ClassName(const Value &v) const;
+    // ---- Names, read while a script is resolved ----
+    // The number of a lower-cased name; -1 for a name nothing registered.
+    int NameId(const std::string &name) const;
+    const std::vector<const Signature *> *Globals(const std::string &name) const;
+    // A type of Dim: a scalar type, Variant, Object, a host class or a plug-in class.
+    bool TypeNamed(const std::string &name, TypeTag &out) const;
+    const ClassInfo *ClassNamed(const std::string &name) const;  // plug-in and host classes
     std::vector<std::string> GlobalNames() const;
-    std::vector<std::string> ClassNames() const;
-    std::vector<std::string> MemberNames(const Value &self) const;
+    std::vector<std::string> ClassNames() const;  // plug-in classes, as declared
+    std::vector<std::string> TypeNames() const;   // every type of Dim, as declared
 
-    // The call in progress, for the fault message ("FILE:3:5: d.Switch").
-    std::string callSite;
+    // ---- Classes, read while a script runs ----
+    const MemberSet *Member(const ClassInfo *cls, int nameId) const;  // null when there is none
+    std::vector<std::string> MemberNames(const ClassInfo *cls) const;
+    bool HasHostRoot(const ClassInfo *cls) const;  // derives from one of the host's own classes
+    // The class as declared ("FolderItem", "IntegerRectZRK"); the kind for other values.
+    std::string ClassName(const Value &v) const;
+    std::string ClassTitle(const ClassInfo *cls) const;
+    std::string TypeName(const TypeTag &t) const;
+
+    // ---- Calls ----
+    // The declaration whose parameters fit the arguments best (and, for an assignment, whose
+    // type fits the value); the first declared on a tie. Throws at `at` when none fits.
+    const Signature *Choose(const std::vector<const Signature *> &found, const std::string &what,
+                            ArgList args, const Value *assigned, Position at) const;
+    // Calls the method (the setter when `assigned` is given); `phase` names it in a fault. What
+    // the byref parameters hold after the call goes to `back`, which a method with byref
+    // parameters needs.
+    Value Call(const Signature &s, const Value *self, ArgList args, const Value *assigned, ByrefResults *back,
+               const std::string &phase, Position at);
+    Value GetProperty(const Value &self, const PropertyInfo &p, const TypeTag &t, const std::string &phase);
+    void SetProperty(const Value &self, const PropertyInfo &p, const TypeTag &t, const Value &v,
+                     const std::string &phase, Position at);
+    // A class's own methods named like it (or "Constructor").
+    const std::vector<const Signature *> &Constructors(const ClassInfo *cls) const;
+    // A new instance of a plug-in class, its constructor run with the arguments.
+    Value New(const ClassInfo *cls, ArgList args, const std::string &callSite, Position at);
+    // A reference the host handed over, as a value: Nil for what is not alive.
+    Value Adopt(void *ref, Base base) const;
+    Value FolderItem(const std::string &path) const;
 
 private:
-    struct Method;
-    void Index();
-    const Declaration &Decl(const MethodInfo *m);
-    const ClassInfo *HostRoot(const Value &v) const;
-    std::vector<const ClassInfo *> ClassChain(const Value &v) const;
-    std::vector<Method> MembersNamed(const Value &self, const std::string &name);
-    const Method *Choose(const std::vector<Method> &found, const std::string &what, const Args &args,
-                         const Value *assigned);
-    bool Invoke(const std::vector<Method> &found, const std::string &what, const Value *self, Args &args,
-                Result &out, const Value *assigned = nullptr);
-    bool HostMember(const Value &self, const std::string &name, Args &args, Result &out);
-    bool SetHostMember(const Value &self, const std::string &name, Args &args, const Value &v);
-    bool GetProperty(const Value &self, const PropertyInfo &p, Result &out);
-    void SetProperty(const Value &self, const PropertyInfo &p, const Value &v);
-    Value FolderItem(const std::string &path);
+    struct ClassEntry;
+    void IndexRegistrations();
+    void IndexClass(const ClassInfo *cls);
+    void AddMembers(ClassEntry &e, const ClassInfo *c);
+    const Signature *Read(const MethodInfo *m);
+    TypeTag Tag(const std::string &lowerType) const;
+    int Intern(const std::string &name);
+    const ClassEntry *EntryOf(const ClassInfo *cls) const;
 
     Host &host_;
-    std::map<std::string, std::vector<const MethodInfo *>> globals_;    // lower-case name
-    std::map<std::string, const ClassInfo *> classes_;                  // lower-case name
-    std::map<std::string, std::vector<const ClassInfo *>> extensions_;  // lower-case host class
-    std::map<const MethodInfo *, Declaration> decls_;
+    std::unordered_map<std::string, int> names_;  // lower-case name -> its number
+    std::vector<std::unique_ptr<Signature>> signatures_;
+    std::unordered_map<const MethodInfo *, const Signature *> read_;
+    std::unordered_map<int, std::vector<const Signature *>> globals_;
+    std::unordered_map<int, const ClassInfo *> classes_;  // plug-in and host classes
+    std::unordered_map<const ClassInfo *, std::unique_ptr<ClassEntry>> entries_;
+    std::vector<const ClassInfo *> extensions_;  // class extensions, in registration order
 };
 
 }  // namespace zrk::script

@@ -1,4 +1,4 @@
-// The lexer: source bytes to tokens; keywords stay names and are told apart by the parser.
+// The lexer: source bytes to tokens, keywords and symbols told apart once, here.
 #include "lexer.h"
 
 #include <cctype>
@@ -16,6 +16,44 @@ bool SameWord(const std::string &a, const char *b) {
 }
 
 namespace {
+
+struct KeywordRow {
+    const char *name;
+    Kw keyword;
+};
+
+// The one list of reserved words. Sub, Function, Class, Module, Select, Try and Goto are reserved
+// so that a script using them hears that this runner does not support them.
+const KeywordRow kKeywords[] = {
+    {"And", Kw::And},       {"As", Kw::As},         {"Class", Kw::Class},   {"Dim", Kw::Dim},
+    {"Do", Kw::Do},         {"Else", Kw::Else},     {"ElseIf", Kw::ElseIf}, {"End", Kw::End},
+    {"Exit", Kw::Exit},     {"False", Kw::False},   {"For", Kw::For},       {"Function", Kw::Function},
+    {"Goto", Kw::Goto},     {"If", Kw::If},         {"Loop", Kw::Loop},     {"Mod", Kw::Mod},
+    {"Module", Kw::Module}, {"New", Kw::New},       {"Next", Kw::Next},     {"Nil", Kw::Nil},
+    {"Not", Kw::Not},       {"Or", Kw::Or},         {"Print", Kw::Print},   {"Rem", Kw::Rem},
+    {"Return", Kw::Return}, {"Select", Kw::Select}, {"Step", Kw::Step},     {"Sub", Kw::Sub},
+    {"Then", Kw::Then},     {"To", Kw::To},         {"True", Kw::True},     {"Try", Kw::Try},
+    {"Until", Kw::Until},   {"Wend", Kw::Wend},     {"While", Kw::While},   {"Xor", Kw::Xor},
+};
+
+Kw KeywordOf(const std::string &word) {
+    for (const KeywordRow &k : kKeywords)
+        if (SameWord(word, k.name)) return k.keyword;
+    return Kw::None;
+}
+
+struct SymbolRow {
+    const char *text;
+    Sym symbol;
+};
+
+// Two-character symbols first: "<=" is one symbol, not "<" then "=".
+const SymbolRow kSymbols[] = {
+    {"<>", Sym::NotEqual}, {"<=", Sym::LessEqual}, {">=", Sym::GreaterEqual}, {"+", Sym::Plus},
+    {"-", Sym::Minus},     {"*", Sym::Star},       {"/", Sym::Slash},         {"\\", Sym::Backslash},
+    {"^", Sym::Caret},     {"=", Sym::Equal},      {"<", Sym::Less},          {">", Sym::Greater},
+    {"(", Sym::Open},      {")", Sym::Close},      {",", Sym::Comma},         {".", Sym::Dot},
+};
 
 class Lexer {
 public:
@@ -90,7 +128,9 @@ private:
         size_t start = i_;
         while (i_ < s_.size() && (std::isalnum((unsigned char)s_[i_]) || s_[i_] == '_')) ++i_;
         t.text = s_.substr(start, i_ - start);
-        if (SameWord(t.text, "rem")) return SkipToEndOfLine();
+        t.keyword = KeywordOf(t.text);
+        if (t.keyword == Kw::Rem) return SkipToEndOfLine();
+        if (t.keyword != Kw::None) t.kind = Tok::Keyword;
         Push(t);
     }
 
@@ -177,22 +217,18 @@ private:
     }
 
     void Symbol() {
-        static const char *const two[] = {"<>", "<=", ">="};
         Token t;
         t.kind = Tok::Symbol;
         t.at = Here();
-        for (const char *op : two)
-            if (s_.compare(i_, 2, op) == 0) {
-                t.text = op;
-                i_ += 2;
-                return Push(t);
-            }
-        char c = s_[i_];
-        if (!std::strchr("+-*/\\^=<>(),.", c) || c == 0)
-            Fail(std::string("unexpected character '") + c + "'");
-        t.text = std::string(1, c);
-        ++i_;
-        Push(t);
+        for (const SymbolRow &row : kSymbols) {
+            size_t n = std::strlen(row.text);
+            if (s_.compare(i_, n, row.text) != 0) continue;
+            t.text = row.text;
+            t.symbol = row.symbol;
+            i_ += n;
+            return Push(t);
+        }
+        Fail(std::string("unexpected character '") + s_[i_] + "'");
     }
 
     const std::string &s_;
@@ -204,5 +240,11 @@ private:
 }  // namespace
 
 std::vector<Token> Tokenize(const std::string &source) { return Lexer(source).Run(); }
+
+const char *KeywordName(Kw k) {
+    for (const KeywordRow &row : kKeywords)
+        if (row.keyword == k) return row.name;
+    return "";
+}
 
 }  // namespace zrk::script

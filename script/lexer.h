@@ -1,4 +1,4 @@
-// Tokens of the script language: names, literals and operators, with their line and column.
+// Tokens of the script language: names, keywords, literals and symbols, with their line and column.
 #pragma once
 
 #include <cstdint>
@@ -17,11 +17,74 @@ struct ScriptError {
     std::string message;
 };
 
-enum class Tok { Name, Integer, Double, String, Color, Symbol, EndOfLine, EndOfFile };
+enum class Tok { Name, Keyword, Integer, Double, String, Color, Symbol, EndOfLine, EndOfFile };
+
+// The reserved words: never a variable, a type or a function, whatever their letter case.
+enum class Kw : uint8_t {
+    None,
+    And,
+    As,
+    Class,
+    Dim,
+    Do,
+    Else,
+    ElseIf,
+    End,
+    Exit,
+    False,
+    For,
+    Function,
+    Goto,
+    If,
+    Loop,
+    Mod,
+    Module,
+    New,
+    Next,
+    Nil,
+    Not,
+    Or,
+    Print,
+    Rem,
+    Return,
+    Select,
+    Step,
+    Sub,
+    Then,
+    To,
+    True,
+    Try,
+    Until,
+    Wend,
+    While,
+    Xor,
+};
+
+enum class Sym : uint8_t {
+    None,
+    Plus,
+    Minus,
+    Star,
+    Slash,
+    Backslash,
+    Caret,
+    Equal,
+    NotEqual,
+    Less,
+    Greater,
+    LessEqual,
+    GreaterEqual,
+    Open,
+    Close,
+    Comma,
+    Dot,
+};
 
 struct Token {
     Tok kind = Tok::EndOfFile;
-    std::string text;  // the name or symbol as written; the bytes of a string literal
+    Kw keyword = Kw::None;   // Keyword
+    Sym symbol = Sym::None;  // Symbol
+    std::string text;        // the word or symbol as written; the bytes of a string literal
     int32_t integer = 0;
     uint32_t color = 0;
     double number = 0;
@@ -31,6 +94,9 @@ struct Token {
 // The whole source as tokens, comments dropped, one EndOfLine after each line that has any.
 // Throws ScriptError for a character or literal it cannot read.
 std::vector<Token> Tokenize(const std::string &source);
+
+// The keyword spelt as the guide writes it ("ElseIf").
+const char *KeywordName(Kw k);
 
 bool SameWord(const std::string &a, const char *b);  // ASCII case-insensitive
 

@@ -1,19 +1,56 @@
-// The parser: tokens to a syntax tree, by recursive descent, one function per construct.
+// The parser: tokens to a syntax tree, by recursive descent for statements and by the operator
+// table's levels for expressions.
 #include "syntax.h"
 
-#include "declaration.h"
-
 #include <algorithm>
+#include <iterator>
 
 namespace zrk::script {
+
 namespace {
+
+const OperatorInfo kOperators[] = {
+    {Op::Or, Sym::None, Kw::Or, 1, false, "Or"},
+    {Op::Xor, Sym::None, Kw::Xor, 1, false, "Xor"},
+    {Op::And, Sym::None, Kw::And, 2, false, "And"},
+    {Op::Not, Sym::None, Kw::Not, 3, true, "Not"},
+    {Op::Equal, Sym::Equal, Kw::None, 4, false, "="},
+    {Op::NotEqual, Sym::NotEqual, Kw::None, 4, false, "<>"},
+    {Op::Less, Sym::Less, Kw::None, 4, false, "<"},
+    {Op::Greater, Sym::Greater, Kw::None, 4, false, ">"},
+    {Op::LessEqual, Sym::LessEqual, Kw::None, 4, false, "<="},
+    {Op::GreaterEqual, Sym::GreaterEqual, Kw::None, 4, false, ">="},
+    {Op::Add, Sym::Plus, Kw::None, 5, false, "+"},
+    {Op::Subtract, Sym::Minus, Kw::None, 5, false, "-"},
+    {Op::Multiply, Sym::Star, Kw::None, 6, false, "*"},
+    {Op::Divide, Sym::Slash, Kw::None, 6, false, "/"},
+    {Op::IntDivide, Sym::Backslash, Kw::None, 6, false, "\\"},
+    {Op::Mod, Sym::None, Kw::Mod, 6, false, "Mod"},
+    {Op::Negate, Sym::Minus, Kw::None, 7, true, "-"},
+    {Op::Plus, Sym::Plus, Kw::None, 7, true, "+"},
+    {Op::Power, Sym::Caret, Kw::None, 8, false, "^"},
+};
+constexpr int kTopLevel = 8;
+constexpr int kPrefixLevel = 7;  // the right operand of ^ may be negated: 2 ^ -1
+
+bool Writes(const Token &t, const OperatorInfo &o) {
+    return o.symbol != Sym::None ? t.kind == Tok::Symbol && t.symbol == o.symbol
+                                 : t.kind == Tok::Keyword && t.keyword == o.keyword;
+}
+
+// The operator of that level (prefix or binary) the token writes, or null.
+const OperatorInfo *OperatorAt(const Token &t, int level, bool prefix) {
+    for (const OperatorInfo &o : kOperators)
+        if (o.level == level && o.prefix == prefix && Writes(t, o)) return &o;
+    return nullptr;
+}
 
 class Parser {
 public:
     explicit Parser(const std::vector<Token> &t) : t_(t) {}
 
     Block Script() {
-        Block b = Statements({});
+        Block b = Statements();
         if (Peek().kind != Tok::EndOfFile)
             Fail(Peek(), "'" + Peek().text + "' without a matching opening statement");
         return b;
@@ -22,17 +59,10 @@ public:
 private:
     const Token &Peek(size_t k = 0) const { return t_[std::min(i_ + k, t_.size() - 1)]; }
     const Token &Take() { return t_[i_ < t_.size() - 1 ? i_++ : i_]; }
-    bool IsWord(const char *w, size_t k = 0) const {
-        return Peek(k).kind == Tok::Name && SameWord(Peek(k).text, w);
-    }
-    bool IsSym(const char *s) const { return Peek().kind == Tok::Symbol && Peek().text == s; }
-    bool AcceptWord(const char *w) {
-        if (!IsWord(w)) return false;
-        ++i_;
-        return true;
-    }
-    bool AcceptSym(const char *s) {
-        if (!IsSym(s)) return false;
+    bool Is(Kw k) const { return Peek().kind == Tok::Keyword && Peek().keyword == k; }
+    bool Is(Sym s) const { return Peek().kind == Tok::Symbol && Peek().symbol == s; }
+    template <class K> bool Accept(K k) {
+        if (!Is(k)) return false;
         ++i_;
         return true;
     }
@@ -42,15 +72,11 @@ private:
                : t.kind == Tok::EndOfFile ? "the end of the script"
                                           : "'" + t.text + "'";
     }
-    void ExpectWord(const char *w) {
-        if (!AcceptWord(w)) Fail(Peek(), std::string("expected '") + w + "', found " + Shown(Peek()));
-    }
-    void ExpectSym(const char *s) {
-        if (!AcceptSym(s)) Fail(Peek(), std::string("expected '") + s + "', found " + Shown(Peek()));
+    template <class K> void Expect(K k, const char *written) {
+        if (!Accept(k)) Fail(Peek(), std::string("expected '") + written + "', found " + Shown(Peek()));
     }
     bool AtEndOfStatement() const {
-        return Peek().kind == Tok::EndOfLine || Peek().kind == Tok::EndOfFile ||
-               (oneLineIf_ && IsWord("else"));
+        return Peek().kind == Tok::EndOfLine || Peek().kind == Tok::EndOfFile || (oneLineIf_ && Is(Kw::Else));
     }
     // Inside a one-line If the line's end belongs to the If.
     void EndStatement() {
@@ -67,18 +93,21 @@ private:
             Fail(Peek(), std::string("expected ") + what + ", found " + Shown(Peek()));
         return Take().text;
     }
+    // After a '.', a reserved word names a member too.
+    std::string MemberToken() {
+        if (Peek().kind != Tok::Name && Peek().kind != Tok::Keyword)
+            Fail(Peek(), "expected a member name after '.', found " + Shown(Peek()));
+        return Take().text;
+    }
 
-    // Statements up to one of the closing words (not consumed).
-    Block Statements(std::initializer_list<const char *> closers) {
+    // Statements up to the word that closes their block (not consumed).
+    Block Statements() {
         Block b;
         for (;;) {
             while (Peek().kind == Tok::EndOfLine) ++i_;
             if (Peek().kind == Tok::EndOfFile) return b;
-            for (const char *c : closers)
-                if (IsWord(c)) return b;
-            if (IsWord("end") || IsWord("next") || IsWord("wend") || IsWord("loop") || IsWord("else") ||
-                IsWord("elseif"))
-                return b;
+            for (Kw closer : {Kw::End, Kw::Next, Kw::Wend, Kw::Loop, Kw::Else, Kw::ElseIf})
+                if (Is(closer)) return b;
             b.push_back(Statement());
         }
     }
@@ -92,71 +121,82 @@ private:
 
     std::unique_ptr<Stmt> Statement() {
         Depth d(*this);
-        if (IsWord("dim")) return Dim();
-        if (IsWord("if")) return If();
-        if (IsWord("for")) return For();
-        if (IsWord("while")) return While();
-        if (IsWord("do")) return Do();
-        if (IsWord("exit")) return Exit();
-        if (IsWord("print")) return Print();
-        if (IsWord("return")) {
-            auto s = New(Stmt::Return);
-            ++i_;
-            EndStatement();
-            return s;
+        switch (Peek().kind == Tok::Keyword ? Peek().keyword : Kw::None) {
+            case Kw::Dim: return Dim();
+            case Kw::If: return If();
+            case Kw::For: return For();
+            case Kw::While: return While();
+            case Kw::Do: return Do();
+            case Kw::Exit: return Exit();
+            case Kw::Print: return Print();
+            case Kw::Return: {
+                auto s = New(Stmt::Return);
+                ++i_;
+                EndStatement();
+                return s;
+            }
+            case Kw::Sub:
+            case Kw::Function:
+            case Kw::Class:
+            case Kw::Module:
+            case Kw::Select:
+            case Kw::Try:
+            case Kw::Goto: Fail(Peek(), "'" + Peek().text + "' is not supported by this runner");
+            default: return Simple();
         }
-        for (const char *w : {"sub", "function", "class", "module", "select", "try", "goto"})
-            if (IsWord(w)) Fail(Peek(), "'" + Peek().text + "' is not supported by this runner");
-        return Simple();
     }
 
     std::unique_ptr<Stmt> Dim() {
         auto s = New(Stmt::Dim);
         ++i_;
-        do {
-            DimGroup g;
-            do {
-                Position at = Peek().at;
-                g.names.emplace_back(NameToken("a variable name"), at);
-            } while (AcceptSym(","));
-            ExpectWord("as");
-            g.isNew = AcceptWord("new");
-            g.type = NameToken("a type name");
-            if (g.isNew && AcceptSym("(")) g.newArgs = Arguments(")");
-            if (AcceptSym("=")) {
-                if (g.isNew) Fail(t_[i_ - 1], "a Dim with New takes no initial value");
-                g.init = Expression();
-            }
-            s->dims.push_back(std::move(g));
-        } while (AcceptSym(","));
+        do s->dims.push_back(DimNames());
+        while (Accept(Sym::Comma));
         EndStatement();
         return s;
+    }
+
+    // "a, b As [New] Type[(args)] [= value]"
+    DimGroup DimNames() {
+        DimGroup g;
+        do {
+            Position at = Peek().at;
+            g.names.emplace_back(NameToken("a variable name"), at);
+        } while (Accept(Sym::Comma));
+        Expect(Kw::As, "as");
+        g.isNew = Accept(Kw::New);
+        g.type = NameToken("a type name");
+        if (g.isNew && Accept(Sym::Open)) g.newArgs = Arguments();
+        if (Accept(Sym::Equal)) {
+            if (g.isNew) Fail(t_[i_ - 1], "a Dim with New takes no initial value");
+            g.init = Expression();
+        }
+        return g;
     }
 
     std::unique_ptr<Stmt> If() {
         auto s = New(Stmt::If);
         ++i_;
         s->conditions.push_back(Expression());
-        ExpectWord("then");
+        Expect(Kw::Then, "then");
         if (!AtEndOfStatement()) return OneLineIf(std::move(s));
         EndStatement();
-        s->blocks.push_back(Statements({}));
+        s->blocks.push_back(Statements());
         for (;;) {
-            if (AcceptWord("elseif")) {
+            if (Accept(Kw::ElseIf)) {
                 s->conditions.push_back(Expression());
-                ExpectWord("then");
+                Expect(Kw::Then, "then");
                 EndStatement();
-                s->blocks.push_back(Statements({}));
-            } else if (AcceptWord("else")) {
-                if (IsWord("if")) Fail(Peek(), "write ElseIf as one word");
+                s->blocks.push_back(Statements());
+            } else if (Accept(Kw::Else)) {
+                if (Is(Kw::If)) Fail(Peek(), "write ElseIf as one word");
                 EndStatement();
-                s->blocks.push_back(Statements({}));
+                s->blocks.push_back(Statements());
                 break;
             } else {
                 break;
             }
         }
-        ExpectEnd("If");
+        ExpectEnd(Kw::If);
         return s;
     }
 
@@ -167,7 +207,7 @@ private:
         Block then;
         then.push_back(Statement());
         s->blocks.push_back(std::move(then));
-        if (AcceptWord("else")) {
+        if (Accept(Kw::Else)) {
             Block other;
             other.push_back(Statement());
             s->blocks.push_back(std::move(other));
@@ -177,11 +217,12 @@ private:
         return s;
     }
 
-    void ExpectEnd(const char *what) {
-        if (!IsWord("end")) Fail(Peek(), std::string("expected 'End ") + what + "', found " + Shown(Peek()));
+    void ExpectEnd(Kw what) {
+        std::string name = KeywordName(what);
+        if (!Is(Kw::End)) Fail(Peek(), "expected 'End " + name + "', found " + Shown(Peek()));
         ++i_;
-        if (!AcceptWord(what) && !AtEndOfStatement())
-            Fail(Peek(), std::string("expected 'End ") + what + "', found 'End " + Peek().text + "'");
+        if (!Accept(what) && !AtEndOfStatement())
+            Fail(Peek(), "expected 'End " + name + "', found 'End " + Peek().text + "'");
         EndStatement();
     }
 
@@ -193,14 +234,14 @@ private:
         var->at = Peek().at;
         var->name = NameToken("the loop variable");
         s->target = std::move(var);
-        ExpectSym("=");
+        Expect(Sym::Equal, "=");
         s->from = Expression();
-        ExpectWord("to");
+        Expect(Kw::To, "to");
         s->to = Expression();
-        if (AcceptWord("step")) s->step = Expression();
+        if (Accept(Kw::Step)) s->step = Expression();
         EndStatement();
-        s->blocks.push_back(Statements({}));
-        ExpectWord("next");
+        s->blocks.push_back(Statements());
+        Expect(Kw::Next, "next");
         if (Peek().kind == Tok::Name && !SameWord(Peek().text, s->target->name.c_str()))
             Fail(Peek(), "Next " + Peek().text + " closes the loop of " + s->target->name);
         if (Peek().kind == Tok::Name) ++i_;
@@ -213,29 +254,30 @@ private:
         ++i_;
         s->conditions.push_back(Expression());
         EndStatement();
-        s->blocks.push_back(Statements({}));
-        ExpectWord("wend");
+        s->blocks.push_back(Statements());
+        Expect(Kw::Wend, "wend");
         EndStatement();
         return s;
+    }
+
+    // Until or While and its condition, when one is written here.
+    bool DoCondition(Stmt &s) {
+        if (!Is(Kw::Until) && !Is(Kw::While)) return false;
+        s.until = Take().keyword == Kw::Until;
+        s.conditions.push_back(Expression());
+        return true;
     }
 
     std::unique_ptr<Stmt> Do() {
         auto s = New(Stmt::Do);
         ++i_;
-        if (IsWord("until") || IsWord("while")) {
-            s->until = AcceptWord("until") || !AcceptWord("while");
-            s->conditions.push_back(Expression());
-        }
+        DoCondition(*s);
         EndStatement();
-        s->blocks.push_back(Statements({}));
-        ExpectWord("loop");
-        if (IsWord("until") || IsWord("while")) {
-            if (!s->conditions.empty())
-                Fail(Peek(), "a Do loop takes its condition at the top or at the bottom, not both");
-            s->until = AcceptWord("until") || !AcceptWord("while");
-            s->testAtEnd = true;
-            s->conditions.push_back(Expression());
-        }
+        s->blocks.push_back(Statements());
+        Expect(Kw::Loop, "loop");
+        if ((Is(Kw::Until) || Is(Kw::While)) && !s->conditions.empty())
+            Fail(Peek(), "a Do loop takes its condition at the top or at the bottom, not both");
+        s->testAtEnd = DoCondition(*s);
         EndStatement();
         return s;
     }
@@ -243,8 +285,8 @@ private:
     std::unique_ptr<Stmt> Exit() {
         auto s = New(Stmt::Exit);
         ++i_;
-        for (const char *w : {"for", "do", "while"})
-            if (AcceptWord(w)) s->exitWhat = w;
+        for (Kw w : {Kw::For, Kw::Do, Kw::While})
+            if (Accept(w)) s->exitWhat = w;
         EndStatement();
         return s;
     }
@@ -261,7 +303,7 @@ private:
     std::unique_ptr<Stmt> Simple() {
         auto s = New(Stmt::Call);
         ExprPtr target = Postfix();
-        if (AcceptSym("=")) {
+        if (Accept(Sym::Equal)) {
             if (target->kind == Expr::Literal || target->kind == Expr::New)
                 Fail(t_[i_ - 1], "cannot assign to this expression");
             s->kind = Stmt::Assign;
@@ -270,13 +312,10 @@ private:
         } else if (!AtEndOfStatement()) {
             if (target->kind != Expr::Name && target->kind != Expr::Member)
                 Fail(Peek(), "expected the end of the statement, found " + Shown(Peek()));
-            auto call = std::make_unique<Expr>();
-            call->kind = Expr::Call;
-            call->at = target->at;
-            call->object = std::move(target);
+            ExprPtr call = Node(Expr::Call, target->at);
             do call->args.push_back(Expression());
-            while (AcceptSym(","));
-            s->target = std::move(call);
+            while (Accept(Sym::Comma));
+            s->target = Attach(std::move(call), std::move(target));
         } else {
             if (target->kind == Expr::Literal) Fail(target->literal, "a value alone is not a statement");
             s->target = std::move(target);
@@ -285,12 +324,13 @@ private:
         return s;
     }
 
-    std::vector<ExprPtr> Arguments(const char *close) {
+    // The arguments up to the closing parenthesis, the opening one already taken.
+    std::vector<ExprPtr> Arguments() {
         std::vector<ExprPtr> args;
-        if (AcceptSym(close)) return args;
+        if (Accept(Sym::Close)) return args;
         do args.push_back(Expression());
-        while (AcceptSym(","));
-        ExpectSym(close);
+        while (Accept(Sym::Comma));
+        Expect(Sym::Close, ")");
         return args;
     }
 
@@ -301,22 +341,24 @@ private:
         e->name = std::move(name);
         return e;
     }
-    ExprPtr BinaryNode(const Token &op, ExprPtr l, ExprPtr r) {
-        ExprPtr e = Node(Expr::Binary, op.at, LowerCase(op.text));
-        Grow(*e, *l);
-        Grow(*e, *r);
-        e->object = std::move(l);
-        e->right = std::move(r);
-        return e;
-    }
-    // Evaluation recurses once per level of the tree: long chains (1 + 1 + ...) are bounded too.
+    // Evaluation recurses once per level of the tree, whatever the node: long chains (1 + 1 + ...,
+    // - - - 1, calls inside the arguments of calls) are bounded too.
     void Grow(Expr &parent, const Expr &child) {
         parent.height = std::max(parent.height, child.height + 1);
         if (parent.height > kMaxHeight) Fail(Peek(), "expression too long: split it into several statements");
     }
     static constexpr int kMaxHeight = 1000;
+    // `e` takes `object` (the left operand, the callee, the object of a member) and grows over
+    // it and over its arguments.
+    ExprPtr Attach(ExprPtr e, ExprPtr object, ExprPtr right = nullptr) {
+        Grow(*e, *object);
+        if (right) Grow(*e, *right);
+        for (auto &a : e->args) Grow(*e, *a);
+        e->object = std::move(object);
+        e->right = std::move(right);
+        return e;
+    }
 
-    // Precedence, lowest first: Or Xor, And, Not, comparisons, + -, * / \ Mod, unary -, ^.
     // Nesting is bounded so that no script can exhaust the stack of the recursive descent.
     struct Depth {
         explicit Depth(Parser &p) : p_(p) {
@@ -329,74 +371,26 @@ private:
 
     ExprPtr Expression() {
         Depth d(*this);
-        return Or();
+        return Level(1);
     }
-    ExprPtr Or() {
-        ExprPtr l = And();
-        while (IsWord("or") || IsWord("xor")) {
+
+    // The operators of one level, loosest first; past the last level, a postfix expression.
+    ExprPtr Level(int level) {
+        if (level > kTopLevel) return Postfix();
+        if (const OperatorInfo *o = OperatorAt(Peek(), level, true)) {
+            Depth d(*this);
             const Token &op = Take();
-            l = BinaryNode(op, std::move(l), And());
+            ExprPtr e = Node(Expr::Unary, op.at);
+            e->op = o->op;
+            return Attach(std::move(e), Level(level));
         }
-        return l;
-    }
-    ExprPtr And() {
-        ExprPtr l = Not();
-        while (IsWord("and")) {
+        ExprPtr l = Level(level + 1);
+        while (const OperatorInfo *o = OperatorAt(Peek(), level, false)) {
             const Token &op = Take();
-            l = BinaryNode(op, std::move(l), Not());
-        }
-        return l;
-    }
-    ExprPtr Not() {
-        Depth d(*this);
-        if (IsWord("not")) {
-            const Token &op = Take();
-            ExprPtr e = Node(Expr::Unary, op.at, "not");
-            e->object = Not();
-            return e;
-        }
-        return Comparison();
-    }
-    ExprPtr Comparison() {
-        ExprPtr l = Additive();
-        while (Peek().kind == Tok::Symbol &&
-               (IsSym("=") || IsSym("<>") || IsSym("<") || IsSym(">") || IsSym("<=") || IsSym(">="))) {
-            const Token &op = Take();
-            l = BinaryNode(op, std::move(l), Additive());
-        }
-        return l;
-    }
-    ExprPtr Additive() {
-        ExprPtr l = Multiplicative();
-        while (IsSym("+") || IsSym("-")) {
-            const Token &op = Take();
-            l = BinaryNode(op, std::move(l), Multiplicative());
-        }
-        return l;
-    }
-    ExprPtr Multiplicative() {
-        ExprPtr l = Negation();
-        while (IsSym("*") || IsSym("/") || IsSym("\\") || IsWord("mod")) {
-            const Token &op = Take();
-            l = BinaryNode(op, std::move(l), Negation());
-        }
-        return l;
-    }
-    ExprPtr Negation() {
-        Depth d(*this);
-        if (IsSym("-") || IsSym("+")) {
-            const Token &op = Take();
-            ExprPtr e = Node(Expr::Unary, op.at, op.text);
-            e->object = Negation();
-            return e;
-        }
-        return Power();
-    }
-    ExprPtr Power() {
-        ExprPtr l = Postfix();
-        if (IsSym("^")) {
-            const Token &op = Take();
-            return BinaryNode(op, std::move(l), Negation());
+            ExprPtr e = Node(Expr::Binary, op.at);
+            e->op = o->op;
+            ExprPtr r = Level(o->op == Op::Power ? kPrefixLevel : level + 1);
+            l = Attach(std::move(e), std::move(l), std::move(r));
         }
         return l;
     }
@@ -404,26 +398,27 @@ private:
     ExprPtr Postfix() {
         ExprPtr e = Primary();
         for (;;) {
-            if (IsSym(".")) {
-                ++i_;
+            if (Accept(Sym::Dot)) {
                 Position at = Peek().at;
-                ExprPtr m = Node(Expr::Member, at, NameToken("a member name after '.'"));
-                Grow(*m, *e);
-                m->object = std::move(e);
-                e = std::move(m);
-            } else if (IsSym("(") && (e->kind == Expr::Name || e->kind == Expr::Member)) {
+                e = Attach(Node(Expr::Member, at, MemberToken()), std::move(e));
+            } else if (Is(Sym::Open) && (e->kind == Expr::Name || e->kind == Expr::Member)) {
                 ++i_;
                 ExprPtr c = Node(Expr::Call, e->at);
                 c->parens = true;
-                c->args = Arguments(")");
-                Grow(*c, *e);
-                for (auto &a : c->args) Grow(*c, *a);
-                c->object = std::move(e);
-                e = std::move(c);
+                c->args = Arguments();
+                e = Attach(std::move(c), std::move(e));
             } else {
                 return e;
             }
         }
+    }
+
+    ExprPtr NewExpression() {
+        Position at = Take().at;
+        ExprPtr e = Node(Expr::New, at, NameToken("a class name after New"));
+        if (Accept(Sym::Open)) e->args = Arguments();
+        for (auto &a : e->args) Grow(*e, *a);
+        return e;
     }
 
     ExprPtr Primary() {
@@ -437,30 +432,27 @@ private:
                 e->literal = Take();
                 return e;
             }
-            case Tok::Name: {
-                if (IsWord("new")) {
-                    ++i_;
-                    Position at = Peek().at;
-                    ExprPtr e = Node(Expr::New, t.at, NameToken("a class name after New"));
-                    (void)at;
-                    if (AcceptSym("(")) e->args = Arguments(")");
-                    return e;
-                }
-                for (const char *w : {"then", "else", "end", "to", "step", "and", "or", "not", "mod", "xor",
-                                      "dim", "if", "for", "next", "wend", "loop", "elseif"})
-                    if (IsWord(w)) Fail(t, "expected a value, found '" + t.text + "'");
-                return Node(Expr::Name, t.at, Take().text);
-            }
+            case Tok::Keyword:
+                if (t.keyword == Kw::New) return NewExpression();
+                if (t.keyword != Kw::True && t.keyword != Kw::False && t.keyword != Kw::Nil)
+                    Fail(t, "expected a value, found '" + t.text + "'");
+                return LiteralNode(Take());
+            case Tok::Name: return Node(Expr::Name, t.at, Take().text);
             case Tok::Symbol:
-                if (AcceptSym("(")) {
+                if (Accept(Sym::Open)) {
                     ExprPtr e = Expression();
-                    ExpectSym(")");
+                    Expect(Sym::Close, ")");
                     return e;
                 }
                 break;
             default: break;
         }
         Fail(t, "expected a value, found " + Shown(t));
+    }
+    static ExprPtr LiteralNode(const Token &literal) {
+        ExprPtr e = Node(Expr::Literal, literal.at);
+        e->literal = literal;
+        return e;
     }
 
     const std::vector<Token> &t_;
@@ -470,6 +462,14 @@ private:
 };
 
 }  // namespace
+
+const OperatorInfo &OperatorOf(Op op) {
+    for (const OperatorInfo &o : kOperators)
+        if (o.op == op) return o;
+    return kOperators[0];
+}
+
+bool IsComparison(Op op) { return OperatorOf(op).level == 4; }
 
 Block Parse(const std::vector<Token> &tokens) { return Parser(tokens).Script(); }
 

@@ -1,4 +1,5 @@
-// The syntax tree of a script: expressions and statements, each with the position it starts at.
+// The syntax tree of a script: expressions and statements, each with the position it starts at,
+// and the operators with their precedence.
 #pragma once
 
 #include "lexer.h"
@@ -9,14 +10,50 @@
 
 namespace zrk::script {
 
+enum class Op : uint8_t {
+    Or,
+    Xor,
+    And,
+    Not,
+    Equal,
+    NotEqual,
+    Less,
+    Greater,
+    LessEqual,
+    GreaterEqual,
+    Add,
+    Subtract,
+    Multiply,
+    Divide,
+    IntDivide,
+    Mod,
+    Negate,
+    Plus,
+    Power,
+};
+
+// One row per operator: the token it is written with, its level (1 binds loosest), whether it
+// comes before its one operand, and how messages show it.
+struct OperatorInfo {
+    Op op;
+    Sym symbol;
+    Kw keyword;
+    int level;
+    bool prefix;
+    const char *shown;
+};
+const OperatorInfo &OperatorOf(Op op);
+bool IsComparison(Op op);
+
 struct Expr;
 using ExprPtr = std::unique_ptr<Expr>;
 
 struct Expr {
     enum Kind { Literal, Name, Member, Call, New, Unary, Binary } kind;
     Position at;
-    Token literal;     // Literal
-    std::string name;  // Name, Member (the member's name), New (the class), Unary/Binary (the operator)
+    Token literal;     // Literal (a number, string or colour token, or the keyword True, False or Nil)
+    std::string name;  // Name, Member (the member's name), New (the class)
+    Op op = Op::Add;   // Unary, Binary
     ExprPtr object;    // Member: the object; Call: the callee (Name or Member); Unary/Binary: the left
     ExprPtr right;     // Binary
     std::vector<ExprPtr> args;  // Call, New
@@ -44,7 +81,7 @@ struct Stmt {
     std::vector<Block> blocks;              // If (one per condition, then the Else block if any); loops: one
     ExprPtr from, to, step;                 // For
     bool until = false, testAtEnd = false;  // Do
-    std::string exitWhat;                   // Exit: "", "for", "do", "while"
+    Kw exitWhat = Kw::None;                 // Exit: None (the innermost loop), For, Do or While
 };
 
 // Parses the tokens of a whole script; throws ScriptError at the first syntax error.

@@ -1,7 +1,7 @@
-// Script values: reference holding, and the conversions between the scalar types.
+// Script values: the host references they hold, a String's bytes read from its host record, and
+// numbers as text.
 #include "value.h"
 
-#include "convert.h"
 #include "host.h"
 
 #include <cmath>
@@ -9,12 +9,24 @@
 
 namespace zrk::script {
 
-Ref::Ref(const Ref &o) : p_(o.p_) {
-    if (p_) Host::Current().Lock(p_);
+void Value::Take() const {
+    if (Holds()) Host::Current().Lock(ref);
 }
 
-Ref::~Ref() {
-    if (p_) Host::Current().Release(p_);
+void Value::Drop() const { Host::Current().Release(ref); }
+
+// The record's buffer and length words, read as the plug-ins read them.
+const char *Value::Bytes() const {
+    return kind == Kind::String ? reinterpret_cast<const char *>(StringText(static_cast<REALstring>(ref)))
+                                : "";
+}
+
+size_t Value::Length() const {
+    return kind == Kind::String ? size_t(StringLength(static_cast<REALstring>(ref))) : 0;
+}
+
+uint32_t Value::Encoding() const {
+    return kind == Kind::String && ref ? Host::Encoding(static_cast<REALstring>(ref)) : kEncodingUTF8;
 }
 
 const char *KindName(Kind k) {
@@ -30,44 +42,16 @@ const char *KindName(Kind k) {
     return "?";
 }
 
-bool IsScalarType(const std::string &t) {
-    return t == "integer" || t == "double" || t == "single" || t == "boolean" || t == "color" ||
-           t == "string";
-}
-
-int ScalarFit(const Value &v, const std::string &t) {
-    if (t == "integer")
-        return v.kind == Kind::Integer ? 0 : v.kind == Kind::Color ? 1 : v.kind == Kind::Double ? 2 : -1;
-    if (t == "double" || t == "single") return v.kind == Kind::Double ? 0 : v.kind == Kind::Integer ? 1 : -1;
-    if (t == "boolean") return v.kind == Kind::Boolean ? 0 : -1;
-    if (t == "color") return v.kind == Kind::Color ? 0 : v.kind == Kind::Integer ? 1 : -1;
-    if (t == "string") return v.kind == Kind::String ? 0 : -1;
-    return -1;
-}
-
-// Doubles become Integers by dropping the fraction; beyond 32 bits there is no Integer.
-static int32_t Truncated(double d) {
-    if (!(d > -2147483649.0 && d < 2147483648.0))
-        throw ScriptError{{0, 0}, "value " + FormatNumber(d) + " is out of the Integer range"};
-    return int32_t(d);
-}
-
-Value ToScalar(const Value &v, const std::string &t) {
-    if (ScalarFit(v, t) < 0)
-        throw ScriptError{
-            {0, 0}, std::string("type mismatch: expected ") + TypeTitle(t) + ", got " + KindName(v.kind)};
-    if (t == "integer") return Value::Integer(v.kind == Kind::Double ? Truncated(v.d) : v.i);
-    if (t == "double") return Value::Double(v.Number());
-    if (t == "single") return Value::Double(double(float(v.Number())));
-    if (t == "color") return Value::Color(uint32_t(v.i));
-    return v;
-}
-
-std::string TypeTitle(const std::string &t) {
-    static const char *const names[] = {"Integer", "Double", "Single", "Boolean", "Color", "String"};
-    for (const char *n : names)
-        if (SameWord(t, n)) return n;
-    return t;
+size_t IntegerText(int32_t v, char *out) {
+    char digits[12];
+    size_t n = 0;
+    uint32_t u = v < 0 ? 0u - uint32_t(v) : uint32_t(v);
+    do digits[n++] = char('0' + u % 10);
+    while ((u /= 10) != 0);
+    size_t length = 0;
+    if (v < 0) out[length++] = '-';
+    while (n) out[length++] = digits[--n];
+    return length;
 }
 
 std::string FormatNumber(double d) {
@@ -76,15 +60,6 @@ std::string FormatNumber(double d) {
     char text[40];
     std::snprintf(text, sizeof text, "%.15g", d);
     return text;
-}
-
-Value DefaultOf(const std::string &t) {
-    if (t == "integer") return Value::Integer(0);
-    if (t == "double" || t == "single") return Value::Double(0);
-    if (t == "boolean") return Value::Boolean(false);
-    if (t == "color") return Value::Color(0);
-    if (t == "string") return Value::String("");
-    return Value();
 }
 
 }  // namespace zrk::script

@@ -1,74 +1,106 @@
-// Script values: numbers, booleans, colours, strings and host references (one reference each).
+// Script values: a small tagged union of numbers, Booleans, colours, host strings and host
+// objects. A String or Object value holds one host reference: copying takes another, assigning
+// drops the old one, destruction drops it.
 #pragma once
+
+#include "lexer.h"
 
 #include <cstdint>
 #include <string>
+#include <utility>
+
+namespace zrk {
+struct ClassInfo;
+}
 
 namespace zrk::script {
 
-// Holds one host reference: copying takes another, destruction drops it.
-class Ref {
+enum class Kind : uint8_t { Nil, Integer, Double, Boolean, Color, String, Object };
+
+class Value {
 public:
-    Ref() = default;
-    explicit Ref(void *owned) : p_(owned) {}  // takes over a reference the caller owned
-    Ref(const Ref &o);
-    Ref(Ref &&o) noexcept : p_(o.p_) { o.p_ = nullptr; }
-    Ref &operator=(Ref o) noexcept {
-        std::swap(p_, o.p_);
+    Value() : d(0) {}
+    Value(const Value &o) : kind(o.kind), cls(o.cls), d(o.d) { Take(); }
+    Value(Value &&o) noexcept : kind(o.kind), cls(o.cls), d(o.d) { o.kind = Kind::Nil; }
+    Value &operator=(const Value &o) {
+        Value copy(o);
+        Swap(copy);
         return *this;
     }
-    ~Ref();
-    void *get() const { return p_; }
+    Value &operator=(Value &&o) noexcept {
+        Swap(o);  // what this held goes with `o`
+        return *this;
+    }
+    ~Value() {
+        if (Holds()) Drop();
+    }
 
-private:
-    void *p_ = nullptr;
-};
-
-enum class Kind { Nil, Integer, Double, Boolean, Color, String, Object };
-
-struct Value {
-    Kind kind = Kind::Nil;
-    int32_t i = 0;  // Integer, Color (as bits), Boolean (0 or 1)
-    double d = 0;   // Double
-    std::string s;  // String (bytes)
-    Ref ref;        // Object (never null: Nil is its own kind)
-
-    static Value Integer(int32_t v) { return Make(Kind::Integer, v); }
-    static Value Boolean(bool v) { return Make(Kind::Boolean, v ? 1 : 0); }
-    static Value Color(uint32_t v) { return Make(Kind::Color, int32_t(v)); }
+    static Value Integer(int32_t v) { return Scalar(Kind::Integer, v); }
+    static Value Boolean(bool v) { return Scalar(Kind::Boolean, v ? 1 : 0); }
+    static Value Color(uint32_t v) { return Scalar(Kind::Color, int32_t(v)); }
     static Value Double(double v) {
         Value r;
         r.kind = Kind::Double;
         r.d = v;
         return r;
     }
-    static Value String(std::string v) {
+    // Takes over a host string reference the caller owned; null is the empty string.
+    static Value String(void *owned) {
         Value r;
         r.kind = Kind::String;
-        r.s = std::move(v);
+        r.ref = owned;
         return r;
     }
-    static Value Object(void *owned) {  // Nil for a null reference
+    // Takes over an object reference the caller owned, of class `c`; Nil for null.
+    static Value Object(void *owned, const ClassInfo *c) {
         Value r;
         if (owned) {
             r.kind = Kind::Object;
-            r.ref = Ref(owned);
+            r.ref = owned;
+            r.cls = c;
         }
         return r;
     }
+
     bool IsNumber() const { return kind == Kind::Integer || kind == Kind::Double; }
     double Number() const { return kind == Kind::Double ? d : double(i); }
-    void *Ptr() const { return ref.get(); }
+    void *Ptr() const { return kind == Kind::String || kind == Kind::Object ? ref : nullptr; }
+    // The bytes of a String (none for the empty string) and their count.
+    const char *Bytes() const;
+    size_t Length() const;
+    uint32_t Encoding() const;
+    std::string Text() const { return std::string(Bytes(), Length()); }
+
+    Kind kind = Kind::Nil;
+    const ClassInfo *cls = nullptr;  // Object: its class, read once when the reference came
+    union {
+        int32_t i;  // Integer, Boolean (0 or 1), Color (0x00RRGGBB)
+        double d;   // Double
+        void *ref;  // String (null for ""), Object (never null: Nil is its own kind)
+    };
 
 private:
-    static Value Make(Kind k, int32_t v) {
+    static Value Scalar(Kind k, int32_t v) {
         Value r;
         r.kind = k;
         r.i = v;
         return r;
     }
+    bool Holds() const { return (kind == Kind::String || kind == Kind::Object) && ref; }
+    void Take() const;
+    void Drop() const;
+    void Swap(Value &o) noexcept {
+        std::swap(kind, o.kind);
+        std::swap(cls, o.cls);
+        std::swap(d, o.d);
+    }
 };
 
 const char *KindName(Kind k);
+
+// Integer text ("-12") of a 32-bit value into `out` (at least 12 bytes); its length.
+size_t IntegerText(int32_t v, char *out);
+// Doubles with up to 15 significant digits ("0.1", "2.5", "5000000000"), NaN and INF as such.
+std::string FormatNumber(double d);
 
 }  // namespace zrk::script

@@ -10,12 +10,28 @@
 namespace zrk::script {
 namespace {
 
+// The lines of a text in order (the host lists live references in no particular order).
+std::vector<std::string> SortedLines(const std::string &text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    std::sort(lines.begin(), lines.end());
+    return lines;
+}
+
+// A script, and what is left alive once it has run while its variables still hold their values.
+struct HeldCase {
+    const char *name, *script, *alive;
+};
+
 class ScriptTest : public PluginTest {
 public:
-    ScriptTest() : PluginTest("ZRKScriptProbePlugin") {}
+    explicit ScriptTest(std::vector<std::string> more = {"ZRKRectPlugin"})
+        : PluginTest("ZRKScriptProbePlugin"), more_(std::move(more)) {}
     void SetUp() override {
         PluginTest::SetUp();
-        ASSERT_NE(host().Load(TestPluginPath("ZRKRectPlugin")), nullptr) << host().Error();
+        for (const std::string &library : more_)
+            ASSERT_NE(host().Load(TestPluginPath(library)), nullptr) << host().Error();
         binding_ = std::make_unique<Binding>(host());
         interpreter_ = std::make_unique<Interpreter>(*binding_, out_, "t");
     }
@@ -43,7 +59,21 @@ public:
         interpreter_->Clear();
         interpreter_->Run(source);
     }
+    // Each script leaves alive what its row says, and nothing once its variables are dropped.
+    void ExpectHeld(std::initializer_list<HeldCase> rows) {
+        for (const HeldCase &row : rows) {
+            SCOPED_TRACE(row.name);
+            uint64_t mark = host().Mark();
+            out_.str("");
+            Keep(row.script);
+            EXPECT_EQ(SortedLines(row.alive), SortedLines(host().LiveSince(mark)));
+            interpreter_->Clear();
+            EXPECT_EQ("", host().LiveSince(mark));
+            EXPECT_TRUE(host().violations.empty()) << host().violations.front();
+        }
+    }
 
+    std::vector<std::string> more_;
     std::ostringstream out_;
     std::unique_ptr<Binding> binding_;
     std::unique_ptr<Interpreter> interpreter_;
@@ -225,6 +255,9 @@ const Case kErrors[] = {
     {"unknown name with the nearest", "Print MakeIntegerRectZRX(1, 2, 3, 4)",
      "error 1:7: unknown name MakeIntegerRectZRX (nearest: MakeIntegerRectZRK)"},
     {"unknown variable", "x = 1", "error 1:1: unknown variable x"},
+    {"the nearest names are never keywords", "Prnt 1", "error 1:1: unknown name Prnt"},
+    {"the nearest names are built-ins, globals and variables", "Dim Lens As Integer\nPrint Lenn(\"a\")",
+     "error 2:7: unknown name Lenn (nearest: Len, LenB, Lens)"},
     {"unknown member with the nearest", "Dim p As ProbeZRK = MakeProbeZRK(1)\nPrint p.Pik(1)",
      "error 2:9: unknown ProbeZRK member Pik (nearest: Pick)"},
     {"unknown type", "Dim x As Intger", "error 1:1: unknown type Intger (nearest: Integer)"},
@@ -247,7 +280,7 @@ const Case kErrors[] = {
     {"type mismatch in Dim", "Dim i As Integer = \"x\"",
      "error 1:20: type mismatch: i is Integer, the value is String"},
     {"type mismatch of classes", "Dim r As IntegerRectZRK = MakeProbeZRK(1)",
-     "error 1:27: type mismatch: r holds integerrectzrk, the value is ProbeZRK"},
+     "error 1:27: type mismatch: r holds IntegerRectZRK, the value is ProbeZRK"},
     {"a mismatch inside an argument", "Print Str(1 + \"a\")", "error 1:13: type mismatch: Integer + String"},
     {"a mismatch inside a Dim initialiser", "Dim s As String = Str(1 + \"a\")",
      "error 1:25: type mismatch: Integer + String"},
@@ -298,6 +331,17 @@ const Case kErrors[] = {
 
 TEST_F(ScriptTest, Errors) { ExpectCases(*this, &ScriptTest::Run, std::begin(kErrors), std::end(kErrors)); }
 
+// `levels` times: `open` before what came so far and a closing after it, then `terms` - 1 terms
+// of a sum ("-(-(1) - 1 - 1) - 1 - 1"): every level counts, the unary one too.
+std::string Chains(const std::string &open, int levels, int terms, const std::string &close = ")") {
+    std::string s = "1";
+    for (int k = 0; k < levels; k++) {
+        s = open + s + close;
+        for (int i = 1; i < terms; i++) s += open == "Not (" ? " = 1" : " - 1";
+    }
+    return s;
+}
+
 // Scripts that would run the recursive parser or evaluator out of stack are refused instead;
 // the same shapes a little smaller still run.
 TEST_F(ScriptTest, NestingIsBounded) {
@@ -315,6 +359,12 @@ TEST_F(ScriptTest, NestingIsBounded) {
         {"a long sum", "Print 1" + repeat(" + 1", 900), "901\n"},
         {"too long a sum", "Print 1" + repeat(" + 1", 100000), "error 1:..."},
         {"nested blocks", repeat("If True Then\n", 100000), "error ..."},
+        {"unary minus around long sums", "Print " + Chains("-(", 5, 990), "error 1:..."},
+        {"Not around long comparisons", "Print " + Chains("Not (", 5, 990), "error 1:..."},
+        {"New's arguments around long sums",
+         "Dim p As ProbeZRK = " + Chains("New ProbeZRK(", 5, 990, ", \"\")"), "error 1:..."},
+        {"a long chain of unary minus", "Print " + repeat("-", 100000) + "1", "error 1:..."},
+        {"unary minus around shorter sums", "Print " + Chains("-(", 2, 400), "1\n"},
         {"an Integer loop with a fractional Step", "Dim i As Integer\nFor i = 1 To 2 Step 0.5\nNext",
          "error 2:21: a For loop with Step 0 never ends"},
     };
@@ -329,21 +379,10 @@ TEST_F(ScriptTest, NestingIsBounded) {
     }
 }
 
-// The lines of a text in order (the host lists live references in no particular order).
-std::vector<std::string> SortedLines(const std::string &text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    std::sort(lines.begin(), lines.end());
-    return lines;
-}
-
 // What each variable holds is one reference: copies add one, reassignment and the end of a
 // block drop one, and nothing stays alive once the variables are gone.
 TEST_F(ScriptTest, VariablesHoldOneReferenceEach) {
-    struct Row {
-        const char *name, *script, *alive;
-    } rows[] = {
+    ExpectHeld({
         {"one variable", "Dim a As ProbeZRK = MakeProbeZRK(1)", "object ProbeZRK with 1 reference(s)\n"},
         {"a copy adds one", "Dim a As ProbeZRK = MakeProbeZRK(1)\nDim b As ProbeZRK = a",
          "object ProbeZRK with 2 reference(s)\n"},
@@ -355,20 +394,11 @@ TEST_F(ScriptTest, VariablesHoldOneReferenceEach) {
          "Dim i As Integer\nFor i = 1 To 3\nDim p As ProbeZRK = MakeProbeZRK(i)\nNext", ""},
         {"a discarded result is dropped", "MakeProbeZRK(1)\nPrint MakeProbeZRK(2).Count", ""},
         {"a byref string is handed back once",
-         "Dim p As ProbeZRK = MakeProbeZRK(1)\nDim s As String = \"x\"\np.Twice(s)\np = Nil", ""},
+         "Dim p As ProbeZRK = MakeProbeZRK(1)\nDim s As String = \"x\"\np.Twice(s)\np = Nil",
+         "string \"xx\" with 1 reference(s)\n"},
         {"a stored string", "Dim p As ProbeZRK = MakeProbeZRK(1)\np.Label = \"kept\"",
          "object ProbeZRK with 1 reference(s)\nstring \"kept\" with 1 reference(s)\n"},
-    };
-    for (const Row &row : rows) {
-        SCOPED_TRACE(row.name);
-        uint64_t mark = host().Mark();
-        out_.str("");
-        Keep(row.script);
-        EXPECT_EQ(SortedLines(row.alive), SortedLines(host().LiveSince(mark)));
-        interpreter_->Clear();
-        EXPECT_EQ("", host().LiveSince(mark));
-        EXPECT_TRUE(host().violations.empty()) << host().violations.front();
-    }
+    });
 }
 
 // An argument that cannot be passed stops the call before it is made, and what was made or
@@ -399,6 +429,74 @@ TEST_F(ScriptTest, AFailedArgumentReleasesWhatWasTaken) {
         EXPECT_EQ("", host().LiveSince(mark));
         EXPECT_TRUE(host().violations.empty()) << host().violations.front();
     }
+}
+
+// A String is a host string: a variable holds the record, a plug-in receives that very record,
+// a copy shares it, and a write through a block over its bytes shows in every holder.
+class HostStringTest : public ScriptTest {
+public:
+    HostStringTest() : ScriptTest({"ZRKMainPlugin"}) {}
+};
+
+const Case kHostStrings[] = {
+    {"a write through a block by reference shows in the variable and its copy",
+     "Dim word As String = \"hel\" + \"lo\"\nDim other As String = word\n"
+     "StringToMemoryBlockByReferenceZRK(word).Byte(0) = 106\nPrint word\nPrint other",
+     "jello\njello\n"},
+    {"a write through NewStringMemoryBlockZRK shows in the variable, its copy and the block's string",
+     "Dim word As String = \"hel\" + \"lo\"\nDim other As String = word\n"
+     "Dim m As StringMemoryBlockZRK = NewStringMemoryBlockZRK(word)\nm.Byte(4) = 112\n"
+     "m.StringValue(0, 1) = \"c\"\nPrint word\nPrint other\nPrint m.StorageString\nPrint m.Size",
+     "cellp\ncellp\ncellp\n-1\n"},
+    {"the plug-in gets the record the variable holds",
+     "Dim a As String = \"x\" + \"y\"\nPrint GetStringLockCountZRK(a)\nDim b As String = a\n"
+     "Print GetStringLockCountZRK(a)\nPrint GetStringMemoryAddressZRK(a) = GetStringMemoryAddressZRK(b)",
+     "0\n1\nTrue\n"},
+    {"joining makes a new string",
+     "Dim a As String = \"x\"\nDim b As String = a + \"\"\n"
+     "Print GetStringMemoryAddressZRK(a) = GetStringMemoryAddressZRK(b)\nPrint a = b",
+     "False\nTrue\n"},
+    {"a literal is made once",
+     "Dim i, first, now As Integer\nFor i = 1 To 3\nnow = GetStringMemoryAddressZRK(\"same\")\n"
+     "If i = 1 Then first = now\nIf now <> first Then Print \"made again\"\nNext\nPrint first <> 0",
+     "True\n"},
+    {"a result keeps its encoding, and a copy shares the tag",
+     "Dim s As String = StringFromOSTypeZRK(&h54455854)\nDim t As String = s\nPrint s\n"
+     "Print GetEncodingOfStringZRK(s)\nSetEncodingOfStringZRK(t, 256)\nPrint GetEncodingOfStringZRK(s)",
+     "TEXT\n1536\n256\n"},
+    {"an empty String variable is the host's empty string",
+     "Dim s As String\nPrint Len(s)\n"
+     "Print StringToMemoryBlockZRK(s) = Nil\nPrint StringToMemoryBlockZRK(\"\").Size",
+     "0\nTrue\n0\n"},
+    {"bytes past a string's text",
+     "Dim b As MemoryBlock = StringToMemoryBlockByReferenceZRK(\"abc\")\n"
+     "Print b.Byte(2)\nb.Long(1) = 7",
+     "99\nerror 3:3: MemoryBlock.Long: bytes 1 to 5 are outside the memory this block can reach"},
+    {"a far read through a block of unknown size",
+     "Print StringToMemoryBlockByReferenceZRK(\"abc\").Long(100000000)",
+     "error 1:48: MemoryBlock.Long: bytes 100000000 to 100000004 are outside the memory this block can "
+     "reach"},
+    {"a write past the string of a StringMemoryBlockZRK",
+     "Dim m As MemoryBlock = NewStringMemoryBlockZRK(\"ab\" + \"c\")\nm.StringValue(1, 3) = \"xyz\"",
+     "error 2:3: MemoryBlock.StringValue: bytes 1 to 4 are outside the memory this block can reach"},
+};
+
+TEST_F(HostStringTest, SharedAsTheHostSharesThem) {
+    ExpectCases(*this, &ScriptTest::Run, std::begin(kHostStrings), std::end(kHostStrings));
+}
+
+// Strings held by variables are host references like objects: the leak check sees them.
+TEST_F(HostStringTest, VariablesHoldOneReferenceEach) {
+    ExpectHeld({
+        {"a copy shares the record", "Dim s As String = \"a\" + \"b\"\nDim t As String = s",
+         "string \"ab\" with 2 reference(s)\n"},
+        {"a literal lives while the script runs", "Dim s As String = \"lit\"",
+         "string \"lit\" with 1 reference(s)\n"},
+        {"reassignment drops the old", "Dim s As String = \"a\" + \"b\"\ns = \"c\" + \"d\"",
+         "string \"cd\" with 1 reference(s)\n"},
+        {"a block kept by its string", "Dim m As MemoryBlock = NewStringMemoryBlockZRK(\"a\" + \"b\")",
+         "memory block StringMemoryBlockZRK with 1 reference(s)\nstring \"ab\" with 1 reference(s)\n"},
+    });
 }
 
 // A plug-in that keeps what it was given is caught by the leak check the runner ends with.

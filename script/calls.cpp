@@ -1,0 +1,264 @@
+// Calls as they run: the host's built-ins, the plug-ins' global methods and the members of
+// objects. Arguments are lent where they live (a variable's value is passed, not copied); a
+// member is found by its name's number on the object's class, once per class met at that call.
+#include "nodes.h"
+
+#include "host.h"
+
+#include <new>
+
+namespace zrk::script {
+
+namespace {
+
+[[noreturn]] void Fail(Position at, const std::string &what) { throw ScriptError{at, what}; }
+
+int32_t IntOfEval(const Node &n, Frame &f) { return n.eval(n, f).i; }
+double NumOfEval(const Node &n, Frame &f) { return n.eval(n, f).Number(); }
+
+// A call whose result type is known: the typed functions read it from the value it gives.
+void TypedResult(Node &n, Static t) {
+    n.type = t;
+    if (t == Static::Integer || t == Static::Boolean || t == Static::Color) n.integer = IntOfEval;
+    if (t == Static::Integer || t == Static::Double) n.number = NumOfEval;
+}
+
+void CheckCount(const Builtin &b, size_t n, Position at) {
+    if (n >= b.minArgs && n <= b.maxArgs) return;
+    Fail(at, std::string(b.name) + " takes " + std::to_string(b.minArgs) +
+                 (b.maxArgs > b.minArgs ? " to " + std::to_string(b.maxArgs) : "") + " argument(s), given " +
+                 std::to_string(n));
+}
+
+// ---- Built-ins ----
+
+Value BuiltinEval(const Node &n, Frame &f) {
+    const BuiltinNode &b = static_cast<const BuiltinNode &>(n);
+    Evaluated a;
+    HostCall c{f.cx.binding, f.cx.out, nullptr, b.builtin->name, a.Run(b.args, f), n.at};
+    return b.builtin->run(c);
+}
+
+Value HostMemberEval(const Node &n, Frame &f) {
+    const HostMemberNode &m = static_cast<const HostMemberNode &>(n);
+    Evaluated a;
+    ArgList args = a.Run(m.args, f);
+    if (args.n != m.member->args)
+        Fail(n.at, std::string(m.member->name) + " takes " + std::to_string(m.member->args) +
+                       " argument(s), given " + std::to_string(args.n));
+    HostCall c{f.cx.binding, f.cx.out, nullptr, m.member->name, args, n.at};
+    return m.member->get(c);
+}
+
+Value NeedsValueEval(const Node &n, Frame &f) {
+    const ErrorNode &e = static_cast<const ErrorNode &>(n);
+    e.first[0]->eval(*e.first[0], f);
+    Fail(n.at, e.message);
+}
+
+// ---- Plug-in calls ----
+
+// The text that names the call in a fault, made again only when another declaration is chosen.
+const std::string &PhaseOf(const Signature *s, const std::string &site, const Signature *&builtFor,
+                           std::string &phase) {
+    if (builtFor != s) {
+        phase = "the call of " + s->method->declaration + " at " + site;
+        builtFor = s;
+    }
+    return phase;
+}
+
+Value Invoke(Frame &f, const Signature &s, const Value *self, ArgList args, const CallArgs &written,
+             const std::string &phase, Position at) {
+    Binding &b = f.cx.binding;
+    if (!s.byref) return b.Call(s, self, args, nullptr, nullptr, phase, at);
+    ByrefResults back;
+    Value r = b.Call(s, self, args, nullptr, &back, phase, at);
+    StoreBack(written, back, f);
+    return r;
+}
+
+Value GlobalEval(const Node &n, Frame &f) {
+    const GlobalNode &g = static_cast<const GlobalNode &>(n);
+    Evaluated a;
+    ArgList args = a.Run(g.args.nodes, f);
+    const Signature *s = g.chosen ? g.chosen : f.cx.binding.Choose(*g.found, g.name, args, nullptr, n.at);
+    Value r = Invoke(f, *s, nullptr, args, g.args, PhaseOf(s, g.site, g.phaseOf, g.phase), n.at);
+    if (g.wantValue && s->result.base == Base::None) Fail(n.at, g.name + " does not return a value");
+    return r;
+}
+
+// ---- Members ----
+
+const Value &Receiver(const MemberNode &m, Frame &f, Value &keep) {
+    const Value *self = &Borrow(*m.object, f, keep);
+    if (self->kind == Kind::Nil) Fail(m.at, "Nil object access: " + m.objectText + " is Nil");
+    if (self->kind != Kind::Object)
+        Fail(m.at, m.objectText + " is a " + KindName(self->kind) + " and has no member " + m.name);
+    // Lent from a variable that a call among the arguments may change: held instead.
+    if (self != &keep && m.args.calls) {
+        keep = *self;
+        self = &keep;
+    }
+    return *self;
+}
+
+const MemberSet &Lookup(const MemberNode &m, Frame &f, const Value &self) {
+    if (m.set && m.cls == self.cls) return *m.set;
+    Binding &b = f.cx.binding;
+    const MemberSet *set = m.nameId >= 0 ? b.Member(self.cls, m.nameId) : nullptr;
+    if (!set) Fail(m.at, Unknown(b.ClassName(self) + " member", m.name, b.MemberNames(self.cls)));
+    m.cls = self.cls;
+    m.set = set;
+    m.chosen = nullptr;
+    return *set;
+}
+
+Value HostMemberCall(const MemberNode &m, Frame &f, const Value &self, const HostMember &h, ArgList args) {
+    if (args.n != h.args)
+        Fail(m.at, std::string(h.name) + " takes " + std::to_string(h.args) + " argument(s), given " +
+                       std::to_string(args.n));
+    HostCall c{f.cx.binding, f.cx.out, self.ref, h.name, args, m.at};
+    Value r = h.get(c);
+    if (m.wantValue && !h.result) Fail(m.callAt, m.objectText + "." + m.name + " does not return a value");
+    return r;
+}
+
+Value MethodCall(const MemberNode &m, Frame &f, const Value &self, const MemberSet &set, ArgList args) {
+    Binding &b = f.cx.binding;
+    const Signature *s = m.chosen;
+    if (!s) s = b.Choose(set.methods, b.ClassName(self) + "." + m.name, args, nullptr, m.at);
+    if (m.args.known) m.chosen = s;
+    Value r = Invoke(f, *s, &self, args, m.args, PhaseOf(s, m.site, m.phaseOf, m.phase), m.at);
+    if (m.wantValue && s->result.base == Base::None)
+        Fail(m.callAt, m.objectText + "." + m.name + " does not return a value");
+    return r;
+}
+
+Value MemberEval(const Node &n, Frame &f) {
+    const MemberNode &m = static_cast<const MemberNode &>(n);
+    Value keep;
+    const Value &self = Receiver(m, f, keep);
+    Evaluated a;
+    ArgList args = a.Run(m.args.nodes, f);
+    const MemberSet &set = Lookup(m, f, self);
+    Binding &b = f.cx.binding;
+    if (set.host && b.HasHostRoot(self.cls)) return HostMemberCall(m, f, self, *set.host, args);
+    if (set.property && args.n == 0)
+        return b.GetProperty(self, *set.property, set.propertyType,
+                             "reading " + set.property->name + " at " + m.site);
+    return MethodCall(m, f, self, set, args);
+}
+
+// ---- New ----
+
+Value NewEval(const Node &n, Frame &f) {
+    const NewNode &nn = static_cast<const NewNode &>(n);
+    Evaluated a;
+    ArgList args = a.Run(nn.args, f);
+    if (nn.maker) {
+        CheckCount(*nn.maker, args.n, n.at);
+        HostCall c{f.cx.binding, f.cx.out, nullptr, nn.maker->name, args, n.at};
+        return nn.maker->run(c);
+    }
+    if (!nn.cls || nn.cls->hostClass) Fail(n.at, "unknown class " + nn.name);
+    return f.cx.binding.New(nn.cls, args, nn.site, n.at);
+}
+
+// ---- Assignments to members ----
+
+Value SetHost(const SetMemberStmt &m, Frame &f, const Value &self, const HostMember &h, ArgList args,
+              const Value &v) {
+    if (args.n != h.args)
+        Fail(m.member, std::string(h.name) + " takes " + std::to_string(h.args) + " argument(s), given " +
+                           std::to_string(args.n));
+    if (!h.set) Fail(m.member, f.cx.binding.ClassName(self) + "." + h.name + " is read-only");
+    HostCall c{f.cx.binding, f.cx.out, self.ref, h.name, args, m.member};
+    h.set(c, v);
+    return Value();
+}
+
+Flow SetMemberExec(const Statement &s, Frame &f) {
+    const SetMemberStmt &m = static_cast<const SetMemberStmt &>(s);
+    Binding &b = f.cx.binding;
+    Value v = m.value->eval(*m.value, f), self = m.object->eval(*m.object, f);
+    if (self.kind == Kind::Nil) Fail(m.member, "Nil object access: " + m.objectText + " is Nil");
+    if (self.kind != Kind::Object)
+        Fail(m.member, m.objectText + " is a " + KindName(self.kind) + " and has no members");
+    Evaluated a;
+    ArgList args = a.Run(m.args.nodes, f);
+    const MemberSet *set = m.nameId >= 0 ? b.Member(self.cls, m.nameId) : nullptr;
+    std::string what = b.ClassName(self) + "." + m.name;
+    if (!set) Fail(m.member, Unknown(b.ClassName(self) + " member", m.name, b.MemberNames(self.cls)));
+    if (set->host && b.HasHostRoot(self.cls)) {
+        SetHost(m, f, self, *set->host, args, v);
+    } else if (set->property && args.n == 0) {
+        if (!set->property->setter) Fail(m.member, what + " is read-only");
+        b.SetProperty(self, *set->property, set->propertyType, v,
+                      "setting " + set->property->name + " at " + m.site, m.member);
+    } else {
+        const Signature *chosen = b.Choose(set->methods, what, args, &v, m.member);
+        b.Call(*chosen, &self, args, &v, nullptr,
+               "the call of " + chosen->method->declaration + " at " + m.site, m.member);
+    }
+    return Flow::Normal;
+}
+
+bool AnyCalls(const std::vector<const Node *> &nodes) {
+    for (const Node *a : nodes)
+        if (a->calls) return true;
+    return false;
+}
+
+}  // namespace
+
+void StoreBack(const CallArgs &args, ByrefResults &back, Frame &f) {
+    for (size_t i = 0; i < args.back.size(); i++)
+        if ((back.changed >> i) & 1 && args.back[i].slot >= 0) {
+            const WriteBack &w = args.back[i];
+            Store(f, w.slot, w.type, w.name, std::move(back.values[i]), w.at);
+        }
+}
+
+void SetBuiltin(BuiltinNode &n) {
+    n.eval = BuiltinEval;
+    n.calls = AnyCalls(n.args);
+    TypedResult(n, StaticOf(n.builtin->result));
+}
+
+void SetGlobal(GlobalNode &n) {
+    n.eval = GlobalEval;
+    n.calls = true;
+    Base result = n.found->front()->result.base;
+    for (const Signature *s : *n.found)
+        if (s->result.base != result) result = Base::Variant;
+    TypedResult(n, StaticOf(result));
+}
+
+void SetMember(MemberNode &n) {
+    n.eval = MemberEval;
+    n.calls = true;
+    n.args.calls = AnyCalls(n.args.nodes);
+}
+
+void SetSetMember(SetMemberStmt &s) { s.exec = SetMemberExec; }
+
+void SetNew(NewNode &n) {
+    n.eval = NewEval;
+    n.calls = true;
+    n.type = Static::Object;
+}
+
+void SetHostMember(HostMemberNode &n) {
+    n.eval = HostMemberEval;
+    n.calls = AnyCalls(n.args);
+    TypedResult(n, Static::Any);
+}
+
+Node *MakeNeedsValue(Program &p, const Node *call, std::string message, Position at) {
+    Node *n = MakeError(p, at, std::move(message), {call});
+    n->eval = NeedsValueEval;
+    return n;
+}
+
+}  // namespace zrk::script

@@ -1,0 +1,267 @@
+// Calls into the plug-ins as the host makes them: the overload chosen by its parameters, the
+// arguments laid out as words by the declaration (a String as the very record the value holds),
+// the result and the byref slots taken back, properties read and set, instances made.
+#include "binding.h"
+
+#include "call.h"
+#include "fault.h"
+#include "host.h"
+
+#include <cstring>
+
+namespace zrk::script {
+
+namespace {
+
+[[noreturn]] void Fail(Position at, const std::string &what) { throw ScriptError{at, what}; }
+
+std::string Given(ArgList args) {
+    std::string s = "(";
+    for (size_t i = 0; i < args.n; i++) s += (i ? ", " : "") + std::string(KindName(args.v[i]->kind));
+    return s + ")";
+}
+
+// The words of one call; a byref argument travels as the address of a slot of two words (a
+// Double fills both), which holds a reference of its own when the argument is one.
+class Words {
+public:
+    explicit Words(Position at) : at_(at) {}
+    void Word(uint32_t w) {
+        if (n_ >= kMaxWords) Fail(at_, "too many argument words for one call");
+        w_[n_++] = w;
+    }
+    void Double(double d) {
+        uint32_t p[2];
+        std::memcpy(p, &d, 8);
+        Word(p[0]);
+        Word(p[1]);
+    }
+    const uint32_t *data() const { return w_; }
+
+private:
+    Position at_;
+    uint32_t w_[kMaxWords] = {};
+    size_t n_ = 0;
+};
+
+uint32_t FloatBits(double d) {
+    float f = float(d);
+    uint32_t bits;
+    std::memcpy(&bits, &f, 4);
+    return bits;
+}
+
+// The value as the one word a non-Double parameter of that type takes.
+uint32_t WordOf(const Value &v, Base type, Position at) {
+    switch (type) {
+        case Base::Integer: return uint32_t(ToScalar(v, Base::Integer, at).i);
+        case Base::Single: return FloatBits(v.Number());
+        case Base::Boolean: return v.i != 0 ? 1u : 0u;
+        case Base::Color: return uint32_t(v.i);
+        default: return uint32_t(uintptr_t(v.Ptr()));  // String, Object: the reference, borrowed
+    }
+}
+
+void Push(Host &host, Words &w, const Value &v, Base type, uint32_t *slot, Position at) {
+    if (!slot) {
+        if (type == Base::Double) return w.Double(v.Number());
+        return w.Word(WordOf(v, type, at));
+    }
+    if (type == Base::Double) {
+        double d = v.Number();
+        std::memcpy(slot, &d, 8);
+    } else {
+        slot[0] = WordOf(v, type, at);
+        if ((type == Base::String || type == Base::Object) && slot[0])
+            host.Lock(reinterpret_cast<void *>(uintptr_t(slot[0])));
+    }
+    w.Word(uint32_t(uintptr_t(slot)));
+}
+
+bool IsReference(Base b) { return b == Base::String || b == Base::Object; }
+
+}  // namespace
+
+// ---- Choosing ----
+
+const Signature *Binding::Choose(const std::vector<const Signature *> &found, const std::string &what,
+                                 ArgList args, const Value *assigned, Position at) const {
+    const Signature *best = nullptr;
+    int bestCost = 1 << 30;
+    bool settable = false;
+    std::string declared;
+    for (const Signature *s : found) {
+        declared += "\n    " + s->method->declaration;
+        settable = settable || s->method->setter;
+        if (!(assigned ? s->method->setter : s->method->function) || s->params.size() != args.n) continue;
+        int cost = 0;
+        for (size_t i = 0; i < args.n && cost >= 0; i++) {
+            int c = Fit(*args.v[i], s->params[i].type);
+            cost = c < 0 ? -1 : cost + c;
+        }
+        int c = assigned && cost >= 0 ? Fit(*assigned, s->result) : 0;
+        cost = c < 0 ? -1 : cost + c;
+        if (cost >= 0 && cost < bestCost) {
+            best = s;
+            bestCost = cost;
+        }
+    }
+    if (best) return best;
+    if (assigned && !settable) Fail(at, what + " cannot be assigned; declared:" + declared);
+    Fail(at, "wrong arguments for " + what + ": given " + Given(args) +
+                 (assigned ? " = " + std::string(KindName(assigned->kind)) : std::string()) +
+                 "; declared:" + declared);
+}
+
+// ---- Results ----
+
+Value Binding::Adopt(void *ref, Base base) const {
+    if (!ref) return base == Base::String ? Value::String(nullptr) : Value();
+    if (!host_.IsLive(ref)) return base == Base::String ? Value::String(nullptr) : Value();
+    const ClassInfo *cls = host_.ClassOf(static_cast<REALobject>(ref));
+    if (base != Base::String) return Value::Object(ref, cls);
+    if (cls) {
+        host_.Release(ref);  // an object where a string was declared: dropped, read as ""
+        return Value::String(nullptr);
+    }
+    return Value::String(ref);  // kept as returned, with its encoding
+}
+
+namespace {
+
+Value Returned(const Binding &b, const void *fn, const Words &w, const TypeTag &result) {
+    if (result.base == Base::Double || result.base == Base::Single)
+        return Value::Double(CallWordsDouble(fn, w.data()));
+    uint32_t r = uint32_t(CallWords(fn, w.data()));
+    switch (result.base) {
+        case Base::None: return Value();
+        case Base::Boolean: return Value::Boolean((r & 0xFF) != 0);
+        case Base::Integer: return Value::Integer(int32_t(r));
+        case Base::Color: return Value::Color(r);
+        default: return b.Adopt(reinterpret_cast<void *>(uintptr_t(r)), result.base);
+    }
+}
+
+// What the plug-in left in a byref slot, as a value of the parameter's type: the slot's
+// reference (the original or the plug-in's replacement) is the caller's.
+Value FromSlot(const Binding &b, const uint32_t *slot, Base type) {
+    switch (type) {
+        case Base::Double: {
+            double d;
+            std::memcpy(&d, slot, 8);
+            return Value::Double(d);
+        }
+        case Base::Single: {
+            float f;
+            std::memcpy(&f, slot, 4);
+            return Value::Double(f);
+        }
+        case Base::Boolean: return Value::Boolean((slot[0] & 0xFF) != 0);
+        case Base::Integer: return Value::Integer(int32_t(slot[0]));
+        case Base::Color: return Value::Color(slot[0]);
+        default: return b.Adopt(reinterpret_cast<void *>(uintptr_t(slot[0])), type);
+    }
+}
+
+}  // namespace
+
+// ---- Calls ----
+
+Value Binding::Call(const Signature &s, const Value *self, ArgList args, const Value *assigned,
+                    ByrefResults *back, const std::string &phase, Position at) {
+    Words w(at);
+    if (self) w.Word(uint32_t(uintptr_t(self->Ptr())));
+    uint32_t slots[kMaxArgs][2] = {};
+    try {
+        for (size_t i = 0; i < args.n; i++)
+            Push(host_, w, *args.v[i], s.params[i].type.base, s.params[i].byref ? slots[i] : nullptr, at);
+        if (assigned) Push(host_, w, *assigned, s.result.base, nullptr, at);
+    } catch (...) {
+        // An argument that cannot be passed ends the call before it is made: the references the
+        // slots took so far are dropped (the others are zero).
+        for (size_t i = 0; i < args.n; i++)
+            if (s.params[i].byref && IsReference(s.params[i].type.base) && slots[i][0])
+                host_.Release(reinterpret_cast<void *>(uintptr_t(slots[i][0])));
+        throw;
+    }
+    Value result;
+    {
+        FaultPhase inCall(phase);
+        result = Returned(*this, assigned ? s.method->setter : s.method->function, w,
+                          assigned ? TypeTag() : s.result);
+    }
+    for (size_t i = 0; i < args.n; i++)
+        if (s.params[i].byref) {
+            Value v = FromSlot(*this, slots[i], s.params[i].type.base);
+            if (back) back->values[i] = std::move(v);
+            if (back) back->changed |= 1u << i;
+        }
+    return result;
+}
+
+// ---- Properties ----
+
+Value Binding::GetProperty(const Value &self, const PropertyInfo &p, const TypeTag &t,
+                           const std::string &phase) {
+    REALobject o = static_cast<REALobject>(self.Ptr());
+    FaultPhase reading(phase);
+    switch (t.base) {
+        case Base::Integer: return Value::Integer(host_.GetInt(o, p.name));
+        case Base::Color: return Value::Color(uint32_t(host_.GetInt(o, p.name)));
+        case Base::Boolean: return Value::Boolean(host_.GetBool(o, p.name));
+        case Base::Double:
+        case Base::Single: return Value::Double(host_.GetDouble(o, p.name));
+        case Base::String: return Adopt(host_.GetString(o, p.name), Base::String);
+        default: return Adopt(host_.GetObject(o, p.name), Base::Object);
+    }
+}
+
+void Binding::SetProperty(const Value &self, const PropertyInfo &p, const TypeTag &t, const Value &v,
+                          const std::string &phase, Position at) {
+    REALobject o = static_cast<REALobject>(self.Ptr());
+    std::string what = ClassName(self) + "." + p.name;
+    if (Fit(v, t) < 0)
+        Fail(at, "type mismatch: " + what + " is " + p.type + ", the value is " +
+                     (t.IsScalar() ? std::string(KindName(v.kind)) : ClassName(v)));
+    FaultPhase setting(phase);
+    switch (t.base) {
+        case Base::Integer:
+        case Base::Color: return host_.SetInt(o, p.name, ToScalar(v, t.base, at).i);
+        case Base::Boolean: return host_.SetBool(o, p.name, v.i != 0);
+        case Base::Double:
+        case Base::Single: return host_.SetDouble(o, p.name, v.Number());
+        case Base::String: return host_.SetString(o, p.name, static_cast<REALstring>(v.Ptr()));
+        default: return host_.SetObject(o, p.name, static_cast<REALobject>(v.Ptr()));
+    }
+}
+
+// ---- Instances ----
+
+Value Binding::New(const ClassInfo *cls, ArgList args, const std::string &callSite, Position at) {
+    Value v;
+    {
+        FaultPhase phase("the constructor of " + cls->name + " at " + callSite);
+        v = Adopt(host_.NewInstance(cls->name), Base::Object);
+    }
+    if (v.kind == Kind::Nil) Fail(at, "the host could not make a " + cls->name);
+    const std::vector<const Signature *> &constructors = Constructors(cls);
+    if (constructors.empty() && args.n) Fail(at, cls->name + " takes no constructor arguments");
+    // Without arguments the constructor without parameters runs, if the class declares one.
+    bool run = args.n > 0;
+    for (const Signature *c : constructors) run = run || c->params.empty();
+    if (!run) return v;
+    const Signature *chosen = Choose(constructors, "New " + cls->name, args, nullptr, at);
+    Call(*chosen, &v, args, nullptr, nullptr,
+         "the call of " + chosen->method->declaration + " at " + callSite, at);
+    return v;
+}
+
+Value Binding::FolderItem(const std::string &path) const {
+    char full[MAX_PATH * 2];
+    DWORD n = GetFullPathNameA(path.c_str(), sizeof full, full, nullptr);
+    std::string p = n && n < sizeof full ? std::string(full, n) : path;
+    while (p.size() > 3 && (p.back() == '\\' || p.back() == '/')) p.pop_back();
+    return Adopt(host_.NewFolderItem(p), Base::Object);
+}
+
+}  // namespace zrk::script

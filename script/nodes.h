@@ -1,0 +1,219 @@
+// The nodes of a resolved script and the builders that choose each one's evaluating function
+// by the types of its parts: expressions (expressions.cpp), calls (calls.cpp) and statements
+// (statements.cpp). The resolver (resolver.cpp) calls the builders.
+#pragma once
+
+#include "builtins.h"
+#include "program.h"
+
+#include <new>
+
+namespace zrk::script {
+
+Static StaticOf(const TypeTag &t);
+Static StaticOf(Base b);
+
+// ---- Expressions ----
+
+struct ConstNode : Node {
+    Value value;
+};
+struct VarNode : Node {
+    int32_t slot = 0;
+};
+struct UnaryNode : Node {
+    const Node *a = nullptr;
+    Op op = Op::Negate;
+};
+struct BinaryNode : Node {
+    const Node *a = nullptr, *b = nullptr;
+    Op op = Op::Add;
+};
+// Evaluates `first` (what runs before the error), then raises the error.
+struct ErrorNode : Node {
+    std::vector<const Node *> first;
+    std::string message;
+};
+
+Node *MakeConst(Program &p, Value v, Position at);
+Node *MakeVar(Program &p, int32_t slot, const TypeTag &type, Position at);
+Node *MakeUnary(Program &p, Op op, const Node *a, Position at);
+Node *MakeBinary(Program &p, Op op, const Node *a, const Node *b, Position at);
+Node *MakeError(Program &p, Position at, std::string message, std::vector<const Node *> first = {});
+
+// ---- Calls ----
+
+// Where a byref argument's new value goes: the variable written as the argument, if it is one.
+struct WriteBack {
+    int32_t slot = -1;
+    TypeTag type;
+    std::string name;
+    Position at;
+};
+
+struct CallArgs {
+    std::vector<const Node *> nodes;
+    std::vector<WriteBack> back;
+    bool known = true;   // every argument's type is known before the run: the overload is chosen once
+    bool calls = false;  // an argument calls a plug-in, which may change a variable
+};
+
+struct BuiltinNode : Node {
+    const Builtin *builtin = nullptr;
+    std::vector<const Node *> args;
+};
+
+// A global method of a plug-in, or a member of an object: the declaration called is chosen once
+// when the arguments' types are known, else at each call; the text that names the call in a
+// fault is made once per declaration chosen.
+struct GlobalNode : Node {
+    const std::vector<const Signature *> *found = nullptr;
+    const Signature *chosen = nullptr;
+    std::string name, site;  // as written; "FILE:LINE:COLUMN name"
+    CallArgs args;
+    bool wantValue = true;
+    mutable const Signature *phaseOf = nullptr;
+    mutable std::string phase;
+};
+
+struct MemberNode : Node {
+    const Node *object = nullptr;
+    std::string name, objectText, site;  // the member as written, its object as written, the call
+    int nameId = -1;
+    CallArgs args;
+    bool wantValue = true;
+    Position callAt;  // the call's own position, for "does not return a value"
+    mutable const ClassInfo *cls = nullptr;
+    mutable const MemberSet *set = nullptr;
+    mutable const Signature *chosen = nullptr;
+    mutable const Signature *phaseOf = nullptr;
+    mutable std::string phase;
+};
+
+struct NewNode : Node {
+    const ClassInfo *cls = nullptr;
+    const Builtin *maker = nullptr;  // the host's classes: the function that makes one
+    std::string name, site;
+    std::vector<const Node *> args;
+};
+
+struct HostMemberNode : Node {
+    const HostMember *member = nullptr;
+    std::vector<const Node *> args;
+};
+
+void SetBuiltin(BuiltinNode &n);
+void SetGlobal(GlobalNode &n);
+void SetMember(MemberNode &n);
+void SetNew(NewNode &n);
+void SetHostMember(HostMemberNode &n);
+// Runs the call `n` and then raises "... does not return a value" when it gave none.
+Node *MakeNeedsValue(Program &p, const Node *call, std::string message, Position at);
+
+// The arguments of one call: each lent by its node or held here until the call is over.
+class Evaluated {
+public:
+    Evaluated() = default;
+    Evaluated(const Evaluated &) = delete;
+    Evaluated &operator=(const Evaluated &) = delete;
+    ~Evaluated() {
+        for (size_t i = 0; i < held_; i++) Held(i)->~Value();
+    }
+    ArgList Run(const std::vector<const Node *> &args, Frame &f) {
+        for (size_t i = 0; i < args.size(); i++) {
+            const Node &a = *args[i];
+            if (a.ref) {
+                ptrs_[i] = a.ref(a, f);
+                continue;
+            }
+            new (Held(held_)) Value(a.eval(a, f));
+            ptrs_[i] = Held(held_++);
+        }
+        return ArgList{ptrs_, args.size()};
+    }
+
+private:
+    Value *Held(size_t i) { return reinterpret_cast<Value *>(storage_) + i; }
+    const Value *ptrs_[kMaxArgs];
+    size_t held_ = 0;
+    alignas(Value) unsigned char storage_[kMaxArgs * sizeof(Value)];
+};
+
+// The byref arguments the call changed, stored into the variables written as the arguments.
+void StoreBack(const CallArgs &args, ByrefResults &back, Frame &f);
+
+// ---- Statements ----
+
+// One name of a Dim: its slot and type, and what starts it (an initial value, a New, its
+// type's default), or the error it raises.
+struct DimOp {
+    int32_t slot = -1;
+    TypeTag type;
+    std::string name;
+    const Node *init = nullptr;  // an initial value, or a NewNode
+    bool isNew = false;
+    Position at;          // of the initial value
+    std::string failure;  // when not empty: the error, raised at `at`
+};
+
+struct DimStmt : Statement {
+    std::vector<DimOp> ops;
+};
+struct AssignStmt : Statement {
+    const Node *value = nullptr;
+    int32_t slot = 0;
+    TypeTag type;
+    std::string name;
+    Position target;
+};
+struct SetMemberStmt : Statement {
+    const Node *value = nullptr, *object = nullptr;
+    std::string name, objectText, site;
+    int nameId = -1;
+    CallArgs args;
+    Position member;
+};
+struct EvalStmt : Statement {
+    const Node *call = nullptr;
+};
+struct IfStmt : Statement {
+    std::vector<const Node *> conditions;
+    std::vector<Body> bodies;  // one per condition, then the Else body if any
+};
+struct ForStmt : Statement {
+    int32_t slot = 0;
+    TypeTag type;
+    std::string name;
+    Position target;
+    const Node *from = nullptr, *to = nullptr, *step = nullptr;
+    Body body;
+};
+struct LoopStmt : Statement {
+    const Node *condition = nullptr;  // null: none
+    bool until = false, testAtEnd = false, isWhile = false;
+    Body body;
+};
+struct FlowStmt : Statement {
+    Flow flow = Flow::Normal;
+};
+struct PrintStmt : Statement {
+    const Node *value = nullptr;
+};
+
+void SetDim(DimStmt &s);
+void SetAssign(AssignStmt &s);
+void SetSetMember(SetMemberStmt &s);
+void SetEval(EvalStmt &s);
+void SetIf(IfStmt &s);
+void SetFor(ForStmt &s);
+void SetLoop(LoopStmt &s);
+void SetFlow(FlowStmt &s);
+void SetPrint(PrintStmt &s);
+
+// A value stored into a variable of a declared type, converted as the type says; an error at
+// `at` when it cannot be.
+void Store(Frame &f, int32_t slot, const TypeTag &type, const std::string &name, Value v, Position at);
+// A condition's truth: a Boolean, else an error at the condition.
+bool Truth(const Node &n, Frame &f);
+
+}  // namespace zrk::script
