@@ -4,6 +4,7 @@
 #include "nodes.h"
 
 #include "host.h"
+#include "stack.h"
 
 #include <new>
 
@@ -33,6 +34,7 @@ void CheckCount(const Builtin &b, size_t n, Position at) {
 // ---- Built-ins ----
 
 Value BuiltinEval(const Node &n, Frame &f) {
+    CheckStack(n.at);
     const BuiltinNode &b = static_cast<const BuiltinNode &>(n);
     Evaluated a;
     HostCall c{f.cx.binding, f.cx.out, nullptr, b.builtin->name, a.Run(b.args, f), n.at};
@@ -79,6 +81,7 @@ Value Invoke(Frame &f, const Signature &s, const Value *self, ArgList args, cons
 }
 
 Value GlobalEval(const Node &n, Frame &f) {
+    CheckStack(n.at);
     const GlobalNode &g = static_cast<const GlobalNode &>(n);
     Evaluated a;
     ArgList args = a.Run(g.args.nodes, f);
@@ -136,6 +139,7 @@ Value MethodCall(const MemberNode &m, Frame &f, const Value &self, const MemberS
 }
 
 Value MemberEval(const Node &n, Frame &f) {
+    CheckStack(n.at);
     const MemberNode &m = static_cast<const MemberNode &>(n);
     Value keep;
     const Value &self = Receiver(m, f, keep);
@@ -153,6 +157,7 @@ Value MemberEval(const Node &n, Frame &f) {
 // ---- New ----
 
 Value NewEval(const Node &n, Frame &f) {
+    CheckStack(n.at);
     const NewNode &nn = static_cast<const NewNode &>(n);
     Evaluated a;
     ArgList args = a.Run(nn.args, f);

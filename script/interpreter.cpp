@@ -3,6 +3,7 @@
 #include "interpreter.h"
 
 #include "nodes.h"
+#include "stack.h"
 
 #include <algorithm>
 #include <new>
@@ -14,21 +15,25 @@ std::string Context::Where(Position at) const {
 }
 
 Interpreter::Interpreter(Binding &binding, std::ostream &out, std::string file)
-    : binding_(binding), out_(out), file_(std::move(file)) {}
+    : file_(std::move(file)), cx_{binding, out, file_} {}
 
 Interpreter::~Interpreter() { Clear(); }
 
 void Interpreter::Run(const std::string &source) {
-    Context cx{binding_, out_, file_};
+    RunWithStack(stackBytes, [&] { RunHere(source); });
+}
+
+void Interpreter::RunHere(const std::string &source) {
+    cx_.line = cx_.column = 0;
     try {
         Block script = Parse(Tokenize(source));
         Program program;
-        Resolve(script, binding_, file_, program);
+        Resolve(script, cx_.binding, file_, program);
         if (slots_.size() < program.slots) slots_.resize(program.slots);
-        Frame frame{slots_.data(), cx};
+        Frame frame{slots_.data(), cx_};
         script::Run(program.main, frame);
     } catch (const std::bad_alloc &) {
-        throw ScriptError{cx.running ? *cx.running : Position{}, "out of memory"};
+        throw ScriptError{cx_.line ? Running() : Position{}, "out of memory"};
     }
 }
 

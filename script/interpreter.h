@@ -4,6 +4,7 @@
 
 #include "binding.h"
 #include "lexer.h"
+#include "program.h"
 
 #include <ostream>
 #include <string>
@@ -19,16 +20,21 @@ public:
     Interpreter(const Interpreter &) = delete;
     Interpreter &operator=(const Interpreter &) = delete;
 
-    // Lexes, parses, resolves and runs the whole source; throws ScriptError at the first error.
-    // The main body's variables stay until Clear.
+    // Lexes, parses, resolves and runs the whole source on a thread with `stackBytes` of stack;
+    // throws ScriptError at the first error. The main body's variables stay until Clear.
     void Run(const std::string &source);
     // Drops every variable (and so its reference).
     void Clear() { slots_.clear(); }
+    // The statement running now (line 0 before the first), safe to read from another thread.
+    Position Running() const { return Position{cx_.line, cx_.column}; }
+
+    size_t stackBytes = 64 << 20;
 
 private:
-    Binding &binding_;
-    std::ostream &out_;
+    void RunHere(const std::string &source);
+
     std::string file_;
+    Context cx_;
     std::vector<Value> slots_;
 };
 

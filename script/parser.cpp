@@ -2,6 +2,8 @@
 // table's levels for expressions.
 #include "syntax.h"
 
+#include "stack.h"
+
 #include <algorithm>
 #include <iterator>
 
@@ -363,6 +365,7 @@ private:
     struct Depth {
         explicit Depth(Parser &p) : p_(p) {
             if (++p_.depth_ > kMaxDepth) Fail(p_.Peek(), "expressions or blocks nested too deeply");
+            CheckStack(p_.Peek().at);
         }
         ~Depth() { --p_.depth_; }
         Parser &p_;

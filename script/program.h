@@ -21,8 +21,9 @@ struct Context {
     Binding &binding;
     std::ostream &out;
     const std::string &file;
-    // The statement running now, read by the time limit and by a fault in the runner itself.
-    const Position *volatile running = nullptr;
+    // The statement running now, read by the time limit (from another thread: a line and a
+    // column read apart are only ever shown).
+    volatile int line = 0, column = 0;
     std::string Where(Position at) const;  // "FILE:LINE:COLUMN"
 };
 

@@ -4,6 +4,7 @@
 #include "nodes.h"
 
 #include "host.h"
+#include "stack.h"
 
 #include <algorithm>
 
@@ -70,6 +71,7 @@ private:
     // ---- Statements ----
 
     const Statement *StatementOf(const Stmt &s) {
+        CheckStack(s.at);
         switch (s.kind) {
             case Stmt::Dim: return Dim(s);
             case Stmt::Assign: return Assign(s);
@@ -224,6 +226,7 @@ private:
     // ---- Expressions ----
 
     const Node *Of(const Expr &e) {
+        CheckStack(e.at);
         switch (e.kind) {
             case Expr::Literal: return Literal(e);
             case Expr::New: {

@@ -2,6 +2,8 @@
 // ones straight into their slot), conditions, loops and Print.
 #include "nodes.h"
 
+#include "stack.h"
+
 #include <ostream>
 
 namespace zrk::script {
@@ -166,7 +168,9 @@ Flow ForInteger(const Statement &s, Frame &f) {
 Flow Run(const Body &b, Frame &f) {
     Flow r = Flow::Normal;
     for (const Statement *s : b.statements) {
-        f.cx.running = &s->at;
+        CheckStack(s->at);
+        f.cx.line = s->at.line;
+        f.cx.column = s->at.column;
         r = s->exec(*s, f);
         if (r != Flow::Normal) break;
     }

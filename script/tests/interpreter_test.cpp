@@ -10,6 +10,12 @@
 namespace zrk::script {
 namespace {
 
+std::string Repeat(const std::string &s, int n) {
+    std::string r;
+    for (int i = 0; i < n; i++) r += s;
+    return r;
+}
+
 // The lines of a text in order (the host lists live references in no particular order).
 std::vector<std::string> SortedLines(const std::string &text) {
     std::vector<std::string> lines;
@@ -428,6 +434,38 @@ TEST_F(ScriptTest, AFailedArgumentReleasesWhatWasTaken) {
             EXPECT_EQ(want, got);
         EXPECT_EQ("", host().LiveSince(mark));
         EXPECT_TRUE(host().violations.empty()) << host().violations.front();
+    }
+}
+
+// However a script nests within the parser's bounds, a stack too small for it ends the run with
+// an error at a line of the script, never with an overflow of the runner's own stack.
+TEST_F(ScriptTest, AStackTooSmallIsAScriptError) {
+    struct Row {
+        std::string name, script;
+    } rows[] = {
+        {"nested calls", "Print " + Repeat("Str(", 990) + "1" + Repeat(")", 990)},
+        {"calls nested in blocks", Repeat("If True Then\n", 490) + "Print " + Repeat("Str(", 490) + "1" +
+                                       Repeat(")", 490) + "\n" + Repeat("End If\n", 490)},
+        {"calls nested in loops", Repeat("Do\n", 490) + "Print " + Repeat("Str(", 490) + "1" +
+                                      Repeat(")", 490) + "\n" + Repeat("Loop Until True\n", 490)},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        for (size_t bytes : {size_t(1) << 20, size_t(64) << 20}) {
+            std::ostringstream out;
+            Interpreter interpreter(*binding_, out, "t");
+            interpreter.stackBytes = bytes;
+            std::string error;
+            try {
+                interpreter.Run(row.script);
+            } catch (const ScriptError &e) {
+                error = e.message;
+            }
+            if (bytes < (2 << 20))
+                EXPECT_EQ("nested too deeply: the runner's stack is used up", error);
+            else
+                EXPECT_EQ("1\n", out.str()) << error;
+        }
     }
 }
 

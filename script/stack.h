@@ -1,0 +1,20 @@
+// The runner's own stack. A script runs on a thread with a large stack, and the recursions of the
+// parser, the resolver and the evaluator check what is left before they go one level deeper, so
+// that however a script nests, the runner ends with a script error at its line rather than
+// overflow its stack.
+#pragma once
+
+#include "lexer.h"
+
+#include <functional>
+
+namespace zrk::script {
+
+// An error at `at` when less than what a plug-in's call may need is left on this thread's stack.
+void CheckStack(Position at);
+
+// Runs `f` on a thread of its own with `bytes` of stack (on this one when no thread can be
+// made), and waits for it. Exceptions come back to the caller.
+void RunWithStack(size_t bytes, const std::function<void()> &f);
+
+}  // namespace zrk::script
