@@ -121,7 +121,7 @@ Value GraphicsPixel(HostCall &c) {
 Value GraphicsDrawPicture(HostCall &c) {
     Host &host = c.binding.host();
     if (c.Arg(0).kind == Kind::Nil) c.Fail("Graphics.DrawPicture: the picture is Nil");
-    if (c.Arg(0).kind != Kind::Object || !ClassIs(c.Arg(0).cls, host.FindClass("picture")))
+    if (c.Arg(0).kind != Kind::Object || !host.PixelBits(static_cast<REALpicture>(c.Arg(0).ref)))
         c.Fail("Graphics.DrawPicture: expected a Picture");
     void *picture = c.Arg(0).ref;
     int32_t x = c.Int(1), y = c.Int(2);  // read first: a bad one throws before the graphics is taken
