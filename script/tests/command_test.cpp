@@ -7,6 +7,17 @@ namespace zrk::script {
 namespace {
 
 std::string Probe() { return TestPluginPath("ZRKScriptProbePlugin"); }
+std::string Main() { return ShippedPluginPath("ZRKMainPlugin"); }
+
+// Five levels of "-(...) - 1 - 1 ...", each with 989 more terms: deeper than any script may nest.
+std::string Chains(int levels, int terms) {
+    std::string s = "1";
+    for (int k = 0; k < levels; k++) {
+        s = "-(" + s + ")";
+        for (int i = 1; i < terms; i++) s += " - 1";
+    }
+    return s;
+}
 
 void Write(const std::string &path, const std::string &text) {
     std::ofstream(path, std::ios::binary) << text;
@@ -68,6 +79,31 @@ TEST(RunCommand, ExitCodesAndMessages) {
          1,
          "1\n",
          "-e:2:25: RamStreamZRK takes no constructor arguments"},
+        {"a far read through a block of unknown size",
+         {"run", "-e", "Print StringToMemoryBlockByReferenceZRK(\"abc\").Long(100000000)", Main()},
+         1,
+         "",
+         "-e:1:48: MemoryBlock.Long: bytes 100000000 to 100000004 are outside the memory this block can "
+         "reach"},
+        {"a write through a block of unknown size",
+         {"run", "-e",
+          "Dim w As String = \"ab\" + \"c\"\nDim b As MemoryBlock = NewStringMemoryBlockZRK(w)\nb.Long(0) = "
+          "1",
+          Main()},
+         1,
+         "",
+         "-e:3:3: MemoryBlock.Long: bytes 0 to 4 are outside the memory this block can reach"},
+        {"out of memory",
+         {"run", "-e", "Dim s As String = \"abcdefgh\"\nDim i As Integer\nFor i = 1 To 40\ns = s + s\nNext",
+          Probe()},
+         1,
+         "",
+         "-e:4:7: out of memory: no room for a String of"},
+        {"unary minus around long sums",
+         {"run", "-e", "Print 1\nPrint " + Chains(5, 990), Probe()},
+         1,
+         "",
+         "-e:2:4013: expression too long: split it into several statements"},
         {"a fault names the call, module and offset",
          {"run", "-e", "Print 1\nCrashZRK(16)", Probe()},
          3,
