@@ -170,17 +170,46 @@ int32_t Divided(Op op, int32_t a, int32_t b, Position at) {
     return op == Op::Mod ? a % b : a / b;
 }
 
-template <Op op> int32_t IntOp(const Node &n, Frame &f) {
-    const BinaryNode &b = B(n);
-    int32_t x = b.a->integer(*b.a, f), y = b.b->integer(*b.b, f);
+template <Op op> int32_t IntResult(int32_t x, int32_t y, Position at) {
     if constexpr (op == Op::Add) return int32_t(uint32_t(x) + uint32_t(y));
     if constexpr (op == Op::Subtract) return int32_t(uint32_t(x) - uint32_t(y));
     if constexpr (op == Op::Multiply) return int32_t(uint32_t(x) * uint32_t(y));
-    if constexpr (op == Op::IntDivide || op == Op::Mod) return Divided(op, x, y, n.at);
+    if constexpr (op == Op::IntDivide || op == Op::Mod) return Divided(op, x, y, at);
     if constexpr (op == Op::And) return x & y;
     if constexpr (op == Op::Or) return x | y;
     if constexpr (op == Op::Xor) return x ^ y;
     return Compared(op, x < y ? -1 : x > y ? 1 : 0);
+}
+
+// Where an Integer operand comes from: a variable's slot or a literal, read in place, or a node.
+enum class From { Node, Var, Const };
+
+template <From F> int32_t Operand(const Node *n, Frame &f) {
+    if constexpr (F == From::Var) return f.slots[static_cast<const VarNode *>(n)->slot].i;
+    if constexpr (F == From::Const) return static_cast<const ConstNode *>(n)->value.i;
+    return n->integer(*n, f);
+}
+
+template <Op op, From A, From C> int32_t IntOp(const Node &n, Frame &f) {
+    const BinaryNode &b = B(n);
+    return IntResult<op>(Operand<A>(b.a, f), Operand<C>(b.b, f), n.at);
+}
+
+From FromOf(const Node *n) {
+    return n->integer == VarInt ? From::Var : n->integer == ConstInt ? From::Const : From::Node;
+}
+
+// The Integer operator for where its operands come from.
+template <Op op> Node::IntFn IntOpFor(const Node *a, const Node *b) {
+    From x = FromOf(a), y = FromOf(b);
+    if (x == From::Var) {
+        if (y == From::Var) return IntOp<op, From::Var, From::Var>;
+        if (y == From::Const) return IntOp<op, From::Var, From::Const>;
+        return IntOp<op, From::Var, From::Node>;
+    }
+    if (y == From::Var) return IntOp<op, From::Node, From::Var>;
+    if (y == From::Const) return IntOp<op, From::Node, From::Const>;
+    return IntOp<op, From::Node, From::Node>;
 }
 
 template <Op op> double NumOp(const Node &n, Frame &f) {
@@ -258,25 +287,23 @@ struct Typing {
     Static result;
     Node::IntFn integer;
     Node::NumFn number;
+    Node::IntFn (*pick)(const Node *a, const Node *b);  // the Integer function by its operands
 };
 
 #define ROW(op, result, i, d) \
-    { Op::op, Static::result, i, d }
+    { Op::op, Static::result, i, d, nullptr }
+#define PICK(op, result) \
+    { Op::op, Static::result, nullptr, nullptr, IntOpFor<Op::op> }
 #define COMPARISONS(F)                                                                            \
     ROW(Equal, Boolean, F<Op::Equal>, nullptr), ROW(NotEqual, Boolean, F<Op::NotEqual>, nullptr), \
         ROW(Less, Boolean, F<Op::Less>, nullptr), ROW(Greater, Boolean, F<Op::Greater>, nullptr), \
         ROW(LessEqual, Boolean, F<Op::LessEqual>, nullptr),                                       \
         ROW(GreaterEqual, Boolean, F<Op::GreaterEqual>, nullptr)
 const Typing kIntegerOps[] = {
-    ROW(Add, Integer, IntOp<Op::Add>, nullptr),
-    ROW(Subtract, Integer, IntOp<Op::Subtract>, nullptr),
-    ROW(Multiply, Integer, IntOp<Op::Multiply>, nullptr),
-    ROW(IntDivide, Integer, IntOp<Op::IntDivide>, nullptr),
-    ROW(Mod, Integer, IntOp<Op::Mod>, nullptr),
-    ROW(And, Integer, IntOp<Op::And>, nullptr),
-    ROW(Or, Integer, IntOp<Op::Or>, nullptr),
-    ROW(Xor, Integer, IntOp<Op::Xor>, nullptr),
-    COMPARISONS(IntOp),
+    PICK(Add, Integer),       PICK(Subtract, Integer),     PICK(Multiply, Integer), PICK(IntDivide, Integer),
+    PICK(Mod, Integer),       PICK(And, Integer),          PICK(Or, Integer),       PICK(Xor, Integer),
+    PICK(Equal, Boolean),     PICK(NotEqual, Boolean),     PICK(Less, Boolean),     PICK(Greater, Boolean),
+    PICK(LessEqual, Boolean), PICK(GreaterEqual, Boolean),
 };
 const Typing kNumberOps[] = {
     ROW(Add, Double, nullptr, NumOp<Op::Add>),
@@ -298,6 +325,7 @@ const Typing kBooleanOps[] = {
     ROW(NotEqual, Boolean, BoolDiffer, nullptr),
 };
 #undef COMPARISONS
+#undef PICK
 #undef ROW
 
 template <size_t N> bool SetFrom(BinaryNode &n, const Typing (&table)[N]) {
@@ -307,7 +335,7 @@ template <size_t N> bool SetFrom(BinaryNode &n, const Typing (&table)[N]) {
                 n.type = Static::String;
                 n.eval = Concat;
             } else {
-                Typed(n, t.result, t.integer, t.number);
+                Typed(n, t.result, t.pick ? t.pick(n.a, n.b) : t.integer, t.number);
             }
             return true;
         }

@@ -14,10 +14,6 @@ namespace {
 // the system functions it calls, run in it.
 constexpr size_t kStackMargin = 512 * 1024;
 
-// The lowest address the runner may use on the thread running a script: scripts run one at a
-// time, so one value serves.
-const char *gFloor = nullptr;
-
 // The lowest address of the stack this thread was given.
 const char *StackBottom() {
     MEMORY_BASIC_INFORMATION mbi;
@@ -32,14 +28,14 @@ struct Job {
 };
 
 void RunJob(Job &job) {
-    const char *outer = gFloor, *bottom = StackBottom();
-    gFloor = bottom ? bottom + kStackMargin : nullptr;
+    const char *outer = gStackFloor, *bottom = StackBottom();
+    gStackFloor = bottom ? bottom + kStackMargin : nullptr;
     try {
         job.f();
     } catch (...) {
         job.failure = std::current_exception();
     }
-    gFloor = outer;
+    gStackFloor = outer;
 }
 
 DWORD WINAPI Thread(void *job) {
@@ -49,10 +45,9 @@ DWORD WINAPI Thread(void *job) {
 
 }  // namespace
 
-void CheckStack(Position at) {
-    char here;
-    if (gFloor && &here < gFloor) throw ScriptError{at, "nested too deeply: the runner's stack is used up"};
-}
+const char *gStackFloor = nullptr;
+
+void StackUsedUp(Position at) { throw ScriptError{at, "nested too deeply: the runner's stack is used up"}; }
 
 void RunWithStack(size_t bytes, const std::function<void()> &f) {
     Job job{f, nullptr};

@@ -10,8 +10,16 @@
 
 namespace zrk::script {
 
+// The lowest address the runner may use on the thread running a script (null: no bound known).
+// Scripts run one at a time, so one value serves.
+extern const char *gStackFloor;
+[[noreturn]] void StackUsedUp(Position at);
+
 // An error at `at` when less than what a plug-in's call may need is left on this thread's stack.
-void CheckStack(Position at);
+inline void CheckStack(Position at) {
+    char here = 0;
+    if (&here < gStackFloor) StackUsedUp(at);
+}
 
 // Runs `f` on a thread of its own with `bytes` of stack (on this one when no thread can be
 // made), and waits for it. Exceptions come back to the caller.

@@ -167,8 +167,8 @@ Flow ForInteger(const Statement &s, Frame &f) {
 
 Flow Run(const Body &b, Frame &f) {
     Flow r = Flow::Normal;
+    if (!b.statements.empty()) CheckStack(b.statements[0]->at);
     for (const Statement *s : b.statements) {
-        CheckStack(s->at);
         f.cx.line = s->at.line;
         f.cx.column = s->at.column;
         r = s->exec(*s, f);
