@@ -20,7 +20,9 @@ Interpreter::Interpreter(Binding &binding, std::ostream &out, std::string file)
 Interpreter::~Interpreter() { Clear(); }
 
 void Interpreter::Run(const std::string &source) {
-    RunWithStack(stackBytes, [&] { RunHere(source); });
+    RunWithStack(
+        stackBytes, [&] { RunHere(source); },
+        [&] { return cx_.Where(cx_.line ? Running() : Position{}) + ": the runner's own stack overflowed"; });
 }
 
 void Interpreter::RunHere(const std::string &source) {

@@ -1,6 +1,8 @@
-// The runner's own stack: the thread a script runs on, and the check that keeps its recursions
-// above the room its plug-in calls need.
+// The runner's own stack: the thread a script runs on, the check that keeps its recursions above
+// the room its plug-in calls need, and what happens should the runner overflow it all the same.
 #include "stack.h"
+
+#include "fault.h"
 
 #include <windows.h>
 
@@ -24,17 +26,43 @@ const char *StackBottom() {
 
 struct Job {
     const std::function<void()> &f;
+    const std::function<std::string()> &overflowed;
     std::exception_ptr failure;
 };
+
+// The job running a script now, and its thread: scripts run one at a time.
+const Job *gJob = nullptr;
+DWORD gThread = 0;
+
+// An overflow of the runner's own stack (no plug-in call in progress: a plug-in's fault is the
+// fault handler's) ends the process with exit code 1 and the line it was at.
+LONG CALLBACK Overflowed(EXCEPTION_POINTERS *e) {
+    if (e->ExceptionRecord->ExceptionCode != EXCEPTION_STACK_OVERFLOW || !gJob ||
+        GetCurrentThreadId() != gThread || !CurrentFaultPhase().empty())
+        return EXCEPTION_CONTINUE_SEARCH;
+    std::string line = gJob->overflowed() + "\n";
+    DWORD written;
+    WriteFile(GetStdHandle(STD_ERROR_HANDLE), line.data(), DWORD(line.size()), &written, nullptr);
+    TerminateProcess(GetCurrentProcess(), 1);
+    return EXCEPTION_CONTINUE_SEARCH;
+}
 
 void RunJob(Job &job) {
     const char *outer = gStackFloor, *bottom = StackBottom();
     gStackFloor = bottom ? bottom + kStackMargin : nullptr;
+    ULONG guarantee = 64 * 1024;  // room for the handler above, on the thread that overflowed
+    SetThreadStackGuarantee(&guarantee);
+    const Job *outerJob = gJob;
+    DWORD outerThread = gThread;
+    gJob = &job;
+    gThread = GetCurrentThreadId();
     try {
         job.f();
     } catch (...) {
         job.failure = std::current_exception();
     }
+    gJob = outerJob;
+    gThread = outerThread;
     gStackFloor = outer;
 }
 
@@ -49,8 +77,10 @@ const char *gStackFloor = nullptr;
 
 void StackUsedUp(Position at) { throw ScriptError{at, "nested too deeply: the runner's stack is used up"}; }
 
-void RunWithStack(size_t bytes, const std::function<void()> &f) {
-    Job job{f, nullptr};
+void RunWithStack(size_t bytes, const std::function<void()> &f,
+                  const std::function<std::string()> &overflowed) {
+    Job job{f, overflowed, nullptr};
+    void *handler = AddVectoredExceptionHandler(1, Overflowed);
     HANDLE thread = CreateThread(nullptr, bytes, Thread, &job, STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
     if (thread) {
         WaitForSingleObject(thread, INFINITE);
@@ -58,6 +88,7 @@ void RunWithStack(size_t bytes, const std::function<void()> &f) {
     } else {
         RunJob(job);
     }
+    if (handler) RemoveVectoredExceptionHandler(handler);
     if (job.failure) std::rethrow_exception(job.failure);
 }
 

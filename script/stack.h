@@ -7,6 +7,7 @@
 #include "lexer.h"
 
 #include <functional>
+#include <string>
 
 namespace zrk::script {
 
@@ -22,7 +23,10 @@ inline void CheckStack(Position at) {
 }
 
 // Runs `f` on a thread of its own with `bytes` of stack (on this one when no thread can be
-// made), and waits for it. Exceptions come back to the caller.
-void RunWithStack(size_t bytes, const std::function<void()> &f);
+// made), and waits for it. Exceptions come back to the caller. Should the runner's own code
+// overflow that stack all the same, the process ends with exit code 1 after the line that
+// `overflowed` gives ("FILE:LINE:COLUMN: ...") on standard error.
+void RunWithStack(size_t bytes, const std::function<void()> &f,
+                  const std::function<std::string()> &overflowed);
 
 }  // namespace zrk::script
