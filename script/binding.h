@@ -97,6 +97,11 @@ public:
     // type fits the value); the first declared on a tie. Throws at `at` when none fits.
     const Signature *Choose(const std::vector<const Signature *> &found, const std::string &what,
                             ArgList args, const Value *assigned, Position at) const;
+    // The same without the error: null when none fits; and the error itself.
+    const Signature *Best(const std::vector<const Signature *> &found, ArgList args,
+                          const Value *assigned) const;
+    [[noreturn]] void NoneFits(const std::vector<const Signature *> &found, const std::string &what,
+                               ArgList args, const Value *assigned, Position at) const;
     // Calls the method (the setter when `assigned` is given); `phase` names it in a fault. What
     // the byref parameters hold after the call goes to `back`, which a method with byref
     // parameters needs.

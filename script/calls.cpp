@@ -60,16 +60,6 @@ Value NeedsValueEval(const Node &n, Frame &f) {
 
 // ---- Plug-in calls ----
 
-// The text that names the call in a fault, made again only when another declaration is chosen.
-const std::string &PhaseOf(const Signature *s, const std::string &site, const Signature *&builtFor,
-                           std::string &phase) {
-    if (builtFor != s) {
-        phase = "the call of " + s->method->declaration + " at " + site;
-        builtFor = s;
-    }
-    return phase;
-}
-
 Value Invoke(Frame &f, const Signature &s, const Value *self, ArgList args, const CallArgs &written,
              const std::string &phase, Position at) {
     Binding &b = f.cx.binding;
@@ -86,7 +76,8 @@ Value GlobalEval(const Node &n, Frame &f) {
     Evaluated a;
     ArgList args = a.Run(g.args.nodes, f);
     const Signature *s = g.chosen ? g.chosen : f.cx.binding.Choose(*g.found, g.name, args, nullptr, n.at);
-    Value r = Invoke(f, *s, nullptr, args, g.args, PhaseOf(s, g.site, g.phaseOf, g.phase), n.at);
+    Value r = Invoke(f, *s, nullptr, args, g.args,
+                     g.phase.For(s, "the call of ", s->method->declaration, g.site), n.at);
     if (g.wantValue && s->result.base == Base::None) Fail(n.at, g.name + " does not return a value");
     return r;
 }
@@ -129,10 +120,11 @@ Value HostMemberCall(const MemberNode &m, Frame &f, const Value &self, const Hos
 
 Value MethodCall(const MemberNode &m, Frame &f, const Value &self, const MemberSet &set, ArgList args) {
     Binding &b = f.cx.binding;
-    const Signature *s = m.chosen;
-    if (!s) s = b.Choose(set.methods, b.ClassName(self) + "." + m.name, args, nullptr, m.at);
+    const Signature *s = m.chosen ? m.chosen : b.Best(set.methods, args, nullptr);
+    if (!s) b.NoneFits(set.methods, b.ClassName(self) + "." + m.name, args, nullptr, m.at);
     if (m.args.known) m.chosen = s;
-    Value r = Invoke(f, *s, &self, args, m.args, PhaseOf(s, m.site, m.phaseOf, m.phase), m.at);
+    Value r = Invoke(f, *s, &self, args, m.args,
+                     m.phase.For(s, "the call of ", s->method->declaration, m.site), m.at);
     if (m.wantValue && s->result.base == Base::None)
         Fail(m.callAt, m.objectText + "." + m.name + " does not return a value");
     return r;
@@ -150,7 +142,7 @@ Value MemberEval(const Node &n, Frame &f) {
     if (set.host && b.HasHostRoot(self.cls)) return HostMemberCall(m, f, self, *set.host, args);
     if (set.property && args.n == 0)
         return b.GetProperty(self, *set.property, set.propertyType,
-                             "reading " + set.property->name + " at " + m.site);
+                             m.phase.For(set.property, "reading ", set.property->name, m.site));
     return MethodCall(m, f, self, set, args);
 }
 
@@ -193,18 +185,19 @@ Flow SetMemberExec(const Statement &s, Frame &f) {
     Evaluated a;
     ArgList args = a.Run(m.args.nodes, f);
     const MemberSet *set = m.nameId >= 0 ? b.Member(self.cls, m.nameId) : nullptr;
-    std::string what = b.ClassName(self) + "." + m.name;
     if (!set) Fail(m.member, Unknown(b.ClassName(self) + " member", m.name, b.MemberNames(self.cls)));
     if (set->host && b.HasHostRoot(self.cls)) {
         SetHost(m, f, self, *set->host, args, v);
     } else if (set->property && args.n == 0) {
-        if (!set->property->setter) Fail(m.member, what + " is read-only");
-        b.SetProperty(self, *set->property, set->propertyType, v,
-                      "setting " + set->property->name + " at " + m.site, m.member);
+        const PropertyInfo &p = *set->property;
+        if (!p.setter) Fail(m.member, b.ClassName(self) + "." + m.name + " is read-only");
+        b.SetProperty(self, p, set->propertyType, v, m.phase.For(&p, "setting ", p.name, m.site), m.member);
     } else {
-        const Signature *chosen = b.Choose(set->methods, what, args, &v, m.member);
-        b.Call(*chosen, &self, args, &v, nullptr,
-               "the call of " + chosen->method->declaration + " at " + m.site, m.member);
+        const Signature *chosen = b.Best(set->methods, args, &v);
+        if (!chosen) b.NoneFits(set->methods, b.ClassName(self) + "." + m.name, args, &v, m.member);
+        const std::string &decl = chosen->method->declaration;
+        b.Call(*chosen, &self, args, &v, nullptr, m.phase.For(chosen, "the call of ", decl, m.site),
+               m.member);
     }
     return Flow::Normal;
 }

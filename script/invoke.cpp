@@ -84,15 +84,11 @@ bool IsReference(Base b) { return b == Base::String || b == Base::Object; }
 
 // ---- Choosing ----
 
-const Signature *Binding::Choose(const std::vector<const Signature *> &found, const std::string &what,
-                                 ArgList args, const Value *assigned, Position at) const {
+const Signature *Binding::Best(const std::vector<const Signature *> &found, ArgList args,
+                               const Value *assigned) const {
     const Signature *best = nullptr;
     int bestCost = 1 << 30;
-    bool settable = false;
-    std::string declared;
     for (const Signature *s : found) {
-        declared += "\n    " + s->method->declaration;
-        settable = settable || s->method->setter;
         if (!(assigned ? s->method->setter : s->method->function) || s->params.size() != args.n) continue;
         int cost = 0;
         for (size_t i = 0; i < args.n && cost >= 0; i++) {
@@ -106,11 +102,27 @@ const Signature *Binding::Choose(const std::vector<const Signature *> &found, co
             bestCost = cost;
         }
     }
-    if (best) return best;
+    return best;
+}
+
+void Binding::NoneFits(const std::vector<const Signature *> &found, const std::string &what, ArgList args,
+                       const Value *assigned, Position at) const {
+    bool settable = false;
+    std::string declared;
+    for (const Signature *s : found) {
+        declared += "\n    " + s->method->declaration;
+        settable = settable || s->method->setter;
+    }
     if (assigned && !settable) Fail(at, what + " cannot be assigned; declared:" + declared);
     Fail(at, "wrong arguments for " + what + ": given " + Given(args) +
                  (assigned ? " = " + std::string(KindName(assigned->kind)) : std::string()) +
                  "; declared:" + declared);
+}
+
+const Signature *Binding::Choose(const std::vector<const Signature *> &found, const std::string &what,
+                                 ArgList args, const Value *assigned, Position at) const {
+    if (const Signature *best = Best(found, args, assigned)) return best;
+    NoneFits(found, what, args, assigned, at);
 }
 
 // ---- Results ----
@@ -219,9 +231,8 @@ Value Binding::GetProperty(const Value &self, const PropertyInfo &p, const TypeT
 void Binding::SetProperty(const Value &self, const PropertyInfo &p, const TypeTag &t, const Value &v,
                           const std::string &phase, Position at) {
     REALobject o = static_cast<REALobject>(self.Ptr());
-    std::string what = ClassName(self) + "." + p.name;
     if (Fit(v, t) < 0)
-        Fail(at, "type mismatch: " + what + " is " + p.type + ", the value is " +
+        Fail(at, "type mismatch: " + ClassName(self) + "." + p.name + " is " + p.type + ", the value is " +
                      (t.IsScalar() ? std::string(KindName(v.kind)) : ClassName(v)));
     FaultPhase setting(phase);
     switch (t.base) {

@@ -43,6 +43,22 @@ Node *MakeError(Program &p, Position at, std::string message, std::vector<const 
 
 // ---- Calls ----
 
+// The text that names a call in a fault ("the call of DECLARATION at FILE:LINE:COLUMN what"),
+// kept by the node that makes the call and made again only when the declaration or property it
+// names changes.
+struct Phase {
+    const void *of = nullptr;
+    std::string text;
+    const std::string &For(const void *key, const char *doing, const std::string &name,
+                           const std::string &site) {
+        if (of != key || text.empty()) {
+            text = doing + name + " at " + site;
+            of = key;
+        }
+        return text;
+    }
+};
+
 // Where a byref argument's new value goes: the variable written as the argument, if it is one.
 struct WriteBack {
     int32_t slot = -1;
@@ -72,8 +88,7 @@ struct GlobalNode : Node {
     std::string name, site;  // as written; "FILE:LINE:COLUMN name"
     CallArgs args;
     bool wantValue = true;
-    mutable const Signature *phaseOf = nullptr;
-    mutable std::string phase;
+    mutable Phase phase;
 };
 
 struct MemberNode : Node {
@@ -86,8 +101,7 @@ struct MemberNode : Node {
     mutable const ClassInfo *cls = nullptr;
     mutable const MemberSet *set = nullptr;
     mutable const Signature *chosen = nullptr;
-    mutable const Signature *phaseOf = nullptr;
-    mutable std::string phase;
+    mutable Phase phase;
 };
 
 struct NewNode : Node {
@@ -172,6 +186,7 @@ struct SetMemberStmt : Statement {
     int nameId = -1;
     CallArgs args;
     Position member;
+    mutable Phase phase;
 };
 struct EvalStmt : Statement {
     const Node *call = nullptr;
