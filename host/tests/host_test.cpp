@@ -165,8 +165,9 @@ TEST(HostRecords, WhatABlockOfUnknownSizeCanReach) {
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
         REALmemoryBlock b = h.BlockOver(row.over);
-        if (std::string(row.name) != "a string already freed, written")
+        if (std::string(row.name) != "a string already freed, written") {
             EXPECT_EQ(row.read, h.BlockReaches(b, row.offset, row.n, false));
+        }
         EXPECT_EQ(row.write, h.BlockReaches(b, row.offset, row.n, true));
         h.Release(b);
     }
