@@ -191,11 +191,6 @@ std::vector<std::string> Binding::MemberNames(const ClassInfo *cls) const {
     return e ? e->names : std::vector<std::string>();
 }
 
-bool Binding::HasHostRoot(const ClassInfo *cls) const {
-    const ClassEntry *e = EntryOf(cls);
-    return e && e->hostRoot;
-}
-
 std::string Binding::ClassTitle(const ClassInfo *cls) const {
     const ClassEntry *e = EntryOf(cls);
     return e ? e->title : cls ? cls->name : std::string("Object");

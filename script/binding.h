@@ -36,9 +36,10 @@ struct Signature {
     bool byref = false;  // a parameter is byref
 };
 
-// What one name means on one class: a member of the host's own class, the first property of
-// that name, and the methods and computed properties (the class's, its superclasses', then those
-// that plug-ins add to its host class and to every object), in that order.
+// What one name means on one class: a member of the host's own class (for a class that derives
+// from one), the first property of that name, and the methods and computed properties (the
+// class's, its superclasses', then those that plug-ins add to its host class and to every
+// object), in that order.
 struct MemberSet {
     const HostMember *host = nullptr;
     const PropertyInfo *property = nullptr;
@@ -86,7 +87,6 @@ public:
     // ---- Classes, read while a script runs ----
     const MemberSet *Member(const ClassInfo *cls, int nameId) const;  // null when there is none
     std::vector<std::string> MemberNames(const ClassInfo *cls) const;
-    bool HasHostRoot(const ClassInfo *cls) const;  // derives from one of the host's own classes
     // The class as declared ("FolderItem", "IntegerRectZRK"); the kind for other values.
     std::string ClassName(const Value &v) const;
     std::string ClassTitle(const ClassInfo *cls) const;

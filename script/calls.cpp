@@ -139,7 +139,7 @@ Value MemberEval(const Node &n, Frame &f) {
     ArgList args = a.Run(m.args.nodes, f);
     const MemberSet &set = Lookup(m, f, self);
     Binding &b = f.cx.binding;
-    if (set.host && b.HasHostRoot(self.cls)) return HostMemberCall(m, f, self, *set.host, args);
+    if (set.host) return HostMemberCall(m, f, self, *set.host, args);
     if (set.property && args.n == 0)
         return b.GetProperty(self, *set.property, set.propertyType,
                              m.phase.For(set.property, "reading ", set.property->name, m.site));
@@ -186,7 +186,7 @@ Flow SetMemberExec(const Statement &s, Frame &f) {
     ArgList args = a.Run(m.args.nodes, f);
     const MemberSet *set = m.nameId >= 0 ? b.Member(self.cls, m.nameId) : nullptr;
     if (!set) Fail(m.member, Unknown(b.ClassName(self) + " member", m.name, b.MemberNames(self.cls)));
-    if (set->host && b.HasHostRoot(self.cls)) {
+    if (set->host) {
         SetHost(m, f, self, *set->host, args, v);
     } else if (set->property && args.n == 0) {
         const PropertyInfo &p = *set->property;

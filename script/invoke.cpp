@@ -183,15 +183,19 @@ Value Binding::Call(const Signature &s, const Value *self, ArgList args, const V
                     ByrefResults *back, const std::string &phase, Position at) {
     Words w(at);
     if (self) w.Word(uint32_t(uintptr_t(self->Ptr())));
-    uint32_t slots[kMaxArgs][2] = {};
+    uint32_t slots[kMaxArgs][2];
+    size_t pushed = 0;
     try {
-        for (size_t i = 0; i < args.n; i++)
-            Push(host_, w, *args.v[i], s.params[i].type.base, s.params[i].byref ? slots[i] : nullptr, at);
+        for (; pushed < args.n; pushed++) {
+            uint32_t *slot = s.params[pushed].byref ? slots[pushed] : nullptr;
+            if (slot) slot[0] = slot[1] = 0;
+            Push(host_, w, *args.v[pushed], s.params[pushed].type.base, slot, at);
+        }
         if (assigned) Push(host_, w, *assigned, s.result.base, nullptr, at);
     } catch (...) {
         // An argument that cannot be passed ends the call before it is made: the references the
-        // slots took so far are dropped (the others are zero).
-        for (size_t i = 0; i < args.n; i++)
+        // slots took so far are dropped (the failing one's slot is still zero).
+        for (size_t i = 0; i < args.n && i <= pushed; i++)
             if (s.params[i].byref && IsReference(s.params[i].type.base) && slots[i][0])
                 host_.Release(reinterpret_cast<void *>(uintptr_t(slots[i][0])));
         throw;
