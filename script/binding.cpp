@@ -71,7 +71,8 @@ const Signature *Binding::Read(const MethodInfo *m) {
     s->method = m;
     s->name = d.name;
     for (const zrk::Parameter &p : d.parameters) {
-        s->params.push_back(Param{Tag(p.type), p.byref});
+        s->params.push_back(Param{Tag(p.type), p.byref, s->words});
+        s->words += !p.byref && s->params.back().type.base == Base::Double ? 2 : 1;
         s->byref = s->byref || p.byref;
     }
     s->result = Tag(d.result);

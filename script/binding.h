@@ -25,6 +25,7 @@ struct HostMember;
 struct Param {
     TypeTag type;
     bool byref = false;
+    size_t word = 0;  // where its words start, counted from the first after the receiver
 };
 
 // One registered method or computed property, its declaration read once.
@@ -34,6 +35,7 @@ struct Signature {
     std::vector<Param> params;
     TypeTag result;      // Base::None when it returns nothing
     bool byref = false;  // a parameter is byref
+    size_t words = 0;    // the words of all the parameters
 };
 
 // What one name means on one class: a member of the host's own class (for a class that derives

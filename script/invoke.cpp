@@ -21,29 +21,6 @@ std::string Given(ArgList args) {
     return s + ")";
 }
 
-// The words of one call; a byref argument travels as the address of a slot of two words (a
-// Double fills both), which holds a reference of its own when the argument is one.
-class Words {
-public:
-    explicit Words(Position at) : at_(at) {}
-    void Word(uint32_t w) {
-        if (n_ >= kMaxWords) Fail(at_, "too many argument words for one call");
-        w_[n_++] = w;
-    }
-    void Double(double d) {
-        uint32_t p[2];
-        std::memcpy(p, &d, 8);
-        Word(p[0]);
-        Word(p[1]);
-    }
-    const uint32_t *data() const { return w_; }
-
-private:
-    Position at_;
-    uint32_t w_[kMaxWords] = {};
-    size_t n_ = 0;
-};
-
 uint32_t FloatBits(double d) {
     float f = float(d);
     uint32_t bits;
@@ -62,20 +39,25 @@ uint32_t WordOf(const Value &v, Base type, Position at) {
     }
 }
 
-void Push(Host &host, Words &w, const Value &v, Base type, uint32_t *slot, Position at) {
-    if (!slot) {
-        if (type == Base::Double) return w.Double(v.Number());
-        return w.Word(WordOf(v, type, at));
-    }
-    if (type == Base::Double) {
+// The argument's words at `w`: two for a Double, one for the rest; a byref argument travels as
+// the address of a slot of two words (a Double fills both), which holds a reference of its own
+// when the argument is one.
+void Put(Host &host, uint32_t *w, const Value &v, Base type, uint32_t *slot, Position at) {
+    if (!slot && type == Base::Double) {
+        double d = v.Number();
+        std::memcpy(w, &d, 8);
+    } else if (!slot) {
+        w[0] = WordOf(v, type, at);
+    } else if (type == Base::Double) {
         double d = v.Number();
         std::memcpy(slot, &d, 8);
+        w[0] = uint32_t(uintptr_t(slot));
     } else {
         slot[0] = WordOf(v, type, at);
         if ((type == Base::String || type == Base::Object) && slot[0])
             host.Lock(reinterpret_cast<void *>(uintptr_t(slot[0])));
+        w[0] = uint32_t(uintptr_t(slot));
     }
-    w.Word(uint32_t(uintptr_t(slot)));
 }
 
 bool IsReference(Base b) { return b == Base::String || b == Base::Object; }
@@ -141,10 +123,10 @@ Value Binding::Adopt(void *ref, Base base) const {
 
 namespace {
 
-Value Returned(const Binding &b, const void *fn, const Words &w, const TypeTag &result) {
+Value Returned(const Binding &b, const void *fn, const uint32_t *w, const TypeTag &result) {
     if (result.base == Base::Double || result.base == Base::Single)
-        return Value::Double(CallWordsDouble(fn, w.data()));
-    uint32_t r = uint32_t(CallWords(fn, w.data()));
+        return Value::Double(CallWordsDouble(fn, w));
+    uint32_t r = uint32_t(CallWords(fn, w));
     switch (result.base) {
         case Base::None: return Value();
         case Base::Boolean: return Value::Boolean((r & 0xFF) != 0);
@@ -181,17 +163,21 @@ Value FromSlot(const Binding &b, const uint32_t *slot, Base type) {
 
 Value Binding::Call(const Signature &s, const Value *self, ArgList args, const Value *assigned,
                     ByrefResults *back, const std::string &phase, Position at) {
-    Words w(at);
-    if (self) w.Word(uint32_t(uintptr_t(self->Ptr())));
+    // Where each argument's words go was read with the declaration.
+    uint32_t w[kMaxWords] = {};
+    size_t first = self ? 1 : 0, value = assigned ? s.result.base == Base::Double ? 2 : 1 : 0;
+    if (first + s.words + value > kMaxWords) Fail(at, "too many argument words for one call");
+    if (self) w[0] = uint32_t(uintptr_t(self->Ptr()));
     uint32_t slots[kMaxArgs][2];
     size_t pushed = 0;
     try {
         for (; pushed < args.n; pushed++) {
-            uint32_t *slot = s.params[pushed].byref ? slots[pushed] : nullptr;
+            const Param &p = s.params[pushed];
+            uint32_t *slot = p.byref ? slots[pushed] : nullptr;
             if (slot) slot[0] = slot[1] = 0;
-            Push(host_, w, *args.v[pushed], s.params[pushed].type.base, slot, at);
+            Put(host_, w + first + p.word, *args.v[pushed], p.type.base, slot, at);
         }
-        if (assigned) Push(host_, w, *assigned, s.result.base, nullptr, at);
+        if (assigned) Put(host_, w + first + s.words, *assigned, s.result.base, nullptr, at);
     } catch (...) {
         // An argument that cannot be passed ends the call before it is made: the references the
         // slots took so far are dropped (the failing one's slot is still zero).
