@@ -1,4 +1,5 @@
-// Message boxes answered at once, for runs that nobody watches (`zrkhost run --press N`).
+// Message boxes answered at once, for runs that nobody watches (`zrkhost run --press N`), and
+// whether one is waiting for an answer.
 #include "messageboxes.h"
 
 #include <windows.h>
@@ -31,7 +32,25 @@ bool Redirect(HMODULE module, const char *name, const void *to) {
     return true;
 }
 
+// A visible window of the system's dialog class that belongs to this process.
+BOOL CALLBACK FindDialog(HWND window, LPARAM found) {
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    char name[16] = "";
+    GetClassNameA(window, name, sizeof name);
+    if (process != GetCurrentProcessId() || std::strcmp(name, "#32770") != 0 || !IsWindowVisible(window))
+        return TRUE;
+    *reinterpret_cast<bool *>(found) = true;
+    return FALSE;
+}
+
 }  // namespace
+
+bool MessageBoxShown() {
+    bool found = false;
+    EnumWindows(FindDialog, reinterpret_cast<LPARAM>(&found));
+    return found;
+}
 
 bool AnswerMessageBoxes(int button) {
     gButton = button;

@@ -1,4 +1,4 @@
-// `zrkhost run SCRIPT [PLUGIN.dll | FOLDER]...`: the run itself. The script is read, the plug-ins
+// `zrkhost run SCRIPT [PLUGIN.dll | FOLDER]...`: the run itself. The script is read whole, the plug-ins
 // loaded into one host, the script run, and the exit code says how the run ended.
 #include "run.h"
 
@@ -15,9 +15,8 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <iostream>
-#include <sstream>
+#include <new>
 
 namespace zrk::script {
 
@@ -42,14 +41,90 @@ std::vector<std::string> DllsIn(std::string folder) {
     return found;
 }
 
-bool ReadScript(const std::string &path, std::string &out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream s;
-    s << in.rdbuf();
-    out = s.str();
-    if (out.compare(0, 3, "\xEF\xBB\xBF") == 0) out.erase(0, 3);
+std::string SystemText(DWORD error) {
+    char text[512] = "";
+    DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0,
+                             text, sizeof text, nullptr);
+    while (n && (text[n - 1] == '\r' || text[n - 1] == '\n' || text[n - 1] == ' ' || text[n - 1] == '.')) n--;
+    return n ? std::string(text, n) : "error " + std::to_string(error);
+}
+
+// All the bytes of the open file, or why not.
+bool ReadWhole(HANDLE f, std::string &out, std::string &why) {
+    LARGE_INTEGER size;
+    if (!GetFileSizeEx(f, &size)) {
+        why = SystemText(GetLastError());
+        return false;
+    }
+    std::string bytes = std::to_string(size.QuadPart) + " bytes";
+    try {
+        if (uint64_t(size.QuadPart) >= out.max_size()) throw std::bad_alloc();
+        out.resize(size_t(size.QuadPart));
+    } catch (const std::bad_alloc &) {
+        why = "its " + bytes + " do not fit in memory";
+        return false;
+    }
+    for (size_t done = 0; done < out.size();) {
+        DWORD n = 0, ask = DWORD(std::min<size_t>(out.size() - done, size_t(1) << 24));
+        if (!ReadFile(f, &out[done], ask, &n, nullptr) || n == 0) {
+            why = (n ? SystemText(GetLastError()) : "it ended") + " after " + std::to_string(done) +
+                  " of its " + bytes;
+            return false;
+        }
+        done += n;
+    }
     return true;
+}
+
+// The whole script, its UTF-8 mark dropped; false, and why, when it cannot be opened or read whole.
+bool ReadScript(const std::string &path, std::string &out, std::string &why) {
+    HANDLE f = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                           OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (f == INVALID_HANDLE_VALUE) {
+        why = ": " + SystemText(GetLastError());
+        return false;
+    }
+    bool whole = ReadWhole(f, out, why);
+    CloseHandle(f);
+    if (!whole) why = " whole: " + why;
+    if (whole && out.compare(0, 3, "\xEF\xBB\xBF") == 0) out.erase(0, 3);
+    return whole;
+}
+
+// Where the run is, for the time limit: the interpreter running the script, while one does.
+class Progress {
+public:
+    Progress() { InitializeCriticalSection(&lock_); }
+    ~Progress() { DeleteCriticalSection(&lock_); }
+    Progress(const Progress &) = delete;
+    Progress &operator=(const Progress &) = delete;
+    void Set(const Interpreter *running) {
+        EnterCriticalSection(&lock_);
+        running_ = running;
+        LeaveCriticalSection(&lock_);
+    }
+    Position At() {
+        EnterCriticalSection(&lock_);
+        Position at = running_ ? running_->Running() : Position{0, 0};
+        LeaveCriticalSection(&lock_);
+        return at;
+    }
+
+private:
+    CRITICAL_SECTION lock_;
+    const Interpreter *running_ = nullptr;
+};
+
+// "FILE:LINE:COLUMN: stopped after S s (--timeout)", and a message box it was waiting for.
+std::string Stopped(Progress &progress, const std::string &file, double seconds) {
+    char limit[64];
+    std::snprintf(limit, sizeof limit, "%g", seconds);
+    Position at = progress.At();
+    std::string where =
+        at.line ? file + ":" + std::to_string(at.line) + ":" + std::to_string(at.column) : file;
+    std::string text = where + ": stopped after " + limit + " s (--timeout)";
+    if (MessageBoxShown()) text += " while a message box waited for an answer: --press N answers it";
+    return text;
 }
 
 // Every DLL named, and every DLL in each folder named; none named: those beside zrkhost.
@@ -67,18 +142,22 @@ bool LoadPlugins(Host &host, std::vector<std::string> named) {
 }
 
 // Runs the script; 1 after a script error, which is printed as FILE:LINE:COLUMN: message.
-int Execute(Host &host, const RunOptions &o, const std::string &file, const std::string &source) {
+int Execute(Host &host, const RunOptions &o, const std::string &file, const std::string &source,
+            Progress &progress) {
     Binding binding(host);
     binding.selectPath = o.select;
     Interpreter interpreter(binding, std::cout, file);
+    int code = 0;
+    progress.Set(&interpreter);
     try {
         interpreter.Run(source);
     } catch (const ScriptError &e) {
         std::cout.flush();
         std::fprintf(stderr, "%s:%d:%d: %s\n", file.c_str(), e.at.line, e.at.column, e.message.c_str());
-        return 1;
+        code = 1;
     }
-    return 0;
+    progress.Set(nullptr);
+    return code;
 }
 
 }  // namespace
@@ -86,18 +165,17 @@ int Execute(Host &host, const RunOptions &o, const std::string &file, const std:
 int RunScriptCommand(int argc, char **argv) {
     RunOptions o;
     if (int bad = ParseRunOptions(argc, argv, o)) return bad;
-    std::string source = o.code, file = o.inline_ ? "-e" : o.script;
-    if (!o.inline_ && !ReadScript(o.script, source)) {
-        std::fprintf(stderr, "zrkhost run: cannot read %s\n", o.script.c_str());
+    std::string source = o.code, file = o.inline_ ? "-e" : o.script, why;
+    if (!o.inline_ && !ReadScript(o.script, source, why)) {
+        std::fprintf(stderr, "zrkhost run: cannot read %s%s\n", o.script.c_str(), why.c_str());
         return 2;
     }
     SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
     SetFaultExitCode(3);
     _setmode(_fileno(stdout), _O_BINARY);
-    char limit[64];
-    std::snprintf(limit, sizeof limit, "%g", o.timeout);
+    Progress progress;
     Watchdog watchdog;
-    watchdog.Start(o.timeout, file + ": stopped after " + limit + " s (--timeout)");
+    watchdog.Start(o.timeout, [&] { return Stopped(progress, file, o.timeout); });
     Host host;
     if (!LoadPlugins(host, o.plugins)) return 2;
     if (o.press >= 0 && !AnswerMessageBoxes(o.press)) {
@@ -106,7 +184,7 @@ int RunScriptCommand(int argc, char **argv) {
     }
     uint64_t mark = host.Mark();
     size_t violations = host.violations.size();
-    int code = Execute(host, o, file, source);
+    int code = Execute(host, o, file, source, progress);
     std::cout.flush();
     code = Audit(host, mark, violations, file, code);
     std::fflush(stderr);

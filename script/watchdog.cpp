@@ -10,7 +10,7 @@ Watchdog::Watchdog() : done(CreateEventA(nullptr, TRUE, FALSE, nullptr)) {}
 DWORD WINAPI Watchdog::Watch(void *self) {
     Watchdog *w = static_cast<Watchdog *>(self);
     if (WaitForSingleObject(w->done, w->milliseconds) == WAIT_TIMEOUT) {
-        std::string line = w->what + "\n";
+        std::string line = w->what() + "\n";
         DWORD written;
         WriteFile(GetStdHandle(STD_ERROR_HANDLE), line.data(), DWORD(line.size()), &written, nullptr);
         TerminateProcess(GetCurrentProcess(), 5);
@@ -18,9 +18,9 @@ DWORD WINAPI Watchdog::Watch(void *self) {
     return 0;
 }
 
-void Watchdog::Start(double seconds, const std::string &message) {
+void Watchdog::Start(double seconds, std::function<std::string()> message) {
     milliseconds = DWORD(std::min(seconds * 1000.0, 4e9));
-    what = message;
+    what = std::move(message);
     thread = CreateThread(nullptr, 0, Watch, this, 0, nullptr);
 }
 

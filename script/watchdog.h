@@ -3,19 +3,20 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <string>
 
 namespace zrk::script {
 
-// Started once; when `seconds` pass before it is destroyed, writes `message` and a line break to
-// standard error and ends the process with exit code 5.
+// Started once; when `seconds` pass before it is destroyed, writes the line `message` gives then
+// to standard error and ends the process with exit code 5.
 class Watchdog {
 public:
     Watchdog();
     ~Watchdog();
     Watchdog(const Watchdog &) = delete;
     Watchdog &operator=(const Watchdog &) = delete;
-    void Start(double seconds, const std::string &message);
+    void Start(double seconds, std::function<std::string()> message);
 
 private:
     static DWORD WINAPI Watch(void *self);
@@ -23,7 +24,7 @@ private:
     HANDLE done = nullptr;
     HANDLE thread = nullptr;
     DWORD milliseconds = 0;
-    std::string what;
+    std::function<std::string()> what;
 };
 
 }  // namespace zrk::script

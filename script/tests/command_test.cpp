@@ -23,6 +23,20 @@ void Write(const std::string &path, const std::string &text) {
     std::ofstream(path, std::ios::binary) << text;
 }
 
+// A file of `size` bytes that starts with `text`, the rest never written.
+bool Sparse(const std::string &path, const std::string &text, uint64_t size) {
+    HANDLE f = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    if (f == INVALID_HANDLE_VALUE) return false;
+    DWORD written = 0, ignored;
+    DeviceIoControl(f, FSCTL_SET_SPARSE, nullptr, 0, nullptr, 0, &ignored, nullptr);
+    LARGE_INTEGER end;
+    end.QuadPart = LONGLONG(size);
+    bool ok = WriteFile(f, text.data(), DWORD(text.size()), &written, nullptr) &&
+              SetFilePointerEx(f, end, nullptr, FILE_BEGIN) && SetEndOfFile(f);
+    CloseHandle(f);
+    return ok;
+}
+
 TEST(RunCommand, ExitCodesAndMessages) {
     zrk::TempFolder temp("script-command");
     ASSERT_TRUE(temp.made());
@@ -31,6 +45,10 @@ TEST(RunCommand, ExitCodesAndMessages) {
     Write(script, "Print \"before\"\nDim r As IntegerRectZRK\nPrint r.Left\n");
     std::string forever = folder + "\\forever.rbs";
     Write(forever, "Dim n As Integer\nWhile True\nn = n + 1\nWend\n");
+    // A script of 3 GiB (sparse: its disk holds only the first line), more than a 32-bit process
+    // can hold whole.
+    std::string huge = folder + "\\huge.rbs";
+    ASSERT_TRUE(Sparse(huge, "Print 1\n'", 3ull << 30));
     struct Row {
         const char *name;
         std::vector<std::string> args;
@@ -114,7 +132,24 @@ TEST(RunCommand, ExitCodesAndMessages) {
          3,
          "",
          "the call of CrashZRK(address as integer) at -e:1:1"},
-        {"time limit", {"run", "--timeout", "1", forever, Probe()}, 5, "", "stopped after 1 s (--timeout)"},
+        {"time limit",
+         {"run", "--timeout", "1", forever, Probe()},
+         5,
+         "",
+         forever + ":3:1: stopped after 1 s (--timeout)"},
+        {"a time limit while a message box waits",
+         {"run", "--timeout", "2", "-e",
+          "Print 1\nDim a As New StandardAlertZRK\na.Error = \"Go on?\"\na.Run",
+          ShippedPluginPath("ZRKMenuPlugin")},
+         5,
+         "1\n",
+         "-e:4:1: stopped after 2 s (--timeout) while a message box waited for an answer: --press N answers "
+         "it"},
+        {"a script that cannot be read whole",
+         {"run", huge, Probe()},
+         2,
+         "",
+         "cannot read " + huge + " whole"},
         {"no script", {"run"}, 2, "", "no script given"},
         {"unknown option", {"run", "--fast", script}, 2, "", "unknown option --fast"},
         {"missing script file", {"run", folder + "\\none.rbs", Probe()}, 2, "", "cannot read"},
