@@ -3,7 +3,10 @@
 
 #include "host.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <sstream>
 
 namespace zrk {
@@ -16,6 +19,54 @@ size_t ChainEnd(const ClassInfo *cls) {
     return end;
 }
 
+// ---- Small blocks ----
+
+namespace {
+
+constexpr size_t kHeader = 8;  // keeps the blocks 8-byte aligned
+constexpr uint32_t kLarge = 0xFFFFFFFF;
+
+uint32_t ClassOf(size_t size) {
+    uint32_t c = 0;
+    for (size_t fits = 16; c < 5 && size > fits; fits *= 2) c++;
+    return c < 5 ? c : kLarge;
+}
+
+}  // namespace
+
+SmallBlocks::~SmallBlocks() {
+    for (auto &spare : spare_)
+        for (void *p : spare) std::free(static_cast<char *>(p) - kHeader);
+}
+
+void *SmallBlocks::Alloc(size_t size) {
+    uint32_t c = ClassOf(size);
+    size_t bytes = c == kLarge ? size : size_t(16) << c;
+    char *block = nullptr;
+    if (c != kLarge && !spare_[c].empty()) {
+        block = static_cast<char *>(spare_[c].back()) - kHeader;
+        spare_[c].pop_back();
+        std::memset(block + kHeader, 0, bytes);
+    } else {
+        if (bytes > SIZE_MAX - kHeader) return nullptr;
+        block = static_cast<char *>(std::calloc(1, bytes + kHeader));
+        if (!block) return nullptr;
+    }
+    std::memcpy(block, &c, sizeof c);
+    return block + kHeader;
+}
+
+void SmallBlocks::Free(void *p) {
+    if (!p) return;
+    char *block = static_cast<char *>(p) - kHeader;
+    uint32_t c;
+    std::memcpy(&c, block, sizeof c);
+    if (c < kClasses)
+        spare_[c].push_back(p);
+    else
+        std::free(block);
+}
+
 // ---- Data buffers ----
 
 DataHeap::~DataHeap() {
@@ -23,7 +74,7 @@ DataHeap::~DataHeap() {
         for (void *base : sizes.second) VirtualFree(base, 0, MEM_RELEASE);
 }
 
-void *DataHeap::Alloc(size_t size) { return guarded_ ? AllocGuarded(size) : std::calloc(size ? size : 1, 1); }
+void *DataHeap::Alloc(size_t size) { return guarded_ ? AllocGuarded(size) : blocks_.Alloc(size ? size : 1); }
 
 void *DataHeap::AllocGuarded(size_t size) {
     size_t body = (size + kPage - 1) / kPage * kPage;
@@ -48,20 +99,65 @@ void *DataHeap::AllocGuarded(size_t size) {
 }
 
 void DataHeap::Free(void *p) {
-    auto it = guardedBlocks_.find(p);
-    if (it == guardedBlocks_.end()) {
-        std::free(p);
-        return;
-    }
+    auto it = guardedBlocks_.empty() ? guardedBlocks_.end() : guardedBlocks_.find(p);
+    if (it == guardedBlocks_.end()) return blocks_.Free(p);
     spareGuarded_[it->second.second - kPage].push_back(it->second.first);
     guardedBlocks_.erase(it);
+}
+
+// ---- The table of live records ----
+
+size_t AddressTable::Home(const void *address) const {
+    // Records are at least 8-byte aligned: the low bits say nothing.
+    return (uint32_t(uintptr_t(address) >> 3) * 2654435761u) & (slots_.size() - 1);
+}
+
+Record *AddressTable::Find(const void *address) const {
+    if (slots_.empty() || !address) return nullptr;
+    for (size_t i = Home(address);; i = (i + 1) & (slots_.size() - 1)) {
+        Record *r = slots_[i];
+        if (!r || r->address == address) return r;
+    }
+}
+
+void AddressTable::Grow() {
+    std::vector<Record *> old = std::move(slots_);
+    slots_.assign(old.empty() ? 64 : old.size() * 2, nullptr);
+    count_ = 0;
+    for (Record *r : old)
+        if (r) Insert(r);
+}
+
+void AddressTable::Insert(Record *r) {
+    if (2 * (count_ + 1) > slots_.size()) Grow();
+    size_t i = Home(r->address);
+    while (slots_[i]) i = (i + 1) & (slots_.size() - 1);
+    slots_[i] = r;
+    count_++;
+}
+
+// Emptied by moving back the records after it that probed past it, so no marker is left.
+void AddressTable::Erase(const void *address) {
+    size_t mask = slots_.size() - 1, i = Home(address);
+    while (slots_[i] && slots_[i]->address != address) i = (i + 1) & mask;
+    if (!slots_[i]) return;
+    slots_[i] = nullptr;
+    count_--;
+    for (size_t j = (i + 1) & mask; slots_[j]; j = (j + 1) & mask) {
+        size_t home = Home(slots_[j]->address);
+        // The record at j may move to i when its home does not lie in (i, j].
+        if ((j > i && (home <= i || home > j)) || (j < i && home <= i && home > j)) {
+            slots_[i] = slots_[j];
+            slots_[j] = nullptr;
+            i = j;
+        }
+    }
 }
 
 // ---- Records ----
 
 RecordStore::~RecordStore() {
-    for (auto &entry : live_) Release(*entry.second);
-    live_.clear();
+    live_.ForEach([this](Record *r) { Release(*r); });
 }
 
 void RecordStore::Release(Record &r) {
@@ -71,31 +167,33 @@ void RecordStore::Release(Record &r) {
         DeleteObject(r.bitmap);
     }
     if (r.data) heap.Free(r.data);
-    std::free(r.address);
+    records_.Free(r.address);
 }
 
 Record *RecordStore::Add(RefKind kind, size_t size) {
-    auto r = std::make_unique<Record>();
+    if (spare_.empty()) {
+        made_.push_back(std::make_unique<Record>());
+        spare_.push_back(made_.back().get());
+    }
+    Record *r = spare_.back();
+    *r = Record();
     r->kind = kind;
-    r->serial = ++serial_;
     r->size = size;
-    r->address = static_cast<char *>(std::calloc(1, size));
+    r->address = static_cast<char *>(records_.Alloc(size));
     if (!r->address) return nullptr;
-    Record *raw = r.get();
-    live_[raw->address] = std::move(r);
-    return raw;
+    spare_.pop_back();
+    r->serial = ++serial_;
+    live_.Insert(r);
+    return r;
 }
 
 void RecordStore::Free(Record *r) {
-    auto it = live_.find(r->address);
+    live_.Erase(r->address);
     Release(*r);
-    live_.erase(it);
+    spare_.push_back(r);
 }
 
-Record *RecordStore::Find(const void *address) const {
-    auto it = live_.find(address);
-    return it == live_.end() ? nullptr : it->second.get();
-}
+Record *RecordStore::Find(const void *address) const { return live_.Find(address); }
 
 Record *RecordStore::FindKind(const void *address, RefKind kind) const {
     Record *r = Find(address);
@@ -107,22 +205,26 @@ int64_t RecordStore::ReachFrom(const void *p) const {
         uintptr_t a = uintptr_t(p), b = uintptr_t(start);
         return a >= b && a - b < n ? int64_t(n - (a - b)) : int64_t(-1);
     };
-    for (auto &entry : live_) {
-        const Record &r = *entry.second;
-        int64_t reach = within(r.address, r.size);
-        if (reach < 0 && r.data) reach = within(r.data, r.reach);
-        if (reach >= 0) return reach;
-    }
-    return -1;
+    int64_t found = -1;
+    live_.ForEach([&](const Record *r) {
+        int64_t reach = within(r->address, r->size);
+        if (reach < 0 && r->data) reach = within(r->data, r->reach);
+        if (reach >= 0) found = reach;
+    });
+    return found;
 }
 
 std::string RecordStore::LiveSince(uint64_t mark) const {
     std::ostringstream out;
     static const char *const names[] = {"string",      "object",  "memory block",
                                         "folder item", "picture", "graphics"};
-    for (auto &entry : live_) {
-        const Record *r = entry.second.get();
-        if (r->serial <= mark) continue;
+    std::vector<const Record *> made;  // in the order they were made
+    live_.ForEach([&](const Record *r) {
+        if (r->serial > mark) made.push_back(r);
+    });
+    std::sort(made.begin(), made.end(),
+              [](const Record *a, const Record *b) { return a->serial < b->serial; });
+    for (const Record *r : made) {
         out << names[int(r->kind)] << ' ';
         if (r->kind == RefKind::String)
             out << '"' << Host::Text(reinterpret_cast<REALstring>(r->address)).substr(0, 40) << '"';
@@ -135,8 +237,9 @@ std::string RecordStore::LiveSince(uint64_t mark) const {
 
 std::vector<const Record *> RecordStore::ObjectsOf(const Plugin *plugin) const {
     std::vector<const Record *> out;
-    for (auto &entry : live_)
-        if (entry.second->cls && entry.second->cls->plugin == plugin) out.push_back(entry.second.get());
+    live_.ForEach([&](const Record *r) {
+        if (r->cls && r->cls->plugin == plugin) out.push_back(r);
+    });
     return out;
 }
 

@@ -48,6 +48,24 @@ struct Record {
     Record *picture = nullptr;
 };
 
+// Small zero-filled blocks, kept for reuse by size once freed: under Wine one malloc and free
+// cost more than all the rest of making a host string and dropping it. Each block carries its
+// size class in the 8 bytes before it; larger blocks come from calloc with the same header.
+class SmallBlocks {
+public:
+    SmallBlocks() = default;
+    ~SmallBlocks();
+    SmallBlocks(const SmallBlocks &) = delete;
+    SmallBlocks &operator=(const SmallBlocks &) = delete;
+
+    void *Alloc(size_t size);  // nullptr when memory runs out
+    void Free(void *p);
+
+private:
+    static constexpr size_t kClasses = 5;  // 16, 32, 64, 128 and 256 bytes
+    std::vector<void *> spare_[kClasses];
+};
+
 // Data buffers handed to plug-ins (string buffers, memory block data). Guarded, each ends flush
 // against a no-access page.
 class DataHeap {
@@ -65,8 +83,31 @@ private:
     void *AllocGuarded(size_t size);
 
     bool guarded_ = false;
+    SmallBlocks blocks_;
     std::map<void *, std::pair<void *, size_t>> guardedBlocks_;  // data -> (region, bytes with guard)
     std::map<size_t, std::vector<void *>> spareGuarded_;         // freed regions by body size
+};
+
+// The live records by the address plug-ins see: open addressing over a table twice as large as
+// what it holds, so that finding a reference (every lock, release and check of a plug-in's
+// argument) takes a step or two.
+class AddressTable {
+public:
+    Record *Find(const void *address) const;
+    void Insert(Record *r);
+    void Erase(const void *address);
+    size_t Count() const { return count_; }
+    template <class F> void ForEach(F f) const {
+        for (Record *r : slots_)
+            if (r) f(r);
+    }
+
+private:
+    size_t Home(const void *address) const;
+    void Grow();
+
+    std::vector<Record *> slots_;  // null: empty
+    size_t count_ = 0;
 };
 
 // Every live record by the address plug-ins see, numbered in the order they were made.
@@ -88,7 +129,7 @@ public:
     int64_t ReachFrom(const void *p) const;
 
     uint64_t Mark() const { return serial_; }
-    size_t Count() const { return live_.size(); }
+    size_t Count() const { return live_.Count(); }
     // The records made after `mark`, one line each; "" when none.
     std::string LiveSince(uint64_t mark) const;
     // Objects of the classes of `plugin`.
@@ -99,7 +140,10 @@ public:
 private:
     void Release(Record &r);
 
-    std::map<const void *, std::unique_ptr<Record>> live_;
+    AddressTable live_;
+    SmallBlocks records_;                        // the records the plug-ins see
+    std::vector<std::unique_ptr<Record>> made_;  // every record ever made, live or spare
+    std::vector<Record *> spare_;                // freed, to be made again
     uint64_t serial_ = 0;
 };
 

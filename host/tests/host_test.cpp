@@ -177,6 +177,41 @@ TEST(HostRecords, WhatABlockOfUnknownSizeCanReach) {
     EXPECT_TRUE(h.violations.empty());
 }
 
+// Thousands of records live at once and dropped in a scattered order: each is found while it
+// lives and not after, whatever was dropped around it; buffers made again start zero-filled.
+TEST(HostRecords, ManyRecordsFoundUntilDropped) {
+    Host h;
+    std::vector<void *> refs;
+    for (int i = 0; i < 3000; i++) {
+        if (i % 3) {
+            refs.push_back(h.NewString(std::to_string(i)));
+            continue;
+        }
+        REALmemoryBlock b = h.NewMemoryBlock(1 + i % 300);
+        std::memset(h.BlockData(b), 'x', size_t(h.BlockSize(b)));  // what a block made again must not show
+        refs.push_back(b);
+    }
+    std::vector<bool> dropped(refs.size(), false);
+    for (size_t k = 0; k < refs.size(); k += 1 + k % 7) {
+        h.Release(refs[k]);
+        dropped[k] = true;
+    }
+    size_t live = 0;
+    for (size_t k = 0; k < refs.size(); k++) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(!dropped[k], h.IsLive(refs[k]));
+        live += !dropped[k];
+    }
+    EXPECT_EQ(live, h.LiveCount());
+    for (size_t k = 0; k < refs.size(); k++)
+        if (!dropped[k]) h.Release(refs[k]);
+    EXPECT_EQ(0u, h.LiveCount());
+    REALmemoryBlock again = h.NewMemoryBlock(200);
+    EXPECT_EQ(std::string(200, '\0'), h.BlockBytes(again));
+    h.Release(again);
+    EXPECT_TRUE(h.violations.empty());
+}
+
 TEST(HostLeaks, LiveSinceNamesWhatWasLeftAlive) {
     Host h;
     REALstring before = h.NewString("made before the mark");
