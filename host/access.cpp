@@ -7,22 +7,25 @@ namespace zrk {
 
 // ---- Properties ----
 
-const PropertyInfo &Host::NeedProperty(REALobject o, const std::string &prop, char *&field) {
-    static PropertyInfo none;
+// By name: the property of the object's class (or a superclass) of that name.
+const PropertyInfo *Host::NeedProperty(REALobject o, const std::string &prop) {
     const ClassInfo *cls = ClassOf(o);
     const PropertyInfo *p = cls ? FindProperty(cls->name, prop) : nullptr;
-    if (!p) {
-        Violation("no property " + prop + (cls ? " in " + cls->name : std::string(" (not an object)")));
-        field = nullptr;
-        return none;
-    }
-    field = reinterpret_cast<char *>(o) + p->owner->def->dataOffset + p->offset;
-    return *p;
+    if (!p) Violation("no property " + prop + (cls ? " in " + cls->name : std::string(" (not an object)")));
+    return p;
 }
 
-int32_t Host::GetInt(REALobject o, const std::string &prop) {
-    char *field;
-    const PropertyInfo &p = NeedProperty(o, prop, field);
+// Where the property's value lies in the object, when the object is of the class that has it.
+char *Host::FieldOf(REALobject o, const PropertyInfo &p) {
+    for (const ClassInfo *c = ClassOf(o); c; c = c->super)
+        if (c == p.owner) return reinterpret_cast<char *>(o) + p.owner->def->dataOffset + p.offset;
+    Violation("no property " + p.name + " in " +
+              (ClassOf(o) ? ClassOf(o)->name : std::string("(not an object)")));
+    return nullptr;
+}
+
+int32_t Host::GetInt(REALobject o, const PropertyInfo &p) {
+    char *field = FieldOf(o, p);
     if (!field) return 0;
     if (p.getter != kStandardAccessor) return Call<int32_t>(p.getter, o);
     int32_t v;
@@ -30,32 +33,28 @@ int32_t Host::GetInt(REALobject o, const std::string &prop) {
     return v;
 }
 
-bool Host::GetBool(REALobject o, const std::string &prop) {
-    char *field;
-    const PropertyInfo &p = NeedProperty(o, prop, field);
+bool Host::GetBool(REALobject o, const PropertyInfo &p) {
+    char *field = FieldOf(o, p);
     if (!field) return false;
     if (p.getter != kStandardAccessor) return Call<bool>(p.getter, o);
     return *field != 0;
 }
 
-double Host::GetDouble(REALobject o, const std::string &prop) {
-    char *field;
-    const PropertyInfo &p = NeedProperty(o, prop, field);
-    if (!field) return 0;
+double Host::GetDouble(REALobject o, const PropertyInfo &p) {
+    if (!FieldOf(o, p)) return 0;
     if (p.getter == kStandardAccessor) {
-        Violation("standard accessor on Double property " + prop);
+        Violation("standard accessor on Double property " + p.name);
         return 0;
     }
     return Call<double>(p.getter, o);
 }
 
-REALstring Host::GetString(REALobject o, const std::string &prop) {
-    return reinterpret_cast<REALstring>(GetObject(o, prop));
+REALstring Host::GetString(REALobject o, const PropertyInfo &p) {
+    return reinterpret_cast<REALstring>(GetObject(o, p));
 }
 
-REALobject Host::GetObject(REALobject o, const std::string &prop) {
-    char *field;
-    const PropertyInfo &p = NeedProperty(o, prop, field);
+REALobject Host::GetObject(REALobject o, const PropertyInfo &p) {
+    char *field = FieldOf(o, p);
     if (!field) return nullptr;
     if (p.getter != kStandardAccessor) return Call<REALobject>(p.getter, o);
     REALobject v;
@@ -65,44 +64,44 @@ REALobject Host::GetObject(REALobject o, const std::string &prop) {
 }
 
 bool Host::HasSetter(REALobject o, const std::string &prop) {
-    char *field;
-    const PropertyInfo &p = NeedProperty(o, prop, field);
-    return field && p.setter != nullptr;
+    const PropertyInfo *p = NeedProperty(o, prop);
+    return p && p->setter != nullptr;
 }
 
-#define SETTER_PROLOGUE                                   \
-    char *field;                                          \
-    const PropertyInfo &p = NeedProperty(o, prop, field); \
-    if (!field) return;                                   \
-    if (!p.setter) {                                      \
-        Violation("property " + prop + " is read-only");  \
-        return;                                           \
-    }
+// The field a setter writes; null (and a violation) when there is none to write.
+char *Host::SetterField(REALobject o, const PropertyInfo &p) {
+    char *field = FieldOf(o, p);
+    if (field && !p.setter) Violation("property " + p.name + " is read-only");
+    return p.setter ? field : nullptr;
+}
 
-void Host::SetInt(REALobject o, const std::string &prop, int32_t v) {
-    SETTER_PROLOGUE
+void Host::SetInt(REALobject o, const PropertyInfo &p, int32_t v) {
+    char *field = SetterField(o, p);
+    if (!field) return;
     if (p.setter != kStandardAccessor) return Call<void>(p.setter, o, 0u, v);
     std::memcpy(field, &v, 4);
 }
 
-void Host::SetBool(REALobject o, const std::string &prop, bool v) {
-    SETTER_PROLOGUE
+void Host::SetBool(REALobject o, const PropertyInfo &p, bool v) {
+    char *field = SetterField(o, p);
+    if (!field) return;
     if (p.setter != kStandardAccessor) return Call<void>(p.setter, o, 0u, v);
     *field = v ? 1 : 0;
 }
 
-void Host::SetDouble(REALobject o, const std::string &prop, double v) {
-    SETTER_PROLOGUE
-    if (p.setter == kStandardAccessor) return Violation("standard accessor on Double property " + prop);
+void Host::SetDouble(REALobject o, const PropertyInfo &p, double v) {
+    if (!SetterField(o, p)) return;
+    if (p.setter == kStandardAccessor) return Violation("standard accessor on Double property " + p.name);
     Call<void>(p.setter, o, 0u, v);
 }
 
-void Host::SetString(REALobject o, const std::string &prop, REALstring v) {
-    SetObject(o, prop, reinterpret_cast<REALobject>(v));
+void Host::SetString(REALobject o, const PropertyInfo &p, REALstring v) {
+    SetObject(o, p, reinterpret_cast<REALobject>(v));
 }
 
-void Host::SetObject(REALobject o, const std::string &prop, REALobject v) {
-    SETTER_PROLOGUE
+void Host::SetObject(REALobject o, const PropertyInfo &p, REALobject v) {
+    char *field = SetterField(o, p);
+    if (!field) return;
     if (p.setter != kStandardAccessor) return Call<void>(p.setter, o, 0u, v);
     // The host's own setter keeps the field's reference balanced.
     REALobject old;
@@ -111,6 +110,29 @@ void Host::SetObject(REALobject o, const std::string &prop, REALobject v) {
     std::memcpy(field, &v, 4);
     Release(old);
 }
+
+// By name: the same once the property is found.
+#define BY_NAME(R, Get, zero)                            \
+    R Host::Get(REALobject o, const std::string &prop) { \
+        const PropertyInfo *p = NeedProperty(o, prop);   \
+        return p ? Get(o, *p) : zero;                    \
+    }
+#define SET_BY_NAME(Set, T)                                               \
+    void Host::Set(REALobject o, const std::string &prop, T v) {          \
+        if (const PropertyInfo *p = NeedProperty(o, prop)) Set(o, *p, v); \
+    }
+BY_NAME(int32_t, GetInt, 0)
+BY_NAME(bool, GetBool, false)
+BY_NAME(double, GetDouble, 0)
+BY_NAME(REALstring, GetString, nullptr)
+BY_NAME(REALobject, GetObject, nullptr)
+SET_BY_NAME(SetInt, int32_t)
+SET_BY_NAME(SetBool, bool)
+SET_BY_NAME(SetDouble, double)
+SET_BY_NAME(SetString, REALstring)
+SET_BY_NAME(SetObject, REALobject)
+#undef BY_NAME
+#undef SET_BY_NAME
 
 // ---- Paths ----
 

@@ -70,6 +70,8 @@ Record *Host::FindKind(const void *ref, RefKind kind) const { return records_->F
 
 bool Host::IsLive(const void *ref) const { return Find(ref) != nullptr; }
 
+bool Host::IsString(const void *ref) const { return FindKind(ref, RefKind::String) != nullptr; }
+
 int32_t Host::RefCount(const void *ref) const {
     Record *r = Find(ref);
     return r ? r->references : -1;
@@ -247,10 +249,9 @@ void Host::Release(const void *ref) {
 
 // ---- Values for tests ----
 
-REALobject Host::NewInstance(const std::string &className) {
-    const ClassInfo *cls = FindClass(className);
-    return cls ? MakeObject(cls) : nullptr;
-}
+REALobject Host::NewInstance(const std::string &className) { return NewInstance(FindClass(className)); }
+
+REALobject Host::NewInstance(const ClassInfo *cls) { return cls ? MakeObject(cls) : nullptr; }
 
 REALstring Host::NewString(const std::string &bytes, uint32_t encoding) {
     return MakeString(bytes.data(), int(bytes.size()), encoding);

@@ -58,6 +58,7 @@ public:
 
     // ---- Making host values (each carries one reference the test owns) ----
     REALobject NewInstance(const std::string &className);  // what PluginNewInstance does
+    REALobject NewInstance(const ClassInfo *cls);          // the same, the class already found
     REALstring NewString(const std::string &bytes, uint32_t encoding = kEncodingUTF8);
     REALmemoryBlock NewMemoryBlock(int size);  // zero-filled
     REALmemoryBlock NewMemoryBlock(const std::string &bytes);
@@ -75,6 +76,7 @@ public:
     static uint32_t Encoding(REALstring s);
     int32_t RefCount(const void *ref) const;  // -1 for a dead or unknown reference
     bool IsLive(const void *ref) const;
+    bool IsString(const void *ref) const;  // a live string
     std::string PathOf(REALfolderItem item) const;
     void *BlockData(REALmemoryBlock b) const;
     int BlockSize(REALmemoryBlock b) const;
@@ -133,6 +135,17 @@ public:
     void SetString(REALobject o, const std::string &prop, REALstring v);  // borrowed
     void SetObject(REALobject o, const std::string &prop, REALobject v);  // borrowed
     bool HasSetter(REALobject o, const std::string &prop);
+    // The same with the property as registered, found once by the caller.
+    int32_t GetInt(REALobject o, const PropertyInfo &p);
+    bool GetBool(REALobject o, const PropertyInfo &p);
+    double GetDouble(REALobject o, const PropertyInfo &p);
+    REALstring GetString(REALobject o, const PropertyInfo &p);
+    REALobject GetObject(REALobject o, const PropertyInfo &p);
+    void SetInt(REALobject o, const PropertyInfo &p, int32_t v);
+    void SetBool(REALobject o, const PropertyInfo &p, bool v);
+    void SetDouble(REALobject o, const PropertyInfo &p, double v);
+    void SetString(REALobject o, const PropertyInfo &p, REALstring v);
+    void SetObject(REALobject o, const PropertyInfo &p, REALobject v);
 
     // ---- Yields and other host events ----
     std::function<void()> onYield;  // called by REALYieldToRB
@@ -183,7 +196,9 @@ private:
     const void *Need(const MethodInfo *m, const std::string &what) const {
         return Need(m ? m->function : nullptr, what);
     }
-    const PropertyInfo &NeedProperty(REALobject o, const std::string &prop, char *&field);
+    const PropertyInfo *NeedProperty(REALobject o, const std::string &prop);
+    char *FieldOf(REALobject o, const PropertyInfo &p);
+    char *SetterField(REALobject o, const PropertyInfo &p);
 
     double version_;
     std::set<std::string> removed_;
