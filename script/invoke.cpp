@@ -110,15 +110,14 @@ const Signature *Binding::Choose(const std::vector<const Signature *> &found, co
 // ---- Results ----
 
 Value Binding::Adopt(void *ref, Base base) const {
-    if (!ref) return base == Base::String ? Value::String(nullptr) : Value();
-    if (!host_.IsLive(ref)) return base == Base::String ? Value::String(nullptr) : Value();
-    const ClassInfo *cls = host_.ClassOf(static_cast<REALobject>(ref));
-    if (base != Base::String) return Value::Object(ref, cls);
-    if (cls) {
-        host_.Release(ref);  // an object where a string was declared: dropped, read as ""
+    if (base == Base::String) {
+        if (host_.IsString(ref)) return Value::String(ref);  // kept as returned, with its encoding
+        if (host_.IsLive(ref)) host_.Release(ref);           // an object where a string was declared
         return Value::String(nullptr);
     }
-    return Value::String(ref);  // kept as returned, with its encoding
+    if (const ClassInfo *cls = host_.ClassOf(static_cast<REALobject>(ref))) return Value::Object(ref, cls);
+    // A string where an object was declared is still a reference that must be dropped.
+    return host_.IsLive(ref) ? Value::Object(ref, nullptr) : Value();
 }
 
 namespace {
@@ -208,13 +207,13 @@ Value Binding::GetProperty(const Value &self, const PropertyInfo &p, const TypeT
     REALobject o = static_cast<REALobject>(self.Ptr());
     FaultPhase reading(phase);
     switch (t.base) {
-        case Base::Integer: return Value::Integer(host_.GetInt(o, p.name));
-        case Base::Color: return Value::Color(uint32_t(host_.GetInt(o, p.name)));
-        case Base::Boolean: return Value::Boolean(host_.GetBool(o, p.name));
+        case Base::Integer: return Value::Integer(host_.GetInt(o, p));
+        case Base::Color: return Value::Color(uint32_t(host_.GetInt(o, p)));
+        case Base::Boolean: return Value::Boolean(host_.GetBool(o, p));
         case Base::Double:
-        case Base::Single: return Value::Double(host_.GetDouble(o, p.name));
-        case Base::String: return Adopt(host_.GetString(o, p.name), Base::String);
-        default: return Adopt(host_.GetObject(o, p.name), Base::Object);
+        case Base::Single: return Value::Double(host_.GetDouble(o, p));
+        case Base::String: return Adopt(host_.GetString(o, p), Base::String);
+        default: return Adopt(host_.GetObject(o, p), Base::Object);
     }
 }
 
@@ -227,12 +226,12 @@ void Binding::SetProperty(const Value &self, const PropertyInfo &p, const TypeTa
     FaultPhase setting(phase);
     switch (t.base) {
         case Base::Integer:
-        case Base::Color: return host_.SetInt(o, p.name, ToScalar(v, t.base, at).i);
-        case Base::Boolean: return host_.SetBool(o, p.name, v.i != 0);
+        case Base::Color: return host_.SetInt(o, p, ToScalar(v, t.base, at).i);
+        case Base::Boolean: return host_.SetBool(o, p, v.i != 0);
         case Base::Double:
-        case Base::Single: return host_.SetDouble(o, p.name, v.Number());
-        case Base::String: return host_.SetString(o, p.name, static_cast<REALstring>(v.Ptr()));
-        default: return host_.SetObject(o, p.name, static_cast<REALobject>(v.Ptr()));
+        case Base::Single: return host_.SetDouble(o, p, v.Number());
+        case Base::String: return host_.SetString(o, p, static_cast<REALstring>(v.Ptr()));
+        default: return host_.SetObject(o, p, static_cast<REALobject>(v.Ptr()));
     }
 }
 
@@ -242,7 +241,7 @@ Value Binding::New(const ClassInfo *cls, ArgList args, const std::string &callSi
     Value v;
     {
         FaultPhase phase("the constructor of " + cls->name + " at " + callSite);
-        v = Adopt(host_.NewInstance(cls->name), Base::Object);
+        v = Adopt(host_.NewInstance(cls), Base::Object);
     }
     if (v.kind == Kind::Nil) Fail(at, "the host could not make a " + cls->name);
     const std::vector<const Signature *> &constructors = Constructors(cls);
