@@ -47,11 +47,19 @@ LONG CALLBACK Overflowed(EXCEPTION_POINTERS *e) {
     return EXCEPTION_CONTINUE_SEARCH;
 }
 
+// Room for the handler above, on the thread that overflowed. Windows XP has no such call (and
+// zrkhost.exe runs there), so it is asked for by name; without it the handler has what is left.
+void GuaranteeStack(ULONG bytes) {
+    using Guarantee = BOOL(WINAPI *)(ULONG *);
+    auto guarantee = reinterpret_cast<Guarantee>(reinterpret_cast<void *>(
+        GetProcAddress(GetModuleHandleA("kernel32.dll"), "SetThreadStackGuarantee")));
+    if (guarantee) guarantee(&bytes);
+}
+
 void RunJob(Job &job) {
     const char *outer = gStackFloor, *bottom = StackBottom();
     gStackFloor = bottom ? bottom + kStackMargin : nullptr;
-    ULONG guarantee = 64 * 1024;  // room for the handler above, on the thread that overflowed
-    SetThreadStackGuarantee(&guarantee);
+    GuaranteeStack(64 * 1024);
     const Job *outerJob = gJob;
     DWORD outerThread = gThread;
     gJob = &job;
