@@ -13,7 +13,11 @@ int Usage(const char *why) {
         stderr,
         "zrkhost run: %s\n"
         "usage: zrkhost run [--select PATH] [--press N] [--timeout S] SCRIPT [PLUGIN.dll | FOLDER]...\n"
-        "       zrkhost run [options] -e CODE [PLUGIN.dll | FOLDER]...\n",
+        "       zrkhost run [options] -e CODE [PLUGIN.dll | FOLDER]...\n"
+        "  --select PATH  what SelectFolder and the file dialogs answer (default: the current folder)\n"
+        "  --press N      every system message box a plug-in shows returns button N at once\n"
+        "  --timeout S    seconds the whole run may take (default 60); the other commands' --timeout\n"
+        "                 bounds loading and registration alone (default 30)\n",
         why);
     return 2;
 }

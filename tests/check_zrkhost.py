@@ -3,7 +3,7 @@
 the default host and for one that reads short method records) parses
 with a strict parser (no NaN or Infinity, no duplicate keys, no control characters, strings that
 are valid Unicode), --check finds nothing in a shipped DLL, and --diff of a DLL against itself and
-against its committed reference is empty.  check_zrkhost.py SOURCE_DIR BUILD_DIR DLL..."""
+against its committed reference finds no differences.  check_zrkhost.py SOURCE_DIR BUILD_DIR DLL..."""
 import concurrent.futures
 import json
 import subprocess
@@ -72,13 +72,14 @@ def check(dll):
         code, out, err = run("--check", dll)
         if code != 0:
             found.append("%s: --check (exit %d):\n%r%s" % (dll, code, out, err))
+    same = b"no differences\n"
     code, out, err = run("--diff", dll, dll)
-    if code != 0 or out:
+    if code != 0 or out != same:
         found.append("%s: --diff against itself (exit %d): %r%s" % (dll, code, out, err))
     if "/dist/" in dll:
         page = "%s/docs/reference/%s.md" % (source, dll.rsplit("/", 1)[1][:-4])
         code, out, err = run("--diff", page, dll)
-        if code != 0 or out:
+        if code != 0 or out != same:
             found.append("%s: --diff against its committed reference (exit %d): %r%s" % (dll, code, out, err))
     return found
 

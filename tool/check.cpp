@@ -229,6 +229,7 @@ int Diff(const std::string &oldPath, const std::string &newPath, double hostVers
     }
     bool lost = false;
     out = Compare(was, is, lost);
+    if (out.empty()) out = "no differences\n";
     return lost ? 1 : 0;
 }
 

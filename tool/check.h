@@ -13,10 +13,10 @@ namespace zrk {
 // twice in one scope (same name and parameter types; a property and a method alike).
 std::string CheckReport(const Host &host, const Plugin &p);
 
-// Added ("+"), removed ("-") and changed ("~") declarations from OLD to NEW, one per line; 1 when
-// something was removed or changed or either side could not be read, 0 otherwise. A side ending
-// in ".md" is a reference page: then list items and table rows are compared, those of the page
-// against those of the page the other side's DLL makes.
+// Added ("+"), removed ("-") and changed ("~") declarations from OLD to NEW, one per line, or "no
+// differences"; 1 when something was removed or changed or either side could not be read, 0
+// otherwise. A side ending in ".md" is a reference page: then list items and table rows are
+// compared, those of the page against those of the page the other side's DLL makes.
 int Diff(const std::string &oldPath, const std::string &newPath, double hostVersion, double seconds,
          std::string &out);
 

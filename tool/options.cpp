@@ -36,7 +36,8 @@ const char kHelpText[] =
     "                    writes it) is compared line by line with the page the other side makes\n"
     "  --host-version V  the host version the plug-in is told, 1 to 9999 (default 2006); below 5.9\n"
     "                    it is handed the short method records\n"
-    "  --timeout S       seconds loading and registration may take (default 30)\n"
+    "  --timeout S       seconds loading and registration may take (default 30); run's --timeout\n"
+    "                    bounds the whole run instead (default 60)\n"
     "  --version         the tool's version, and with a DLL its version resource\n"
     "Exit codes: 0 done, 1 the plug-in cannot be loaded or has a finding, 2 a wrong command line,\n"
     "3 loading did not finish in time, 4 the plug-in crashed while loading.\n";

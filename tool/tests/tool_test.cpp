@@ -277,6 +277,26 @@ TEST(ZrkHostTool, VersionOfTheToolAndOfAFile) {
     EXPECT_NE(missing.out.find("nowhere-zrk.dll: no such file"), std::string::npos) << missing.out;
 }
 
+// The tool's commands bound loading and registration, `run` the whole run, with other defaults:
+// the help and run's usage each give both, on the option's own lines.
+TEST(ZrkHostTool, HelpAndRunUsageGiveBothTimeouts) {
+    ToolRun help = RunTool("--help"), usage = RunTool("run");
+    EXPECT_EQ(help.code, 0);
+    EXPECT_EQ(usage.code, 2);
+    struct Row {
+        const char *name;
+        std::string text;
+    } rows[] = {{"--help", help.out}, {"run's usage", usage.err}};
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        size_t option = row.text.find("\n  --timeout S");
+        ASSERT_NE(option, std::string::npos) << row.text;
+        std::string lines = row.text.substr(option, row.text.find("\n  --", option + 1) - option);
+        EXPECT_NE(lines.find("(default 30)"), std::string::npos) << lines;
+        EXPECT_NE(lines.find("(default 60)"), std::string::npos) << lines;
+    }
+}
+
 // Strings in the JSON are ASCII: other characters as \u escapes, bytes that are not UTF-8 as \xNN.
 TEST(ZrkHostTool, JsonOfUnusualDeclarations) {
     ToolRun run = RunTool("--json " + Quoted(zrk::TestPluginPath("ZRKUnusualPlugin")));
@@ -345,9 +365,10 @@ TEST_F(ToolFiles, DiffListsAddedRemovedAndChanged) {
         int code;
         std::string out;
     } rows[] = {
-        {"itself", unusual + " " + unusual, 0, ""},
-        {"itself, old host", "--host-version 5.5 " + Quoted(sample) + " " + Quoted(sample), 0, ""},
-        {"a copy, old host", "--host-version 5.5 " + Quoted(sample) + " " + copy, 0, ""},
+        {"itself", unusual + " " + unusual, 0, "no differences\n"},
+        {"itself, old host", "--host-version 5.5 " + Quoted(sample) + " " + Quoted(sample), 0,
+         "no differences\n"},
+        {"a copy, old host", "--host-version 5.5 " + Quoted(sample) + " " + copy, 0, "no differences\n"},
         {"one declaration changed", unusual + " " + changed, 1,
          "~ global: StableZRK(a as Integer) as Integer -> StableZRK(a as Integer, b as Integer) as "
          "Integer\n"},
@@ -381,7 +402,7 @@ TEST_F(ToolFiles, DiffAgainstAReferencePage) {
     std::string changedPage = Quoted(File("changed.md", RunTool("--markdown " + changed).out));
     ToolRun same = RunTool("--diff " + own + " " + unusual);
     EXPECT_EQ(same.code, 0) << same.err;
-    EXPECT_EQ(same.out, "");
+    EXPECT_EQ(same.out, "no differences\n");
     ToolRun page = RunTool("--diff " + changedPage + " " + unusual);
     EXPECT_EQ(page.code, 1) << page.err;
     EXPECT_EQ(page.out.rfind("~ ", 0), 0u) << page.out;
@@ -437,7 +458,7 @@ TEST_F(ToolFiles, MarkdownTakesNotesAndIndexTakesSeveralPlugins) {
     std::string page = Quoted(File("noted.md", noted.out));
     ToolRun same = RunTool("--diff " + page + " " + dll);
     EXPECT_EQ(same.code, 0) << same.err;
-    EXPECT_EQ(same.out, "") << "the notes are no change of declarations";
+    EXPECT_EQ(same.out, "no differences\n") << "the notes are no change of declarations";
 }
 
 }  // namespace
