@@ -39,7 +39,8 @@ public:
     int registeredVersion = 0;  // what RegisterPluginVersion received (0: never called)
 
     // ---- Loading ----
-    // LoadLibrary + REALPluginMain; nullptr (and Error() set) when that cannot be done.
+    // The file `dllPath` names loaded (a relative name against the current folder, never searched
+    // for), then REALPluginMain; nullptr (and Error() set) when that cannot be done.
     Plugin *Load(const std::string &dllPath);
     void Unload(Plugin *p);  // FreeLibrary; its classes are forgotten
     const std::string &Error() const { return error_; }

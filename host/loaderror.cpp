@@ -1,4 +1,5 @@
-// Why a DLL could not be loaded: the file's own headers say more than the loader's error number.
+// Loading a plug-in's file by its full path; why it could not be loaded: the file's own headers say
+// more than the loader's error number.
 #include "loaderror.h"
 
 #include <cstring>
@@ -55,7 +56,7 @@ std::string HeaderProblem(const std::vector<char> &head, uint64_t fileSize) {
 // What is wrong with the file itself; "" when it is there and looks like a 32-bit DLL.
 std::string FileProblem(const std::string &path) {
     DWORD attributes = GetFileAttributesA(path.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES) return "";  // a bare name is searched for: let the system say
+    if (attributes == INVALID_FILE_ATTRIBUTES) return "no such file";
     if (attributes & FILE_ATTRIBUTE_DIRECTORY) return "a folder, not a DLL";
     HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                               OPEN_EXISTING, 0, nullptr);
@@ -85,20 +86,44 @@ std::string SystemMessage(DWORD error) {
     return out;
 }
 
-std::string DescribeLoadFailure(const std::string &path, DWORD error) {
-    std::string problem = FileProblem(path);
-    bool exists = GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
-    if (!exists)
-        problem = path.find_first_of("\\/:") != std::string::npos
-                      ? "no such file"
-                      : "no such file here or on the DLL search path";
-    else if (problem.empty() && error == ERROR_MOD_NOT_FOUND)
-        problem = "a DLL it imports is missing";
+std::string FullPath(const std::string &path) {
+    DWORD size = GetFullPathNameA(path.c_str(), 0, nullptr, nullptr);
+    if (!size) return "";
+    std::string full(size, '\0');
+    DWORD length = GetFullPathNameA(path.c_str(), size, &full[0], nullptr);
+    if (!length || length >= size) return "";
+    full.resize(length);
+    return full;
+}
+
+namespace {
+
+// What the file shows is wrong with it, alone; else what the system said.
+std::string DescribeLoadFailure(const std::string &path, const std::string &full, DWORD error) {
+    std::string problem = FileProblem(full);
+    std::string out = "cannot load " + path + ": ";
+    if (!problem.empty()) return out + problem;
+    if (error == ERROR_MOD_NOT_FOUND) out += "a DLL it imports is missing; ";
     std::string system = SystemMessage(error);
     for (size_t at; (at = system.find("%1")) != std::string::npos;) system.replace(at, 2, "the file");
-    std::string out = "cannot load " + path + ": " + (problem.empty() ? "" : problem + "; ");
     return out + "the system says: " + (system.empty() ? "(no message)" : system) + " (error " +
            std::to_string(error) + ")";
+}
+
+}  // namespace
+
+HMODULE LoadPluginFile(const std::string &path, std::string &error) {
+    std::string full = FullPath(path);
+    // Only a file that is there is loaded: a name the system would search for is not the file meant.
+    if (full.empty() || GetFileAttributesA(full.c_str()) == INVALID_FILE_ATTRIBUTES) {
+        error = "cannot load " + path + ": no such file";
+        return nullptr;
+    }
+    SetLastError(0);
+    HMODULE module = LoadLibraryExA(full.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+    DWORD code = GetLastError();
+    if (!module) error = DescribeLoadFailure(path, full, code);
+    return module;
 }
 
 }  // namespace zrk

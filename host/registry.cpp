@@ -25,12 +25,8 @@ void *Plugin::SystemTable() const {
 
 Plugin *Host::Load(const std::string &dllPath) {
     error_.clear();
-    SetLastError(0);
-    HMODULE module = LoadLibraryA(dllPath.c_str());
-    if (!module) {
-        error_ = DescribeLoadFailure(dllPath, GetLastError());
-        return nullptr;
-    }
+    HMODULE module = LoadPluginFile(dllPath, error_);
+    if (!module) return nullptr;
     typedef void (*MainFn)(HostResolver);
     MainFn main = reinterpret_cast<MainFn>(GetProcAddress(module, "REALPluginMain"));
     if (!main) {

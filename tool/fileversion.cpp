@@ -1,6 +1,8 @@
 // The version of zrkhost, and the version resource of a file.
 #include "fileversion.h"
 
+#include "loaderror.h"
+
 #include <windows.h>
 
 #include <cstdio>
@@ -27,17 +29,21 @@ std::string ToolVersion() { return ZRK_VERSION; }
 int VersionReport(const std::string &path, std::string &out) {
     out = "zrkhost " + ToolVersion() + "\n";
     if (path.empty()) return 0;
-    DWORD ignored = 0, size = GetFileVersionInfoSizeA(path.c_str(), &ignored);
+    // The file named, as for every other mode: the system would search for a bare name.
+    std::string full = FullPath(path);
+    if (full.empty() || GetFileAttributesA(full.c_str()) == INVALID_FILE_ATTRIBUTES) {
+        out += path + ": no such file\n";
+        return 1;
+    }
+    DWORD ignored = 0, size = GetFileVersionInfoSizeA(full.c_str(), &ignored);
     std::vector<char> info(size ? size : 1);
     WORD *translation = nullptr;
     UINT length = 0;
-    if (!size || !GetFileVersionInfoA(path.c_str(), 0, size, info.data()) ||
+    if (!size || !GetFileVersionInfoA(full.c_str(), 0, size, info.data()) ||
         !VerQueryValueA(info.data(), "\\VarFileInfo\\Translation", reinterpret_cast<void **>(&translation),
                         &length) ||
         length < 4) {
-        out +=
-            path + (GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES ? ": no such file\n"
-                                                                                : ": no version resource\n");
+        out += path + ": no version resource\n";
         return 1;
     }
     char language[16];

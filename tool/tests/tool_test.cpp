@@ -21,8 +21,9 @@ std::string ReadAll(HANDLE h) {
     return s;
 }
 
-// Runs zrkhost.exe with `args`: its exit code, standard output and standard error.
-ToolRun RunTool(const std::string &args) {
+// Runs zrkhost.exe with `args` in the folder `cwd` ("" this one): its exit code, standard output
+// and standard error.
+ToolRun RunTool(const std::string &args, const std::string &cwd = "") {
     ToolRun run;
     SECURITY_ATTRIBUTES sa = {sizeof sa, nullptr, TRUE};
     HANDLE outRead, outWrite, errRead, errWrite;
@@ -37,12 +38,15 @@ ToolRun RunTool(const std::string &args) {
     si.hStdError = errWrite;
     PROCESS_INFORMATION pi;
     std::string cmd = "\"" + zrk::ExeDir() + "zrkhost.exe\" " + args;
-    bool started = CreateProcessA(nullptr, &cmd[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi);
+    bool started = CreateProcessA(nullptr, &cmd[0], nullptr, nullptr, TRUE, 0, nullptr,
+                                  cwd.empty() ? nullptr : cwd.c_str(), &si, &pi);
     CloseHandle(outWrite);
     CloseHandle(errWrite);
     if (started) {
         run.out = ReadAll(outRead);
         run.err = ReadAll(errRead);
+        // Standard error is in text mode: its lines end in CR LF.
+        for (size_t at; (at = run.err.find("\r\n")) != std::string::npos;) run.err.erase(at, 1);
         WaitForSingleObject(pi.hProcess, 60000);
         DWORD code = 0;
         GetExitCodeProcess(pi.hProcess, &code);
@@ -141,11 +145,12 @@ TEST(ZrkHostTool, ShortRecordsShownAsShort) {
     }
 }
 
-// A refusal: the exit code of its kind and what standard error must say.
+// A refusal: the exit code of its kind, what standard error must say and what it must not.
 struct Refusal {
     std::string name, args;
     int code;
     std::vector<std::string> says;
+    std::vector<std::string> never = {};
 };
 
 void ExpectRefusals(const std::vector<Refusal> &rows) {
@@ -156,8 +161,17 @@ void ExpectRefusals(const std::vector<Refusal> &rows) {
         for (const std::string &part : row.says) {
             EXPECT_NE(run.err.find(part), std::string::npos) << part << "\n" << run.err;
         }
+        for (const std::string &part : row.never) {
+            EXPECT_EQ(run.err.find(part), std::string::npos) << part << "\n" << run.err;
+        }
         EXPECT_EQ(run.out, "");
     }
+}
+
+std::string SystemDll(const std::string &name) {
+    char folder[MAX_PATH];
+    UINT n = GetSystemDirectoryA(folder, MAX_PATH);
+    return std::string(folder, n) + "\\" + name;
 }
 
 // The sample DLL marked as built for x64.
@@ -170,39 +184,47 @@ std::string AsX64(std::string image) {
     return image;
 }
 
-// A plug-in that cannot be read says why (exit 1), one that never returns from its entry is
-// stopped (exit 3), one that crashes while registering is named with the phase (exit 4).
+// A plug-in that cannot be read says why (exit 1), in the tool's own words alone where its reading
+// of the file names the cause; one that never returns from its entry is stopped (exit 3), one
+// that crashes while registering is named with the phase (exit 4).
 TEST_F(ToolFiles, BadPlugInsAreExplained) {
     std::string image = Bytes(zrk::TestPluginPath("ZRKSamplePlugin"));
     ASSERT_GT(image.size(), 4096u);
     std::string half = std::to_string(image.size() / 2);
+    const std::vector<std::string> ownWords = {"the system says", "(error "};
     ExpectRefusals({
         {"missing file",
          Quoted(dir_ + "missing.dll"),
          1,
-         {"missing.dll: no such file", "the system says: ", "(error 126)"}},
-        {"folder", Quoted(Folder("folder.dll")), 1, {"a folder, not a DLL", "(error 5)"}},
+         {"cannot load " + dir_ + "missing.dll: no such file\n"},
+         ownWords},
+        {"folder", Quoted(Folder("folder.dll")), 1, {"folder.dll: a folder, not a DLL\n"}, ownWords},
         {"empty file",
          Quoted(File("empty.dll", "")),
          1,
-         {"not a 32-bit Windows DLL (an empty file)", "(error "}},
+         {"empty.dll: not a 32-bit Windows DLL (an empty file)\n"},
+         ownWords},
         {"text file",
          Quoted(File("text.dll", "not a library\r\n")),
          1,
-         {"not a 32-bit Windows DLL (no executable header)", "(error 193)"}},
+         {"text.dll: not a 32-bit Windows DLL (no executable header)\n"},
+         ownWords},
         {"truncated DLL",
          Quoted(File("cut.dll", image.substr(0, image.size() / 2))),
          1,
-         {"not a 32-bit Windows DLL (truncated: " + half + " bytes of "}},
+         {"not a 32-bit Windows DLL (truncated: " + half + " bytes of "},
+         ownWords},
         {"only the first headers",
          Quoted(File("headless.dll", image.substr(0, 200))),
          1,
-         {"not a 32-bit Windows DLL (", "(error "}},
+         {"not a 32-bit Windows DLL ("},
+         ownWords},
         {"64-bit DLL",
          Quoted(File("x64.dll", AsX64(image))),
          1,
-         {"not a 32-bit Windows DLL (a 64-bit file)", "(error "}},
-        {"no entry", "version.dll", 1, {"no export REALPluginMain"}},
+         {"x64.dll: not a 32-bit Windows DLL (a 64-bit file)\n"},
+         ownWords},
+        {"no entry", Quoted(SystemDll("version.dll")), 1, {"no export REALPluginMain"}},
         {"entry never returns",
          "--timeout 1 " + Quoted(zrk::TestPluginPath("ZRKStuckPlugin")),
          3,
@@ -245,6 +267,53 @@ TEST(ZrkHostTool, BadCommandLinesAreRefused) {
         {"two plug-ins", dll + " " + dll, 2, {"one plug-in at a time"}},
         {"diff of one", "--diff " + dll, 2, {"--diff compares two plug-ins"}},
     });
+}
+
+// The DLL a command names is that file: a bare or relative name is taken from the current folder,
+// never found along the DLL search path (which holds the folder of zrkhost.exe, where the test
+// plug-ins are). In a folder holding another DLL under the sample's name, every command reads
+// that one; in an empty folder, every command answers that there is no such file.
+TEST_F(ToolFiles, ADllArgumentIsTheFileItNames) {
+    const std::string name = "ZRKSamplePlugin_test.dll", gone = name + ": no such file\n";
+    std::string empty = Folder("empty"), other = Folder("other");
+    CreateDirectoryA((other + "\\sub").c_str(), nullptr);
+    std::string unusual = Bytes(zrk::TestPluginPath("ZRKUnusualPlugin"));
+    for (const std::string &at : {other + "\\" + name, other + "\\sub\\" + name})
+        std::ofstream(at, std::ios::binary) << unusual;
+    struct Row {
+        std::string args;
+        int code;             // in the folder with the other DLL
+        std::string out;      // found in its standard output there
+        int missingCode;      // in the empty folder,
+        std::string missing;  // where the output or standard error says this
+    } rows[] = {
+        {name, 0, "class UnusualZRK super", 1, gone},
+        {".\\" + name, 0, "class UnusualZRK super", 1, gone},
+        {"--summary " + name, 0, "1 class, 0 extensions, 10 global methods\n", 1, gone},
+        {"--summary .\\" + name, 0, "1 class, 0 extensions, 10 global methods\n", 1, gone},
+        {"--summary sub\\" + name, 0, "1 class, 0 extensions, 10 global methods\n", 1, gone},
+        {"--json " + name, 0, "\"name\": \"UnusualZRK\"", 1, gone},
+        {"--markdown " + name, 0, "UnusualZRK", 1, gone},
+        {"--check " + name, 1, "\"size\" registered twice", 1, gone},
+        {"--index " + name, 0, "`UnusualZRK`", 1, gone},
+        {"--diff " + name + " " + Quoted(zrk::TestPluginPath("ZRKUnusualPlugin")), 0, "no differences\n", 1,
+         gone},
+        {"--version " + name, 0, "OriginalFilename: ZRKUnusualPlugin_test.dll\n", 1, gone},
+        {"run -e \"Print StableZRK(1)\" " + name, 0, "0\n", 2, gone},
+        {"run -e \"Print StableZRK(1)\" sub", 0, "0\n", 2, "sub: no such file\n"},
+        // A folder with no DLL in it loads none: the script cannot find the method.
+        {"run -e \"Print StableZRK(1)\" .", 0, "0\n", 1, "unknown name StableZRK"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE("zrkhost " + row.args);
+        ToolRun found = RunTool(row.args, other);
+        EXPECT_EQ(found.code, row.code) << found.err;
+        EXPECT_NE(found.out.find(row.out), std::string::npos) << found.out << found.err;
+        ToolRun missing = RunTool(row.args, empty);
+        EXPECT_EQ(missing.code, row.missingCode) << missing.out << missing.err;
+        EXPECT_NE((missing.out + missing.err).find(row.missing), std::string::npos)
+            << missing.out << missing.err;
+    }
 }
 
 TEST(ZrkHostTool, HostVersionsAccepted) {
