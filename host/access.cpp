@@ -1,6 +1,8 @@
 // Properties read and written as the host does, and where the plug-ins lie.
 #include "host.h"
 
+#include "recordstore.h"
+
 #include <cstring>
 
 namespace zrk {
@@ -18,7 +20,7 @@ const PropertyInfo *Host::NeedProperty(REALobject o, const std::string &prop) {
 // Where the property's value lies in the object, when the object is of the class that has it.
 char *Host::FieldOf(REALobject o, const PropertyInfo &p) {
     for (const ClassInfo *c = ClassOf(o); c; c = c->super)
-        if (c == p.owner) return reinterpret_cast<char *>(o) + p.owner->def->dataOffset + p.offset;
+        if (c == p.owner) return reinterpret_cast<char *>(o) + p.owner->dataOffset + p.offset;
     Violation("no property " + p.name + " in " +
               (ClassOf(o) ? ClassOf(o)->name : std::string("(not an object)")));
     return nullptr;
@@ -53,14 +55,26 @@ REALstring Host::GetString(REALobject o, const PropertyInfo &p) {
     return reinterpret_cast<REALstring>(GetObject(o, p));
 }
 
+// A String property holds strings, every other reference property objects; whatever the field or
+// the getter gives is checked before it is locked, read or handed on.
 REALobject Host::GetObject(REALobject o, const PropertyInfo &p) {
     char *field = FieldOf(o, p);
     if (!field) return nullptr;
-    if (p.getter != kStandardAccessor) return Call<REALobject>(p.getter, o);
-    REALobject v;
+    bool string = _stricmp(p.type.c_str(), "string") == 0;
+    void *v;
+    if (p.getter != kStandardAccessor) {
+        v = Call<void *>(p.getter, o);
+        if (!v || LiveAs(v, string)) return static_cast<REALobject>(v);
+        return static_cast<REALobject>(
+            Handed(v, string, p.owner->name + "." + p.name, "the getter's result"));
+    }
     std::memcpy(&v, field, 4);
+    if (v && !LiveAs(v, string)) {
+        Violation(p.owner->name + "." + p.name + ": the field holds " + Misfit(v, string));
+        return nullptr;
+    }
     Lock(v);  // the caller owns what it is handed
-    return v;
+    return static_cast<REALobject>(v);
 }
 
 bool Host::HasSetter(REALobject o, const std::string &prop) {
@@ -133,6 +147,25 @@ SET_BY_NAME(SetString, REALstring)
 SET_BY_NAME(SetObject, REALobject)
 #undef BY_NAME
 #undef SET_BY_NAME
+
+// ---- References handed over ----
+
+bool Host::LiveAs(const void *ref, bool string) const {
+    Record *r = Find(ref);
+    return r && (r->kind == RefKind::String) == string;
+}
+
+std::string Host::Misfit(const void *ref, bool string) const {
+    if (!IsLive(ref)) return "something that is not a live reference";
+    return string ? "an object, not a string" : "a string, not an object";
+}
+
+void *Host::Handed(void *ref, bool string, const std::string &member, const char *part) {
+    if (!ref || LiveAs(ref, string)) return ref;
+    Violation(member + ": " + part + " is " + Misfit(ref, string));
+    if (IsLive(ref)) Release(ref);  // the caller's reference all the same
+    return nullptr;
+}
 
 // ---- Paths ----
 

@@ -10,51 +10,65 @@
 
 namespace zrk {
 
-// Inside the image of a loaded plug-in: where the names of its records live.
+namespace {
+
+// Whether every page of the n bytes at p is committed, not a guard page, and passes `allows`.
+template <class Allows> bool PagesAllow(const void *p, size_t n, Allows allows) {
+    if (!p) return false;
+    const char *c = static_cast<const char *>(p);
+    while (n > 0) {
+        MEMORY_BASIC_INFORMATION mbi;
+        if (!VirtualQuery(c, &mbi, sizeof(mbi)) || mbi.State != MEM_COMMIT) return false;
+        if ((mbi.Protect & PAGE_GUARD) || !allows(mbi)) return false;
+        size_t left = size_t(static_cast<const char *>(mbi.BaseAddress) + mbi.RegionSize - c);
+        if (left >= n) return true;
+        n -= left;
+        c += left;
+    }
+    return true;
+}
+
+// Inside the image of a loaded plug-in, as the system mapped it: where the names of its records
+// live, and the class names it makes every instance by.
 bool InPluginImage(const void *p, size_t n) {
     for (const auto &plugin : Host::Current().Plugins()) {
-        const char *base = reinterpret_cast<const char *>(plugin->module);
-        if (!base) continue;
-        const IMAGE_NT_HEADERS *nt = reinterpret_cast<const IMAGE_NT_HEADERS *>(
-            base + reinterpret_cast<const IMAGE_DOS_HEADER *>(base)->e_lfanew);
-        const char *c = static_cast<const char *>(p);
-        if (c >= base && size_t(c - base) <= nt->OptionalHeader.SizeOfImage &&
-            nt->OptionalHeader.SizeOfImage - size_t(c - base) >= n)
+        const char *base = reinterpret_cast<const char *>(plugin->module), *c = static_cast<const char *>(p);
+        if (base && c >= base && size_t(c - base) <= plugin->imageSize &&
+            plugin->imageSize - size_t(c - base) >= n)
             return true;
     }
     return false;
 }
 
+const DWORD kWritable = PAGE_READWRITE | PAGE_WRITECOPY | PAGE_EXECUTE_READWRITE | PAGE_EXECUTE_WRITECOPY;
+
+}  // namespace
+
+size_t MappedSize(HMODULE module) {
+    const char *base = reinterpret_cast<const char *>(module), *c = base;
+    MEMORY_BASIC_INFORMATION mbi;
+    while (c && VirtualQuery(c, &mbi, sizeof(mbi)) && mbi.AllocationBase == base && mbi.State != MEM_FREE)
+        c = static_cast<const char *>(mbi.BaseAddress) + mbi.RegionSize;
+    return size_t(c - base);
+}
+
+// A plug-in may protect pages of its own image, so those are probed too: by reading each page
+// under the system's fault guard, a hundred times faster under Wine than asking for the page's
+// protection, which counts where every instance a plug-in makes names its class. Elsewhere the
+// protection is asked: a probe would spend a guard page, through which a thread's stack grows.
 bool Readable(const void *p, size_t n) {
-    if (!p) return false;
-    if (InPluginImage(p, n)) return true;
-    const char *c = static_cast<const char *>(p);
-    while (n > 0) {
-        MEMORY_BASIC_INFORMATION mbi;
-        if (!VirtualQuery(c, &mbi, sizeof(mbi)) || mbi.State != MEM_COMMIT) return false;
-        if (mbi.Protect & (PAGE_NOACCESS | PAGE_GUARD)) return false;
-        size_t left = size_t(static_cast<const char *>(mbi.BaseAddress) + mbi.RegionSize - c);
-        if (left >= n) return true;
-        n -= left;
-        c += left;
-    }
-    return true;
+    if (p && InPluginImage(p, n)) return !IsBadReadPtr(p, n);
+    return PagesAllow(p, n, [](const MEMORY_BASIC_INFORMATION &m) { return !(m.Protect & PAGE_NOACCESS); });
+}
+
+bool Writable(const void *p, size_t n) {
+    return PagesAllow(p, n, [](const MEMORY_BASIC_INFORMATION &m) { return (m.Protect & kWritable) != 0; });
 }
 
 bool WritableImage(const void *p, size_t n) {
-    const DWORD writable = PAGE_READWRITE | PAGE_WRITECOPY | PAGE_EXECUTE_READWRITE | PAGE_EXECUTE_WRITECOPY;
-    const char *c = static_cast<const char *>(p);
-    while (n > 0) {
-        MEMORY_BASIC_INFORMATION mbi;
-        if (!c || !VirtualQuery(c, &mbi, sizeof(mbi)) || mbi.State != MEM_COMMIT || mbi.Type != MEM_IMAGE)
-            return false;
-        if (!(mbi.Protect & writable) || (mbi.Protect & PAGE_GUARD)) return false;
-        size_t left = size_t(static_cast<const char *>(mbi.BaseAddress) + mbi.RegionSize - c);
-        if (left >= n) return true;
-        n -= left;
-        c += left;
-    }
-    return true;
+    return PagesAllow(p, n, [](const MEMORY_BASIC_INFORMATION &m) {
+        return m.Type == MEM_IMAGE && (m.Protect & kWritable) != 0;
+    });
 }
 
 // A NUL-terminated string inside readable memory, at most 64 KiB. Readability is asked once per
@@ -99,17 +113,25 @@ struct Entries {
     }
     static double E_REALGetRBVersion() { return H().Version(); }
 
+    // A host rule a plug-in broke in an entry, with what was running: a script's call names the
+    // member that made it.
+    static void Broken(const std::string &what) {
+        const std::string &phase = CurrentFaultPhase();
+        H().Violation(phase.empty() ? what : what + ", during " + phase);
+    }
+
     // ---- Strings ----
     static Record *NeedString(REALstring s, const char *entry) {
         Record *r = H().FindKind(s, RefKind::String);
-        if (!r && s) H().Violation(std::string(entry) + " with something that is not a live string");
+        if (!r && s) Broken(std::string(entry) + " with something that is not a live string");
         return r;
     }
 
     static REALstring E_REALBuildString(const void *bytes, int length) {
         if (H().ShouldFail("REALBuildString")) return nullptr;
-        if (length < 0 || (!bytes && length > 0)) {
-            H().Violation("REALBuildString with a bad length or address");
+        // The bytes are copied from the plug-in's memory: all of them must be there to read.
+        if (length < 0 || (length > 0 && !Readable(bytes, size_t(length)))) {
+            Broken("REALBuildString with a bad length or bytes that cannot be read");
             return nullptr;
         }
         return H().MakeString(bytes, length, kEncodingRaw);
@@ -146,7 +168,7 @@ struct Entries {
     static Record *NeedObject(const void *o, const char *entry) {
         Record *r = H().Find(o);
         if ((!r || r->kind == RefKind::String) && o) {
-            H().Violation(std::string(entry) + " with something that is not a live object");
+            Broken(std::string(entry) + " with something that is not a live object");
             return nullptr;
         }
         return r;
@@ -155,7 +177,7 @@ struct Entries {
     static Record *NeedKind(const void *o, RefKind kind, const char *entry) {
         Record *r = H().Find(o);
         if (r && r->kind == kind) return r;
-        H().Violation(std::string(entry) + (o ? " with an object of another kind" : " with nil"));
+        Broken(std::string(entry) + (o ? " with an object of another kind" : " with nil"));
         return nullptr;
     }
 
@@ -215,7 +237,7 @@ struct Entries {
     static REALpicture E_newPicture(int width, int height, int depth) {
         if (H().ShouldFail("newPicture")) return nullptr;
         if (width <= 0 || height <= 0 || depth <= 0) {
-            H().Violation("newPicture with a size or depth of 0 or less");
+            Broken("newPicture with a size or depth of 0 or less");
             return nullptr;
         }
         return H().MakePicture(width, height);

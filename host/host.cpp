@@ -114,7 +114,7 @@ static RefKind KindOf(const ClassInfo *cls) {
 }
 
 REALobject Host::MakeObject(const ClassInfo *cls) {
-    Record *r = records_->Add(KindOf(cls), ChainEnd(cls));
+    Record *r = records_->Add(KindOf(cls), size_t(ChainEnd(cls)));
     if (!r) return nullptr;
     r->cls = cls;
     uint32_t magic = kMagic;

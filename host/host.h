@@ -91,6 +91,12 @@ public:
     const uint32_t *PixelBits(REALpicture picture, int *width = nullptr, int *height = nullptr) const;
     HDC DCOf(REALgraphics g) const;
 
+    // A reference a plug-in handed to the caller (`part` of `member`: "the result", "a byref
+    // argument"): `ref` when it is nil or a live string (`string`) or live object; otherwise nil,
+    // the broken rule recorded ("member: part is an object, not a string"), and a live reference
+    // of the other sort, the caller's all the same, released.
+    void *Handed(void *ref, bool string, const std::string &member, const char *part);
+
     // ---- Reference counting, as a host does ----
     void Lock(const void *ref);
     void Release(const void *ref);  // string or object; nil is ignored
@@ -124,7 +130,9 @@ public:
     }
 
     // ---- Properties (PropertyDefinitions), through function or standard accessor ----
-    // Reference results (String, Folderitem) carry one reference the caller releases.
+    // Reference results (String, Folderitem) carry one reference the caller releases; a field or
+    // getter that gives anything but a live string (String) or object (the others) gives nil, and
+    // the broken rule is recorded.
     int32_t GetInt(REALobject o, const std::string &prop);  // Integer, Color
     bool GetBool(REALobject o, const std::string &prop);
     double GetDouble(REALobject o, const std::string &prop);
@@ -200,6 +208,8 @@ private:
     const PropertyInfo *NeedProperty(REALobject o, const std::string &prop);
     char *FieldOf(REALobject o, const PropertyInfo &p);
     char *SetterField(REALobject o, const PropertyInfo &p);
+    bool LiveAs(const void *ref, bool string) const;         // a live string, or a live object
+    std::string Misfit(const void *ref, bool string) const;  // what it is instead
 
     double version_;
     std::set<std::string> removed_;

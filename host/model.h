@@ -73,6 +73,7 @@ struct Registration {
 struct Plugin {
     std::string path;
     HMODULE module = nullptr;
+    size_t imageSize = 0;  // the bytes of its image the system mapped
     std::vector<Registration> registrations;
     std::vector<std::string> errors;  // malformed records, bad calls
     void *SystemTable() const;        // the test DLL's "ZRKSystemTable", or nullptr

@@ -13,8 +13,8 @@ namespace zrk {
 
 constexpr size_t kPage = 4096;
 
-size_t ChainEnd(const ClassInfo *cls) {
-    size_t end = kHeaderSize;
+uint64_t ChainEnd(const ClassInfo *cls) {
+    uint64_t end = kHeaderSize;
     for (; cls; cls = cls->super) end += cls->dataSize;
     return end;
 }

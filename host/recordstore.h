@@ -20,8 +20,9 @@ constexpr size_t kBlockDataOffset = 24;  // memory blocks: data address (word 6)
 constexpr size_t kBlockSizeOffset = 28;  // memory blocks: size in bytes, -1 when unknown (word 7)
 constexpr uint32_t kMagic = 0x4F4B525A;
 
-// Where the data blocks of `cls` and its ancestors end: the size of an instance record.
-size_t ChainEnd(const ClassInfo *cls);
+// Where the data blocks of `cls` and its ancestors end: the size of an instance record. Counted
+// wide: a chain of registered classes ends below 4 GiB, one being checked may not.
+uint64_t ChainEnd(const ClassInfo *cls);
 
 struct Record {
     RefKind kind = RefKind::Object;

@@ -37,6 +37,7 @@ Plugin *Host::Load(const std::string &dllPath) {
     auto p = std::make_unique<Plugin>();
     p->path = dllPath;
     p->module = module;
+    p->imageSize = MappedSize(module);
     Plugin *plugin = p.get();
     plugins_.push_back(std::move(p));
     loading_ = plugin;
@@ -133,10 +134,19 @@ static std::string ReadProperties(const REALclassDefinition &def, ClassInfo &inf
 }
 
 // The position of the class's data block in every instance: after its ancestors' blocks; a
-// subclass without data of its own shares its base's block.
+// subclass without data of its own shares its base's block. The host's own copy of the base's
+// offset: the plug-in may have changed the one in its record since.
 static uint32_t DataBlockOffset(const ClassInfo &info) {
-    if (info.super && !info.super->hostClass && !info.dataSize) return info.super->def->dataOffset;
+    if (info.super && !info.super->hostClass && !info.dataSize) return info.super->dataOffset;
     return uint32_t(ChainEnd(info.super));
+}
+
+// What the host writes into the record, and where an instance ends, must be possible.
+static std::string CheckLayout(const REALclassDefinition *def, const ClassInfo &info) {
+    if (!Writable(&def->dataOffset, sizeof(def->dataOffset)))
+        return info.name + ": the record is read-only (the host writes the data offset into it)";
+    if (ChainEnd(&info) > UINT32_MAX) return info.name + ": the data blocks of its class chain pass 4 GiB";
+    return "";
 }
 
 // A host without a version entry is an old one: the plug-ins hand it 12-byte records.
@@ -193,9 +203,10 @@ void Host::Register(REALclassDefinition *def, bool extension) {
     auto info = std::make_unique<ClassInfo>();
     info->plugin = loading_;
     std::string error = ReadClass(def, extension, *info);
+    if (error.empty()) error = CheckLayout(def, *info);
     if (!error.empty()) return RegistrationFailed(kind + error);
-    def->dataOffset = extension ? 0 : DataBlockOffset(*info);
-    info->dataOffset = def->dataOffset;
+    info->dataOffset = extension ? 0 : DataBlockOffset(*info);
+    def->dataOffset = info->dataOffset;
     Keep(std::move(info));
 }
 

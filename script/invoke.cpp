@@ -122,7 +122,9 @@ Value Binding::Adopt(void *ref, Base base) const {
 
 namespace {
 
-Value Returned(const Binding &b, const void *fn, const uint32_t *w, const TypeTag &result) {
+// `member` names the declaration when what it handed over is not what it declared.
+Value Returned(const Binding &b, const void *fn, const uint32_t *w, const TypeTag &result,
+               const std::string &member) {
     if (result.base == Base::Double || result.base == Base::Single)
         return Value::Double(CallWordsDouble(fn, w));
     uint32_t r = uint32_t(CallWords(fn, w));
@@ -131,13 +133,17 @@ Value Returned(const Binding &b, const void *fn, const uint32_t *w, const TypeTa
         case Base::Boolean: return Value::Boolean((r & 0xFF) != 0);
         case Base::Integer: return Value::Integer(int32_t(r));
         case Base::Color: return Value::Color(r);
-        default: return b.Adopt(reinterpret_cast<void *>(uintptr_t(r)), result.base);
+        default: {
+            void *ref = reinterpret_cast<void *>(uintptr_t(r));
+            return b.Adopt(b.host().Handed(ref, result.base == Base::String, member, "the result"),
+                           result.base);
+        }
     }
 }
 
 // What the plug-in left in a byref slot, as a value of the parameter's type: the slot's
 // reference (the original or the plug-in's replacement) is the caller's.
-Value FromSlot(const Binding &b, const uint32_t *slot, Base type) {
+Value FromSlot(const Binding &b, const uint32_t *slot, Base type, const std::string &member) {
     switch (type) {
         case Base::Double: {
             double d;
@@ -152,7 +158,10 @@ Value FromSlot(const Binding &b, const uint32_t *slot, Base type) {
         case Base::Boolean: return Value::Boolean((slot[0] & 0xFF) != 0);
         case Base::Integer: return Value::Integer(int32_t(slot[0]));
         case Base::Color: return Value::Color(slot[0]);
-        default: return b.Adopt(reinterpret_cast<void *>(uintptr_t(slot[0])), type);
+        default: {
+            void *ref = reinterpret_cast<void *>(uintptr_t(slot[0]));
+            return b.Adopt(b.host().Handed(ref, type == Base::String, member, "a byref argument"), type);
+        }
     }
 }
 
@@ -189,11 +198,11 @@ Value Binding::Call(const Signature &s, const Value *self, ArgList args, const V
     {
         FaultPhase inCall(phase);
         result = Returned(*this, assigned ? s.method->setter : s.method->function, w,
-                          assigned ? TypeTag() : s.result);
+                          assigned ? TypeTag() : s.result, s.method->declaration);
     }
     for (size_t i = 0; i < args.n; i++)
         if (s.params[i].byref) {
-            Value v = FromSlot(*this, slots[i], s.params[i].type.base);
+            Value v = FromSlot(*this, slots[i], s.params[i].type.base, s.method->declaration);
             if (back) back->values[i] = std::move(v);
             if (back) back->changed |= 1u << i;
         }

@@ -127,14 +127,21 @@ std::string Stopped(Progress &progress, const std::string &file, double seconds)
     return text;
 }
 
-// Every DLL named, and every DLL in each folder named; none named: those beside zrkhost.
+// Every DLL named, and every DLL in each folder named; none named: those beside zrkhost. A DLL
+// whose registration the host refused is not run half registered.
 bool LoadPlugins(Host &host, std::vector<std::string> named) {
     if (named.empty()) named.push_back(ExeDir());
     for (const std::string &p : named)
         for (const std::string &dll : IsFolder(p) ? DllsIn(p) : std::vector<std::string>{p}) {
             FaultPhase phase("loading " + dll);
-            if (!host.Load(dll)) {
+            const Plugin *plugin = host.Load(dll);
+            if (!plugin) {
                 std::fprintf(stderr, "zrkhost run: %s\n", host.Error().c_str());
+                return false;
+            }
+            if (!plugin->errors.empty()) {
+                std::fprintf(stderr, "zrkhost run: %s: malformed registration: %s\n", dll.c_str(),
+                             plugin->errors.front().c_str());
                 return false;
             }
         }

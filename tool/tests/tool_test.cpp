@@ -234,12 +234,73 @@ TEST_F(ToolFiles, BadPlugInsAreExplained) {
          4,
          {"unhandled exception 0xc0000005 at ZRKCrashPlugin_test.dll+0x", " during REALPluginMain of ",
           "ZRKCrashPlugin_test.dll"}},
-        {"crash inside a registration call",
-         Quoted(zrk::TestPluginPath("ZRKLockedPlugin")),
-         4,
-         {"unhandled exception 0xc0000005 at zrkhost.exe+0x",
-          " during PluginRegisterMethod, within REALPluginMain of ", "ZRKLockedPlugin_test.dll"}},
     });
+}
+
+// Records a plug-in hands over are checked before the host writes or reads them: a registration
+// the host cannot take is "malformed registration" (exit 1; `run` exit 2, before the script
+// runs), and what a call hands back that is not what it must be is a host rule broken naming the
+// member (`run` exit 4). None ends in a fault, and the host never reads a record again after it
+// checked it.
+TEST(ZrkHostTool, HostileRecordsAreFindings) {
+    auto dll = [](const char *library) { return Quoted(zrk::TestPluginPath(library)); };
+    auto malformed = [](const char *library, const std::string &what) {
+        return "zrkhost: " + zrk::TestPluginPath(library) + ": malformed registration: " + what + "\n";
+    };
+    struct Row {
+        std::string name, args;
+        int code;
+        std::string err, out;
+    } rows[] = {
+        {"class record in read-only memory", "--summary " + dll("ZRKReadOnlyPlugin"), 1,
+         malformed("ZRKReadOnlyPlugin",
+                   "class: ReadOnlyZRK: the record is read-only (the host writes the data offset into it)"),
+         ""},
+        {"class name on a no-access page of the image", "--summary " + dll("ZRKHiddenNamePlugin"), 1,
+         malformed("ZRKHiddenNamePlugin", "class: no readable class name"), ""},
+        {"declaration on a no-access page of the image", "--json " + dll("ZRKLockedPlugin"), 1,
+         malformed("ZRKLockedPlugin", "global method: method 0 has no readable declaration"), ""},
+        {"class chain past 4 GiB", "--summary " + dll("ZRKChainPlugin"), 1,
+         malformed("ZRKChainPlugin", "class: ChainZRK4095: the data blocks of its class chain pass 4 GiB"),
+         ""},
+        {"class chain past 4 GiB, run",
+         "run -e \"Dim c As New ChainZRK4095\nc.Value = 1\" " + dll("ZRKChainPlugin"), 2,
+         malformed("ZRKChainPlugin", "class: ChainZRK4095: the data blocks of its class chain pass 4 GiB")
+             .replace(0, 8, "zrkhost run:"),
+         ""},
+        {"REALBuildString with bytes it cannot read",
+         "run -e \"Print UnreadableStringZRK\" " + dll("ZRKHostilePlugin"), 4,
+         "-e: host rule broken: REALBuildString with a bad length or bytes that cannot be read, during the "
+         "call of UnreadableStringZRK as String at -e:1:7 UnreadableStringZRK\n",
+         "\n"},
+        {"String result that is an object", "run -e \"Print ObjectAsStringZRK\" " + dll("ZRKHostilePlugin"),
+         4, "-e: host rule broken: ObjectAsStringZRK as String: the result is an object, not a string\n",
+         "\n"},
+        {"String field holding a wild value",
+         "run -e \"Dim h As New HostileZRK\nPrint h.Text\" " + dll("ZRKHostilePlugin"), 4,
+         "-e: host rule broken: HostileZRK.Text: the field holds something that is not a live reference\n",
+         "\n"},
+        {"object result that is a string",
+         "run -e \"Dim h As HostileZRK = StringAsObjectZRK\nPrint h = Nil\" " + dll("ZRKHostilePlugin"), 4,
+         "-e: host rule broken: StringAsObjectZRK as HostileZRK: the result is a string, not an object\n",
+         "True\n"},
+        {"byref String slot holding an object",
+         "run -e \"Dim s As String = \\\"a\\\"\nObjectInSlotZRK s\nPrint Len(s)\" " + dll("ZRKHostilePlugin"),
+         4, "-e: host rule broken: ObjectInSlotZRK(byref s as String): a byref argument is an object, not a string\n",
+         "0\n"},
+        // The host keeps what it wrote into a record; the plug-in's copy is the plug-in's.
+        {"data offset changed after registration",
+         "run -e \"Dim m As New MovedZRK\nMoveDataZRK\nm.Count = 5\nPrint m.Count\" " +
+             dll("ZRKHostilePlugin"),
+         0, "", "5\n"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name + ": zrkhost " + row.args);
+        ToolRun run = RunTool(row.args);
+        EXPECT_EQ(run.code, row.code) << run.err;
+        EXPECT_EQ(run.err, row.err);
+        EXPECT_EQ(run.out, row.out);
+    }
 }
 
 // A wrong command line is a usage error (exit 2) that says what is wrong.
