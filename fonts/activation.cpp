@@ -7,13 +7,15 @@
 namespace {
 
 // 0: the system took the request, 1: it refused, -1: no function or no path. A path that names
-// no file is refused as a missing file would be, without the system. Both functions share one
-// signature (BOOL is an int), read here as a count.
+// no file, or names a device, is refused as a missing file would be, without the system: GDI
+// opens what it is handed, and the open alone changes a serial port's control lines. Both
+// functions share one signature (BOOL is an int), read here as a count.
 int32_t ChangeFontFile(REALfolderItem item, uint32_t onlyLocal, AddFontResourceExFn change) {
     if (!change) return -1;
     bool namesNoFile = false;
     StringRef path(SystemPathFromFolderItem(item, &namesNoFile));
     if (!path) return namesNoFile ? 1 : -1;
+    if (NamesDevice(path.text())) return 1;
     // Only the low byte of a Boolean argument carries the value.
     DWORD flags = (onlyLocal & 0xFFu) ? FR_PRIVATE : 0;
     return change(path.text(), flags, nullptr) > 0 ? 0 : 1;

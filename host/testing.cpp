@@ -184,6 +184,37 @@ TempFolder::TempFolder(const std::string &name) {
     made_ = CreateDirectoryA(path_.c_str(), nullptr) != 0;
 }
 
+ServedPipe::ServedPipe(const std::string &name)
+    : path_("\\\\.\\pipe\\zrk-" + name + "-" + std::to_string(GetCurrentProcessId())) {
+    pipe_ = CreateNamedPipeA(path_.c_str(), PIPE_ACCESS_DUPLEX | FILE_FLAG_OVERLAPPED, PIPE_TYPE_BYTE, 1,
+                             4096, 4096, 0, nullptr);
+    wait_.hEvent = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    if (made()) Listen();
+}
+
+ServedPipe::~ServedPipe() {
+    if (made()) {
+        CancelIo(pipe_);
+        CloseHandle(pipe_);
+    }
+    if (wait_.hEvent) CloseHandle(wait_.hEvent);
+}
+
+// Waits for the next client without blocking; one that came already is counted at once.
+void ServedPipe::Listen() {
+    ResetEvent(wait_.hEvent);
+    if (!ConnectNamedPipe(pipe_, &wait_) && GetLastError() == ERROR_PIPE_CONNECTED) SetEvent(wait_.hEvent);
+}
+
+int ServedPipe::Clients() {
+    while (made() && WaitForSingleObject(wait_.hEvent, 0) == WAIT_OBJECT_0) {
+        clients_++;
+        DisconnectNamedPipe(pipe_);
+        Listen();
+    }
+    return clients_;
+}
+
 std::string TempFolder::Remove() {
     if (!made_) return "";
     std::string failed = RemoveTree(path_);

@@ -100,6 +100,29 @@ private:
     bool made_ = false;
 };
 
+// A named pipe the test serves and never writes to ("\\.\pipe\zrk-NAME-PROCESS"): a member given
+// its name that opens it, as it would open a serial port, shows as a client.
+class ServedPipe {
+public:
+    explicit ServedPipe(const std::string &name);
+    ~ServedPipe();
+    ServedPipe(const ServedPipe &) = delete;
+    ServedPipe &operator=(const ServedPipe &) = delete;
+
+    bool made() const { return pipe_ != INVALID_HANDLE_VALUE; }
+    const std::string &path() const { return path_; }
+    // How many clients have opened it so far.
+    int Clients();
+
+private:
+    void Listen();
+
+    std::string path_;
+    HANDLE pipe_ = INVALID_HANDLE_VALUE;
+    OVERLAPPED wait_ = {};
+    int clients_ = 0;
+};
+
 // The path with the "\\?\" prefix the wide file functions take beyond MAX_PATH.
 std::wstring LongPath(const std::string &path);
 // Deletes the folder and everything inside (links, not what they point at); "" or the first entry

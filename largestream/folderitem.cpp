@@ -87,10 +87,11 @@ double FileLength(REALfolderItem item) {
 }
 
 // A low part of 0xFFFFFFFF is a failure only with a last error: a compressed size of
-// 4 GiB - 1 has the same low part, hence the reset before the call.
+// 4 GiB - 1 has the same low part, hence the reset before the call. A device is not asked: the
+// system opens the path, and the open alone changes a serial port's control lines.
 double CompressedFileLength(REALfolderItem item) {
     StringRef path(SystemPathFromFolderItem(item));
-    if (!path) return 0.0;
+    if (!path || NamesDevice(path.text())) return 0.0;
     DWORD high = 0;
     SetLastError(0);
     DWORD low = gSystem.getCompressedFileSizeA(path.text(), &high);

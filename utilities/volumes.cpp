@@ -12,9 +12,11 @@ constexpr int32_t kFSSpecSize = 262;
 constexpr long kNativePathLength = 1024;
 
 // The item's own path is asked about, whatever it names: it is not cut down to the volume root.
+// A device has no volume size, and is not asked: the system opens the path, and the open alone
+// changes a serial port's control lines.
 bool DiskSpace(REALfolderItem item, bool freeSpace, uint64_t &bytes) {
     StringRef path(SystemPathFromFolderItem(item));
-    if (!path) return false;
+    if (!path || NamesDevice(path.text())) return false;
     ULARGE_INTEGER available, total, totalFree;
     if (!gSystem.getDiskFreeSpaceExA(path.text(), &available, &total, &totalFree)) return false;
     bytes = freeSpace ? totalFree.QuadPart : total.QuadPart;

@@ -291,6 +291,32 @@ TEST_F(FontActivationTest, APathHoldingANulIsRefusedLikeAMissingFile) {
     EXPECT_TRUE(gCalls.empty()) << gCalls.size() << " calls of the font functions";
 }
 
+// A name the system reads as a device is refused as a missing file, unasked: GDI opens what it is
+// handed, and the open alone changes a serial port's control lines.
+TEST_F(FontActivationTest, ADeviceNameIsRefusedLikeAMissingFileWithoutOpeningIt) {
+    zrk::ServedPipe pipe("fonts");
+    ASSERT_TRUE(pipe.made());
+    // The real functions first: the pipe's server would see GDI open it.
+    for (const char *declaration : {kActivate, kDeactivate}) {
+        SCOPED_TRACE(std::string("served pipe, ") + declaration);
+        zrk::Held item(host(), host().NewFolderItem(pipe.path()));
+        EXPECT_EQ(Change(declaration, item.get(), 1), 1);
+        EXPECT_EQ(pipe.Clients(), 0) << "the pipe was opened";
+    }
+    UseFakes();
+    gAnswer = 1;  // the system would take whatever it is handed
+    for (const std::string &name : {std::string("NUL"), std::string("COM1"), std::string("CONOUT$"),
+                                    std::string("C:\\fonts\\com1.ttf"), std::string("\\\\.\\COM1")}) {
+        for (const char *declaration : {kActivate, kDeactivate}) {
+            SCOPED_TRACE(name + ", " + declaration);
+            zrk::Held item(host(), host().NewFolderItem(name));
+            EXPECT_EQ(Change(declaration, item.get(), 0), 1);
+        }
+    }
+    EXPECT_TRUE(gCalls.empty()) << gCalls.size() << " calls of the font functions, first with "
+                                << (gCalls.empty() ? "" : gCalls[0].path);
+}
+
 TEST_F(FontActivationTest, WithoutTheSystemFunctionsBothMethodsAnswerMinusOne) {
     FontsSystem *system = table<FontsSystem>();
     ASSERT_NE(system, nullptr);

@@ -136,6 +136,29 @@ TEST_F(QueryTest, CompressedSizeReadsBothHalves) {
     }
 }
 
+// The compressed size of a device name is 0, as for a missing file, and the system is not asked:
+// asking opens what the name names, which alone changes a serial port's control lines.
+TEST_F(QueryTest, CompressedSizeOfADeviceOpensNothing) {
+    const char *const kCompressed = "CompressedFileLengthZRK as double";
+    zrk::ServedPipe pipe("largestream");
+    ASSERT_TRUE(pipe.made());
+    {
+        Held item(host(), host().NewFolderItem(pipe.path()));
+        EXPECT_EQ(0.0, host().CallExtension<double>("folderitem", item.get(), kCompressed));
+        EXPECT_EQ(0, pipe.Clients()) << "the pipe was opened";
+    }
+    UseFakes();
+    gFake.answer = 1234;
+    for (const std::string &name : {std::string("NUL"), std::string("COM1"), std::string("CONOUT$"),
+                                    PathOf("com1.txt"), PathOf("aux"), std::string("\\\\.\\COM1")}) {
+        SCOPED_TRACE(name);
+        gFake.paths.clear();
+        Held item(host(), host().NewFolderItem(name));
+        EXPECT_EQ(0.0, host().CallExtension<double>("folderitem", item.get(), kCompressed));
+        EXPECT_EQ(std::vector<std::string>(), gFake.paths);
+    }
+}
+
 TEST_F(QueryTest, AttributeTests) {
     UseFakes();
     struct Row {

@@ -285,6 +285,31 @@ TEST_F(VolumesTest, OpenTestOfADeviceOpensNothing) {
     }
 }
 
+// The volume sizes of a device name answer as for a missing file, and the system is not asked:
+// asking opens what the name names, which alone changes a serial port's control lines.
+TEST_F(VolumesTest, VolumeSizesOfADeviceOpenNothing) {
+    zrk::ServedPipe pipe("main");
+    ASSERT_TRUE(pipe.made());
+    for (const char *decl : {kSizeKB, kSize, kFreeKB, kFree}) {
+        SCOPED_TRACE(std::string("served pipe, ") + decl);
+        REALfolderItem item = Item(pipe.path());
+        EXPECT_EQ(-1.0, decl == kSizeKB || decl == kFreeKB ? double(Ext<int32_t>(item, decl))
+                                                           : Ext<double>(item, decl));
+        EXPECT_EQ(0, pipe.Clients()) << "the pipe was opened";
+    }
+    System().getDiskFreeSpaceExA = FakeDiskFreeSpace;
+    gDisk = {1024, 4096, 2048};
+    for (const std::string &name : {std::string("NUL"), std::string("COM1"), std::string("CONOUT$"),
+                                    folder + "\\com1.txt", folder + "\\aux", std::string("\\\\.\\COM1")}) {
+        SCOPED_TRACE(name);
+        gDiskPath = "(not asked)";
+        REALfolderItem item = Item(name);
+        EXPECT_EQ(-1, Ext<int32_t>(item, kSizeKB));
+        EXPECT_EQ(-1.0, Ext<double>(item, kFree));
+        EXPECT_EQ("(not asked)", gDiskPath);
+    }
+}
+
 // What opens as a device, a pipe or a console is closed at once and answers as a missing file.
 TEST_F(VolumesTest, OpenTestClosesHandlesOfOtherThanDiskFiles) {
     System().createFileA = SeenOpen;
