@@ -2,6 +2,7 @@
 // and class, and the calls: the chosen declaration's words laid out, its result taken back.
 #include "binding.h"
 
+#include "array.h"
 #include "builtins.h"
 #include "call.h"
 #include "declaration.h"
@@ -198,10 +199,12 @@ std::string Binding::ClassTitle(const ClassInfo *cls) const {
 }
 
 std::string Binding::ClassName(const Value &v) const {
+    if (v.kind == Kind::Array) return TypeName(v.Items().element) + "()";
     return v.kind == Kind::Object ? ClassTitle(v.cls) : std::string(KindName(v.kind));
 }
 
 std::string Binding::TypeName(const TypeTag &t) const {
+    if (t.array) return TypeName(t.Element()) + "()";
     if (t.base != Base::Object) return ScalarTitle(t.base);
     return t.cls ? ClassTitle(t.cls) : std::string("Object");
 }

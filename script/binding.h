@@ -89,7 +89,8 @@ public:
     // ---- Classes, read while a script runs ----
     const MemberSet *Member(const ClassInfo *cls, int nameId) const;  // null when there is none
     std::vector<std::string> MemberNames(const ClassInfo *cls) const;
-    // The class as declared ("FolderItem", "IntegerRectZRK"); the kind for other values.
+    // The class as declared ("FolderItem", "IntegerRectZRK"), an array's type ("Integer()"); the
+    // kind for other values.
     std::string ClassName(const Value &v) const;
     std::string ClassTitle(const ClassInfo *cls) const;
     std::string TypeName(const TypeTag &t) const;

@@ -4,6 +4,7 @@
 // string for their result.
 #include "builtins.h"
 
+#include "array.h"
 #include "declaration.h"
 #include "encoding.h"
 #include "host.h"
@@ -39,7 +40,7 @@ Value Cut(HostCall &c, const Value &s, int64_t start, int64_t length) {
 
 Value Str(HostCall &c) {
     const Value &v = c.Arg(0);
-    if (v.kind == Kind::Nil || v.kind == Kind::Object) c.Fail("Str takes a number, a Boolean or a String");
+    if (v.kind == Kind::Nil || v.kind >= Kind::Object) c.Fail("Str takes a number, a Boolean or a String");
     if (v.kind == Kind::String) return v;
     char digits[16];
     if (v.kind == Kind::Integer) return c.NewString(digits, IntegerText(v.i, digits), kEncodingUTF8);
@@ -144,6 +145,10 @@ Value Abs(HostCall &c) {
     return Value::Double(std::fabs(c.Num(0)));
 }
 Value Round(HostCall &c) { return Value::Double(std::round(c.Num(0))); }
+Value UBound(HostCall &c) {
+    if (c.Arg(0).kind != Kind::Array) c.Fail("UBound takes an array, given " + c.binding.ClassName(c.Arg(0)));
+    return Value::Integer(int32_t(c.Arg(0).Items().items.size()) - 1);
+}
 
 // MsgBox has no window to show here: its text becomes a line of output.
 Value MsgBox(HostCall &c) {
@@ -201,6 +206,7 @@ const Builtin kBuiltins[] = {
     {"Trim", 1, 1, Trim, Base::String},
     {"Abs", 1, 1, Abs, Base::Variant},
     {"Round", 1, 1, Round, Base::Double},
+    {"UBound", 1, 1, UBound, Base::Integer},
     {"MsgBox", 1, 1, MsgBox, Base::None},
     {"GetFolderItem", 1, 2, GetFolderItem, Base::Object},
     {"SelectFolder", 0, 2, SelectFolder, Base::Object},

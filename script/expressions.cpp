@@ -144,6 +144,14 @@ Value Logical(const BinaryNode &b, const Value &l, const Value &r) {
     return Value::Integer(b.op == Op::And ? l.i & r.i : b.op == Op::Or ? l.i | r.i : l.i ^ r.i);
 }
 
+// a Is b: the same object, or both Nil.
+Value Identity(const BinaryNode &b, const Value &l, const Value &r) {
+    for (const Value *v : {&l, &r})
+        if (v->kind != Kind::Object && v->kind != Kind::Nil)
+            Fail(b.at, std::string("Is compares objects, not a ") + KindName(v->kind));
+    return Value::Boolean(l.Ptr() == r.Ptr());
+}
+
 Value BinaryEval(const Node &n, Frame &f) {
     const BinaryNode &b = B(n);
     Value l = b.a->eval(*b.a, f);
@@ -156,6 +164,7 @@ Value BinaryEval(const Node &n, Frame &f) {
         return r;
     }
     Value r = b.b->eval(*b.b, f);
+    if (b.op == Op::Is) return Identity(b, l, r);
     if (IsComparison(b.op)) return Compare(b, l, r);
     if (logical) return Logical(b, l, r);
     if (b.op == Op::Add && l.kind == Kind::String && r.kind == Kind::String) return Join(l, r, f, b.at);
@@ -347,6 +356,31 @@ double NegateNum(const Node &n, Frame &f) { return -U(n).a->number(*U(n).a, f); 
 int32_t NotBool(const Node &n, Frame &f) { return !U(n).a->integer(*U(n).a, f); }
 int32_t NotInt(const Node &n, Frame &f) { return ~U(n).a->integer(*U(n).a, f); }
 
+// ---- Casts and IsA ----
+
+struct ClassTestNode : Node {
+    const Node *value = nullptr;
+    const ClassInfo *cls = nullptr;  // IsA: null for Object
+    std::string name;                // the class as written
+};
+
+Value CastEval(const Node &n, Frame &f) {
+    const ClassTestNode &c = static_cast<const ClassTestNode &>(n);
+    Value v = c.value->eval(*c.value, f);
+    if (v.kind == Kind::Nil || (v.kind == Kind::Object && ClassIs(v.cls, c.cls))) return v;
+    Fail(n.at, "cannot cast " + f.cx.binding.ClassName(v) + " to " + c.name);
+}
+
+int32_t IsAInt(const Node &n, Frame &f) {
+    const ClassTestNode &c = static_cast<const ClassTestNode &>(n);
+    Value tmp;
+    const Value &v = Borrow(*c.value, f, tmp);
+    if (v.kind == Kind::Nil) return 0;
+    if (v.kind != Kind::Object)
+        Fail(n.at, std::string("IsA needs an object, got ") + f.cx.binding.ClassName(v));
+    return !c.cls || ClassIs(v.cls, c.cls);
+}
+
 Value ErrorEval(const Node &n, Frame &f) {
     const ErrorNode &e = static_cast<const ErrorNode &>(n);
     for (const Node *first : e.first) first->eval(*first, f);
@@ -354,6 +388,14 @@ Value ErrorEval(const Node &n, Frame &f) {
 }
 
 }  // namespace
+
+bool Equal(const Value &a, const Value &b) {
+    if (a.IsNumber() && b.IsNumber()) return a.Number() == b.Number();
+    if (a.kind == Kind::String && b.kind == Kind::String) return CompareText(a, b) == 0;
+    if ((a.kind == Kind::Object || a.kind == Kind::Nil) && (b.kind == Kind::Object || b.kind == Kind::Nil))
+        return a.Ptr() == b.Ptr();
+    return a.kind == b.kind && (a.kind == Kind::Boolean || a.kind == Kind::Color) && a.i == b.i;
+}
 
 Static StaticOf(Base b) {
     switch (b) {
@@ -368,7 +410,7 @@ Static StaticOf(Base b) {
     }
 }
 
-Static StaticOf(const TypeTag &t) { return StaticOf(t.base); }
+Static StaticOf(const TypeTag &t) { return t.array ? Static::Array : StaticOf(t.base); }
 
 Node *MakeConst(Program &p, Value v, Position at) {
     ConstNode *n = p.Make<ConstNode>();
@@ -397,6 +439,7 @@ Node *MakeVar(Program &p, int32_t slot, const TypeTag &type, Position at) {
     if (t == Static::Integer) n->number = VarIntNum;
     if (t == Static::Double) Typed(*n, t, nullptr, VarNum);
     n->type = t;
+    n->element = type.Element();
     n->eval = VarEval;
     n->ref = VarRef;
     return n;
@@ -433,6 +476,28 @@ Node *MakeBinary(Program &p, Op op, const Node *a, const Node *b, Position at) {
         n->type = Static::Any;
         n->eval = BinaryEval;
     }
+    return n;
+}
+
+Node *MakeCast(Program &p, const ClassInfo *cls, std::string name, const Node *value, Position at) {
+    ClassTestNode *n = p.Make<ClassTestNode>();
+    n->at = at;
+    n->value = value;
+    n->cls = cls;
+    n->name = std::move(name);
+    n->calls = value->calls;
+    n->eval = CastEval;
+    n->type = Static::Object;
+    return n;
+}
+
+Node *MakeIsA(Program &p, const ClassInfo *cls, const Node *value, Position at) {
+    ClassTestNode *n = p.Make<ClassTestNode>();
+    n->at = at;
+    n->value = value;
+    n->cls = cls;
+    n->calls = value->calls;
+    Typed(*n, Static::Boolean, IsAInt);
     return n;
 }
 

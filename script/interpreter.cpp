@@ -28,7 +28,7 @@ void Interpreter::Run(const std::string &source) {
 void Interpreter::RunHere(const std::string &source) {
     cx_.line = cx_.column = 0;
     try {
-        Block script = Parse(Tokenize(source));
+        ScriptTree script = Parse(Tokenize(source));
         Program program;
         Resolve(script, cx_.binding, file_, program);
         if (slots_.size() < program.slots) slots_.resize(program.slots);

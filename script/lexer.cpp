@@ -22,18 +22,62 @@ struct KeywordRow {
     Kw keyword;
 };
 
-// The one list of reserved words. Sub, Function, Class, Module, Select, Try and Goto are reserved
-// so that a script using them hears that this runner does not support them.
+// The one list of reserved words. Class, Module, Try, Catch, Goto, Declare, Raise, Static,
+// Optional and ParamArray are reserved so that a script using them hears that this runner does
+// not support them.
 const KeywordRow kKeywords[] = {
-    {"And", Kw::And},       {"As", Kw::As},         {"Class", Kw::Class},   {"Dim", Kw::Dim},
-    {"Do", Kw::Do},         {"Else", Kw::Else},     {"ElseIf", Kw::ElseIf}, {"End", Kw::End},
-    {"Exit", Kw::Exit},     {"False", Kw::False},   {"For", Kw::For},       {"Function", Kw::Function},
-    {"Goto", Kw::Goto},     {"If", Kw::If},         {"Loop", Kw::Loop},     {"Mod", Kw::Mod},
-    {"Module", Kw::Module}, {"New", Kw::New},       {"Next", Kw::Next},     {"Nil", Kw::Nil},
-    {"Not", Kw::Not},       {"Or", Kw::Or},         {"Print", Kw::Print},   {"Rem", Kw::Rem},
-    {"Return", Kw::Return}, {"Select", Kw::Select}, {"Step", Kw::Step},     {"Sub", Kw::Sub},
-    {"Then", Kw::Then},     {"To", Kw::To},         {"True", Kw::True},     {"Try", Kw::Try},
-    {"Until", Kw::Until},   {"Wend", Kw::Wend},     {"While", Kw::While},   {"Xor", Kw::Xor},
+    {"And", Kw::And},
+    {"As", Kw::As},
+    {"ByRef", Kw::ByRef},
+    {"ByVal", Kw::ByVal},
+    {"Call", Kw::Call},
+    {"Case", Kw::Case},
+    {"Catch", Kw::Catch},
+    {"Class", Kw::Class},
+    {"Const", Kw::Const},
+    {"Declare", Kw::Declare},
+    {"Dim", Kw::Dim},
+    {"Do", Kw::Do},
+    {"Each", Kw::Each},
+    {"Else", Kw::Else},
+    {"ElseIf", Kw::ElseIf},
+    {"End", Kw::End},
+    {"Exit", Kw::Exit},
+    {"False", Kw::False},
+    {"For", Kw::For},
+    {"Function", Kw::Function},
+    {"Goto", Kw::Goto},
+    {"If", Kw::If},
+    {"In", Kw::In},
+    {"Is", Kw::Is},
+    {"IsA", Kw::IsA},
+    {"Loop", Kw::Loop},
+    {"Mod", Kw::Mod},
+    {"Module", Kw::Module},
+    {"New", Kw::New},
+    {"Next", Kw::Next},
+    {"Nil", Kw::Nil},
+    {"Not", Kw::Not},
+    {"Optional", Kw::Optional},
+    {"Or", Kw::Or},
+    {"ParamArray", Kw::ParamArray},
+    {"Print", Kw::Print},
+    {"Raise", Kw::Raise},
+    {"ReDim", Kw::Redim},
+    {"Rem", Kw::Rem},
+    {"Return", Kw::Return},
+    {"Select", Kw::Select},
+    {"Static", Kw::Static},
+    {"Step", Kw::Step},
+    {"Sub", Kw::Sub},
+    {"Then", Kw::Then},
+    {"To", Kw::To},
+    {"True", Kw::True},
+    {"Try", Kw::Try},
+    {"Until", Kw::Until},
+    {"Wend", Kw::Wend},
+    {"While", Kw::While},
+    {"Xor", Kw::Xor},
 };
 
 Kw KeywordOf(const std::string &word) {
@@ -116,6 +160,7 @@ private:
             return Number();
         if (c == '"') return String();
         if (c == '&') return Radix();
+        if (c == '#' && std::isalpha((unsigned char)At(i_ + 1))) Directive();
         Symbol();
     }
 
@@ -214,6 +259,13 @@ private:
             t.integer = int32_t(uint32_t(v));
         }
         Push(t);
+    }
+
+    // #If, #Pragma and the other directives of the host's compiler.
+    [[noreturn]] void Directive() {
+        size_t end = i_ + 1;
+        while (std::isalnum((unsigned char)At(end))) ++end;
+        Fail("'" + s_.substr(i_, end - i_) + "' is not supported by this runner");
     }
 
     void Symbol() {

@@ -1,6 +1,7 @@
 // The nodes of a resolved script and the builders that choose each one's evaluating function
-// by the types of its parts: expressions (expressions.cpp), calls (calls.cpp) and statements
-// (statements.cpp). The resolver (resolver.cpp) calls the builders.
+// by the types of its parts: expressions (expressions.cpp), calls (calls.cpp), the script's own
+// methods (methods.cpp), arrays (arrays.cpp) and statements (statements.cpp). The resolver
+// (resolver.cpp and the files beside it) calls the builders.
 #pragma once
 
 #include "builtins.h"
@@ -40,6 +41,10 @@ Node *MakeVar(Program &p, int32_t slot, const TypeTag &type, Position at);
 Node *MakeUnary(Program &p, Op op, const Node *a, Position at);
 Node *MakeBinary(Program &p, Op op, const Node *a, const Node *b, Position at);
 Node *MakeError(Program &p, Position at, std::string message, std::vector<const Node *> first = {});
+// ClassName(value): the object itself when it is of the class (Nil stays Nil), else an error.
+Node *MakeCast(Program &p, const ClassInfo *cls, std::string name, const Node *value, Position at);
+// value IsA ClassName; `cls` null for Object, which every object is.
+Node *MakeIsA(Program &p, const ClassInfo *cls, const Node *value, Position at);
 
 // ---- Calls ----
 
@@ -156,6 +161,50 @@ private:
 // The byref arguments the call changed, stored into the variables written as the arguments.
 void StoreBack(const CallArgs &args, ByrefResults &back, Frame &f);
 
+// ---- The script's own methods ----
+
+// A call of a Sub or Function of the script: the arguments go into the parameters' slots of a
+// new frame, each converted to its parameter's type; what a ByRef parameter holds at the end
+// goes back into the variable written as its argument.
+struct MethodCallNode : Node {
+    const Method *method = nullptr;
+    std::vector<const Node *> args;
+    std::vector<WriteBack> back;  // per parameter; slot -1 when nothing goes back
+    bool backs = false;           // some parameter's value goes back
+};
+void SetMethodCall(MethodCallNode &n);
+
+// The most calls of the script's own methods in progress at once.
+constexpr int kMaxCallDepth = 10000;
+
+// ---- Arrays ----
+
+// a(i), an element read.
+struct ElementNode : Node {
+    const Node *array = nullptr, *index = nullptr;
+    std::string name;  // the array as written
+};
+Node *MakeElement(Program &p, const Node *array, const Node *index, std::string name, Position at);
+
+enum class ArrayOp : uint8_t { Append, Insert, Remove, IndexOf };
+struct ArrayMethod {
+    const char *name;
+    ArrayOp op;
+    size_t minArgs, maxArgs;
+    bool result;
+};
+const ArrayMethod *FindArrayMethod(const std::string &name);
+std::vector<std::string> ArrayMethodNames();
+
+// a.Append v, a.Insert i, v, a.Remove i, a.IndexOf(v[, from])
+struct ArrayOpNode : Node {
+    const ArrayMethod *method = nullptr;
+    const Node *array = nullptr;
+    std::vector<const Node *> args;
+    std::string name, what;  // the array as written; "an element of NAME", for a mismatch
+};
+void SetArrayOp(ArrayOpNode &n);
+
 // ---- Statements ----
 
 // One name of a Dim: its slot and type, and what starts it (an initial value, a New, its
@@ -166,8 +215,10 @@ struct DimOp {
     std::string name;
     const Node *init = nullptr;  // an initial value, or a NewNode
     bool isNew = false;
-    Position at;          // of the initial value
-    std::string failure;  // when not empty: the error, raised at `at`
+    bool array = false;
+    const Node *bound = nullptr;  // an array's upper bound; null: none, the array starts empty
+    Position at;                  // of the initial value (or of the bound)
+    std::string failure;          // when not empty: the error, raised at `at`
 };
 
 struct DimStmt : Statement {
@@ -214,6 +265,39 @@ struct FlowStmt : Statement {
 struct PrintStmt : Statement {
     const Node *value = nullptr;
 };
+// Return value, in a Function: the value into the frame's result slot.
+struct ReturnStmt : Statement {
+    const Node *value = nullptr;
+    TypeTag type;
+    std::string what;  // "the result of NAME", for a mismatch
+};
+// Select Case: the value tested is kept in a slot of its own while the Cases compare with it.
+struct SelectStmt : Statement {
+    int32_t slot = 0;
+    const Node *value = nullptr;
+    std::vector<std::vector<const Node *>> tests;  // per Case: true when any of them is
+    std::vector<Body> bodies;                      // per Case, then the Case Else body if any
+};
+// a(i) = value
+struct SetElementStmt : Statement {
+    const Node *array = nullptr, *index = nullptr, *value = nullptr;
+    std::string name, what;  // the array as written; "an element of NAME", for a mismatch
+};
+struct RedimStmt : Statement {
+    int32_t slot = 0;
+    const Node *bound = nullptr;
+    std::string name;
+};
+// For Each v In array: `owns` when the loop declares v, which it then clears at its end.
+struct ForEachStmt : Statement {
+    int32_t slot = 0;
+    TypeTag type;
+    std::string name;
+    bool owns = false;
+    Position target;
+    const Node *array = nullptr;
+    Body body;
+};
 
 void SetDim(DimStmt &s);
 void SetAssign(AssignStmt &s);
@@ -224,11 +308,21 @@ void SetFor(ForStmt &s);
 void SetLoop(LoopStmt &s);
 void SetFlow(FlowStmt &s);
 void SetPrint(PrintStmt &s);
+void SetReturn(ReturnStmt &s);
+void SetSelect(SelectStmt &s);
+void SetSetElement(SetElementStmt &s);
+void SetRedim(RedimStmt &s);
+void SetForEach(ForEachStmt &s);
 
-// A value stored into a variable of a declared type, converted as the type says; an error at
-// `at` when it cannot be.
+// A value stored into a variable (or an element, or a parameter) of a declared type, converted as
+// the type says; an error at `at` when it cannot be.
+void StoreValue(Binding &b, Value &var, const TypeTag &type, const std::string &name, Value v, Position at);
 void Store(Frame &f, int32_t slot, const TypeTag &type, const std::string &name, Value v, Position at);
+// A loop's body ended with `f`: stop the loop for a bare Exit or its own kind, pass on others.
+Flow AfterBody(Flow f, Flow own, bool &stop);
 // A condition's truth: a Boolean, else an error at the condition.
 bool Truth(const Node &n, Frame &f);
+// Whether = would answer True for the two (False for values it cannot compare).
+bool Equal(const Value &a, const Value &b);
 
 }  // namespace zrk::script

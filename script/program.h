@@ -14,20 +14,41 @@
 namespace zrk::script {
 
 // What a node gives on every evaluation. Object is an object or Nil; Any is decided as it runs.
-enum class Static : uint8_t { Any, Nil, Integer, Double, Boolean, Color, String, Object };
+enum class Static : uint8_t { Any, Nil, Integer, Double, Boolean, Color, String, Object, Array };
+
+// The slots of the methods running now, each call's above its caller's. A call takes its slots
+// from here and gives them back: once the stack has grown to the deepest call, calls allocate
+// nothing. Slots are only ever added in blocks that stay where they are.
+class FrameStack {
+public:
+    struct Mark {
+        size_t chunk = 0, used = 0;
+    };
+    Mark Top() const { return Mark{chunk_, used_}; }
+    Value *Push(size_t n);                     // n Nil slots
+    void Pop(Mark m, Value *slots, size_t n);  // drops what the slots hold
+
+private:
+    std::vector<std::vector<Value>> chunks_;
+    size_t chunk_ = 0, used_ = 0;
+};
 
 // One run of a script: what it reaches and where it is.
 struct Context {
+    Context(Binding &b, std::ostream &o, const std::string &f) : binding(b), out(o), file(f) {}
     Binding &binding;
     std::ostream &out;
     const std::string &file;
     // The statement running now, read by the time limit (from another thread: a line and a
     // column read apart are only ever shown).
     volatile int line = 0, column = 0;
+    FrameStack frames;
+    int depth = 0;                         // calls of the script's own methods in progress
     std::string Where(Position at) const;  // "FILE:LINE:COLUMN"
 };
 
-// The variables of one body of code: the main body now; a method's own, called, later.
+// The variables of one body of code: the main body's, or those of one call of a method (its
+// result in slot 0, then its parameters, then its locals).
 struct Frame {
     Value *slots;
     Context &cx;
@@ -47,7 +68,8 @@ struct Node {
     NumFn number = nullptr;   // Integer and Double results, as a Double
     RefFn ref = nullptr;      // a value that can be lent for a while without a copy
     Static type = Static::Any;
-    bool calls = false;  // a plug-in is called somewhere in it (and may change a variable)
+    TypeTag element;     // Array: the type of its elements
+    bool calls = false;  // a plug-in or a method is called somewhere in it (and may change a variable)
     Position at;
 };
 
@@ -73,9 +95,28 @@ struct Body {
 };
 Flow Run(const Body &b, Frame &f);
 
+// A Sub or Function of the script, resolved: its frame holds the result in slot 0, then the
+// parameters in their order, then the locals.
+struct Method {
+    std::string name;  // as declared
+    Position at;
+    bool function = false;
+    struct Parameter {
+        std::string name, what;  // what: "the parameter NAME of METHOD", for a mismatch
+        TypeTag type;
+        bool byref = false;
+    };
+    std::vector<Parameter> params;
+    TypeTag result;  // Base::None for a Sub
+    Body body;
+    size_t slots = 1;
+    const char *Kind() const { return function ? "Function" : "Sub"; }
+};
+
 struct Program {
     std::vector<std::unique_ptr<Node>> nodes;
     std::vector<std::unique_ptr<Statement>> statements;
+    std::vector<std::unique_ptr<Method>> methods;
     Body main;
     size_t slots = 0;
     template <class T> T *Make() {
@@ -90,6 +131,8 @@ struct Program {
 
 // Binds every name of the parsed script. Errors that the script would meet as it runs (an unknown
 // name, a wrong type) become nodes that raise them there, after what runs before them.
-void Resolve(const Block &script, Binding &binding, const std::string &file, Program &out);
+// Errors in the declarations of the methods (a name taken twice, an unknown parameter type) are
+// thrown at once.
+void Resolve(const ScriptTree &script, Binding &binding, const std::string &file, Program &out);
 
 }  // namespace zrk::script

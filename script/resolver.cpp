@@ -1,7 +1,9 @@
-// The pass between parsing and running: every variable bound to a slot of its frame, every call
-// to the built-in, the plug-in's declarations or the member name it reaches, the overload chosen
-// where the arguments' types are known. Names are looked up and compared here, never later.
-#include "nodes.h"
+// The pass between parsing and running: every variable bound to a slot of its frame (the main
+// body's, or a method's own), every call to the built-in, the plug-in's declarations, the
+// script's method or the member name it reaches, the overload chosen where the arguments' types
+// are known. Names are looked up and compared here, never later. This part keeps the scopes,
+// reads the methods' declarations and resolves declarations and assignments.
+#include "resolver.h"
 
 #include "host.h"
 #include "stack.h"
@@ -10,437 +12,348 @@
 
 namespace zrk::script {
 
-namespace {
+// The methods are declared first, so that any code may call one written after it; then the main
+// body, whose constants every method sees; then each method's body in its own frame.
+void Resolver::Script(const ScriptTree &tree) {
+    DeclareMethods(tree.methods);
+    p_.main = BodyOf(tree.main);
+    p_.main.keep = true;
+    p_.slots = size_t(most_);
+    for (size_t i = 0; i < tree.methods.size(); i++) MethodBody(tree.methods[i], *p_.methods[i]);
+}
 
-class Resolver {
-public:
-    Resolver(Binding &b, const std::string &file, Program &p) : b_(b), file_(file), p_(p) {}
+// ---- Scopes ----
 
-    void Script(const Block &script) {
-        p_.main = BodyOf(script);
-        p_.main.keep = true;
+const Resolver::Var *Resolver::Find(const std::string &name) const {
+    for (auto scope = scopes_.rbegin(); scope != scopes_.rend(); ++scope)
+        for (const Var &v : *scope)
+            if (SameWord(v.name, name.c_str())) return &v;
+    return nullptr;
+}
+
+bool Resolver::DeclaredHere(const std::string &name) const {
+    for (const Var &v : scopes_.back())
+        if (SameWord(v.name, name.c_str())) return true;
+    return false;
+}
+
+int32_t Resolver::Declare(const std::string &name, const TypeTag &type) {
+    scopes_.back().push_back(Var{name, next_, type, nullptr, nullptr});
+    most_ = std::max(most_, next_ + 1);
+    return next_++;
+}
+
+std::vector<std::string> Resolver::VisibleNames() const {
+    std::vector<std::string> names;
+    for (auto &scope : scopes_)
+        for (const Var &v : scope)
+            if (!v.name.empty()) names.push_back(v.name);
+    return names;
+}
+
+std::string Resolver::Where(Position at) const {
+    return file_ + ":" + std::to_string(at.line) + ":" + std::to_string(at.column);
+}
+
+// Variables declared in a block live until it ends; their slots serve the next block. `given`
+// are declared in the block's scope first (a method's parameters).
+Body Resolver::BodyOf(const Block &block, const std::vector<Var> *given) {
+    scopes_.emplace_back();
+    if (given) scopes_.back() = *given;
+    Body body;
+    body.first = next_;
+    for (auto &s : block) body.statements.push_back(StatementOf(*s));
+    body.end = next_;
+    next_ = body.first;
+    if (!method_ && scopes_.size() == 1)
+        for (const Var &v : scopes_.back())
+            if (v.constant) topConstants_.push_back(v);
+    scopes_.pop_back();
+    return body;
+}
+
+TypeTag Resolver::TypeOf(const std::string &name, bool array, Position at) const {
+    TypeTag t;
+    if (!b_.TypeNamed(name, t)) throw ScriptError{at, script::Unknown("type", name, b_.TypeNames())};
+    t.array = array;
+    return t;
+}
+
+// ---- Methods ----
+
+void Resolver::DeclareMethods(const std::vector<MethodDecl> &decls) {
+    for (const MethodDecl &d : decls) {
+        CheckMethodName(d);
+        p_.methods.push_back(Declared(d));
     }
+}
 
-private:
-    struct Var {
-        std::string name;
-        int32_t slot;
+// A method's name is its own: no other method, host function, plug-in global or class has it.
+void Resolver::CheckMethodName(const MethodDecl &d) const {
+    std::string what = std::string(d.function ? "Function " : "Sub ") + d.name;
+    if (const Method *m = FindMethod(d.name))
+        throw ScriptError{d.at, what + " is already declared at line " + std::to_string(m->at.line) +
+                                    ": overloading the script's methods is not supported by this runner"};
+    if (const Builtin *builtin = FindBuiltin(d.name))
+        throw ScriptError{d.at, what + " has the name of the host's function " + builtin->name};
+    if (const std::vector<const Signature *> *g = b_.Globals(d.name))
+        throw ScriptError{
+            d.at, what + " has the name of a plug-in's global method: " + g->front()->method->declaration};
+    if (const ClassInfo *cls = b_.ClassNamed(d.name))
+        throw ScriptError{d.at, what + " has the name of the class " + b_.ClassTitle(cls)};
+}
+
+std::unique_ptr<Method> Resolver::Declared(const MethodDecl &d) const {
+    auto m = std::make_unique<Method>();
+    m->name = d.name;
+    m->at = d.at;
+    m->function = d.function;
+    if (d.function) m->result = TypeOf(d.result, d.resultArray, d.resultAt);
+    for (const ParamDecl &p : d.params) {
+        for (const Method::Parameter &q : m->params)
+            if (SameWord(q.name, p.name.c_str()))
+                throw ScriptError{p.at, p.name + " is already a parameter of " + d.name};
+        m->params.push_back(Method::Parameter{p.name, "the parameter " + p.name + " of " + d.name,
+                                              TypeOf(p.type, p.array, p.at), p.byref});
+    }
+    return m;
+}
+
+// A method's frame: its result in slot 0, its parameters from slot 1, then its locals. It sees
+// its parameters, its locals and the main body's constants.
+void Resolver::MethodBody(const MethodDecl &d, Method &m) {
+    scopes_.assign(1, topConstants_);
+    std::vector<Var> params;
+    for (size_t i = 0; i < m.params.size(); i++)
+        params.push_back(Var{m.params[i].name, int32_t(i + 1), m.params[i].type, nullptr, nullptr});
+    next_ = most_ = int32_t(params.size()) + 1;
+    method_ = &m;
+    loops_.clear();
+    m.body = BodyOf(d.body, &params);
+    m.body.keep = true;  // the call clears the whole frame
+    m.slots = size_t(most_);
+    method_ = nullptr;
+    scopes_.clear();
+}
+
+const Method *Resolver::FindMethod(const std::string &name) const {
+    for (const auto &m : p_.methods)
+        if (SameWord(m->name, name.c_str())) return m.get();
+    return nullptr;
+}
+
+// ---- Statements ----
+
+const Statement *Resolver::StatementOf(const Stmt &s) {
+    CheckStack(s.at);
+    switch (s.kind) {
+        case Stmt::Dim: return Dim(s);
+        case Stmt::Const: return Const(s);
+        case Stmt::Assign: return Assign(s);
+        case Stmt::Call: return Evaluates(s.at, Call(*s.target, false));
+        case Stmt::If: return If(s);
+        case Stmt::For: return For(s);
+        case Stmt::ForEach: return ForEach(s);
+        case Stmt::While:
+        case Stmt::Do: return Loop(s);
+        case Stmt::Select: return Select(s);
+        case Stmt::Exit: return Exit(s);
+        case Stmt::Print: return Print(s);
+        case Stmt::Return: return Return(s);
+        case Stmt::Redim: return Redim(s);
+    }
+    return Flows(s.at, Flow::Normal);
+}
+
+const Statement *Resolver::Evaluates(Position at, const Node *n) {
+    EvalStmt *e = p_.MakeStatement<EvalStmt>();
+    e->at = at;
+    e->call = n;
+    SetEval(*e);
+    return e;
+}
+
+// A statement that raises an error when it runs, after what `first` runs.
+const Statement *Resolver::Fails(Position at, std::string message, std::vector<const Node *> first) {
+    return Evaluates(at, MakeError(p_, at, std::move(message), std::move(first)));
+}
+
+const Statement *Resolver::Flows(Position at, Flow f) {
+    FlowStmt *s = p_.MakeStatement<FlowStmt>();
+    s->at = at;
+    s->flow = f;
+    SetFlow(*s);
+    return s;
+}
+
+// ---- Dim and Const ----
+
+const Statement *Resolver::Dim(const Stmt &s) {
+    DimStmt *d = p_.MakeStatement<DimStmt>();
+    d->at = s.at;
+    for (const DimGroup &g : s.dims) {
         TypeTag type;
-    };
+        if (!b_.TypeNamed(g.type, type)) {
+            d->ops.push_back(Failure(s.at, script::Unknown("type", g.type, b_.TypeNames())));
+            break;
+        }
+        for (const DimName &n : g.names) d->ops.push_back(DimNamed(g, type, n));
+    }
+    SetDim(*d);
+    return d;
+}
 
-    // ---- Scopes ----
+DimOp Resolver::Failure(Position at, std::string what) {
+    DimOp op;
+    op.at = at;
+    op.failure = std::move(what);
+    return op;
+}
 
-    const Var *Find(const std::string &name) const {
-        for (auto scope = scopes_.rbegin(); scope != scopes_.rend(); ++scope)
-            for (const Var &v : *scope)
-                if (SameWord(v.name, name.c_str())) return &v;
+DimOp Resolver::DimNamed(const DimGroup &g, const TypeTag &type, const DimName &n) {
+    if (DeclaredHere(n.name)) return Failure(n.at, n.name + " is already declared");
+    DimOp op;
+    op.type = type;
+    op.type.array = op.array = n.array;
+    op.name = n.name;
+    if (g.isNew) {
+        op.isNew = true;
+        op.init = NewOf(g.type, b_.ClassNamed(g.type), g.newArgs, n.at);
+    } else if (n.bound) {
+        op.bound = Of(*n.bound);
+        op.at = n.bound->at;
+    } else if (g.init) {
+        op.init = Of(*g.init);
+        op.at = g.init->at;
+    }
+    op.slot = Declare(n.name, op.type);  // after its initial value: that one cannot name it
+    return op;
+}
+
+// A constant is worked out here, once; where it fails, the Const statement raises the error, and
+// so does every use of the name.
+const Statement *Resolver::Const(const Stmt &s) {
+    const DimGroup &g = s.dims[0];
+    const DimName &n = g.names[0];
+    if (DeclaredHere(n.name)) return Fails(n.at, n.name + " is already declared");
+    std::string failure;
+    Position at = g.init->at;
+    const Node *value = ConstantValue(g, failure, at);
+    Var v{n.name, -1, TypeTag{}, value, static_cast<const ConstNode *>(value)};
+    if (!value) v.constant = MakeError(p_, at, failure);
+    scopes_.back().push_back(v);
+    return value ? Flows(s.at, Flow::Normal) : Fails(at, failure);
+}
+
+// Literals, operators and other constants are worked out before the script runs; null when
+// all of `e` is, else its first part that is not.
+const Expr *Resolver::NonConstant(const Expr &e) const {
+    switch (e.kind) {
+        case Expr::Literal: return nullptr;
+        case Expr::Unary: return NonConstant(*e.object);
+        case Expr::Binary: {
+            const Expr *left = NonConstant(*e.object);
+            return left ? left : NonConstant(*e.right);
+        }
+        case Expr::Name: {
+            const Var *v = Find(e.name);
+            return v && v->constant ? nullptr : &e;
+        }
+        default: return &e;
+    }
+}
+
+const Node *Resolver::ConstantValue(const DimGroup &g, std::string &failure, Position &at) {
+    TypeTag type;
+    if (!g.type.empty() && (!b_.TypeNamed(g.type, type) || !type.IsScalar())) {
+        failure = "a Const is an Integer, a Double, a Single, a Boolean, a Color or a String, not " + g.type;
         return nullptr;
     }
-    bool DeclaredHere(const std::string &name) const {
-        for (const Var &v : scopes_.back())
-            if (SameWord(v.name, name.c_str())) return true;
-        return false;
+    if (const Expr *part = NonConstant(*g.init)) {
+        failure = "a Const takes a constant value: literals, operators and other constants";
+        at = part->at;
+        return nullptr;
     }
-    int32_t Declare(const std::string &name, const TypeTag &type) {
-        scopes_.back().push_back(Var{name, next_, type});
-        p_.slots = std::max(p_.slots, size_t(next_) + 1);
-        return next_++;
+    try {
+        const Node *n = Of(*g.init);
+        Frame f{nullptr, cx_};
+        Value v = n->eval(*n, f), typed;
+        if (v.kind == Kind::Nil)
+            throw ScriptError{g.init->at, "a Const is a number, a Boolean, a Color or a String"};
+        if (g.type.empty()) return MakeConst(p_, std::move(v), g.init->at);
+        StoreValue(b_, typed, type, g.names[0].name, std::move(v), g.init->at);
+        return MakeConst(p_, std::move(typed), g.init->at);
+    } catch (const ScriptError &e) {
+        failure = e.message;
+        at = e.at;
+        return nullptr;
     }
-    std::vector<std::string> VisibleNames() const {
-        std::vector<std::string> names;
-        for (auto &scope : scopes_)
-            for (const Var &v : scope) names.push_back(v.name);
-        return names;
-    }
-    std::string Where(Position at) const {
-        return file_ + ":" + std::to_string(at.line) + ":" + std::to_string(at.column);
-    }
+}
 
-    // Variables declared in a block live until it ends; their slots serve the next block.
-    Body BodyOf(const Block &block) {
-        scopes_.emplace_back();
-        Body body;
-        body.first = next_;
-        for (auto &s : block) body.statements.push_back(StatementOf(*s));
-        body.end = next_;
-        next_ = body.first;
-        scopes_.pop_back();
-        return body;
-    }
+// ---- Assignments ----
 
-    // ---- Statements ----
+const Statement *Resolver::Assign(const Stmt &s) {
+    const Node *value = Of(*s.value);
+    const Expr &target = *s.target;
+    if (target.kind == Expr::Name) return AssignVariable(s, value);
+    if (target.kind == Expr::Call && target.object->kind == Expr::Name)
+        if (const Var *v = Find(target.object->name))
+            if (v->slot >= 0 && v->type.array) return AssignElement(s, *v, value);
+    const Expr *member = target.kind == Expr::Call ? target.object.get() : &target;
+    if (member->kind != Expr::Member)
+        return Fails(target.at, "cannot assign to " + Describe(target), {value});
+    return AssignMember(s, *member, value);
+}
 
-    const Statement *StatementOf(const Stmt &s) {
-        CheckStack(s.at);
-        switch (s.kind) {
-            case Stmt::Dim: return Dim(s);
-            case Stmt::Assign: return Assign(s);
-            case Stmt::Call: return Evaluates(s.at, Call(*s.target, false));
-            case Stmt::If: return If(s);
-            case Stmt::For: return For(s);
-            case Stmt::While:
-            case Stmt::Do: return Loop(s);
-            case Stmt::Exit:
-                return Flows(s.at, s.exitWhat == Kw::For     ? Flow::ExitFor
-                                   : s.exitWhat == Kw::Do    ? Flow::ExitDo
-                                   : s.exitWhat == Kw::While ? Flow::ExitWhile
-                                                             : Flow::Exit);
-            case Stmt::Print: {
-                PrintStmt *p = p_.MakeStatement<PrintStmt>();
-                p->at = s.at;
-                p->value = s.value ? Of(*s.value) : nullptr;
-                SetPrint(*p);
-                return p;
-            }
-            case Stmt::Return: return Flows(s.at, Flow::Return);
-        }
-        return Flows(s.at, Flow::Normal);
-    }
+const Statement *Resolver::AssignVariable(const Stmt &s, const Node *value) {
+    const Expr &target = *s.target;
+    const Var *v = Find(target.name);
+    if (!v) return Fails(target.at, script::Unknown("variable", target.name, VisibleNames()), {value});
+    if (v->constant) return Fails(target.at, target.name + " is a constant and cannot be assigned", {value});
+    AssignStmt *a = p_.MakeStatement<AssignStmt>();
+    a->at = s.at;
+    a->value = value;
+    a->slot = v->slot;
+    a->type = v->type;
+    a->name = target.name;
+    a->target = target.at;
+    SetAssign(*a);
+    return a;
+}
 
-    const Statement *Evaluates(Position at, const Node *n) {
-        EvalStmt *e = p_.MakeStatement<EvalStmt>();
-        e->at = at;
-        e->call = n;
-        SetEval(*e);
-        return e;
-    }
-    const Statement *Flows(Position at, Flow f) {
-        FlowStmt *s = p_.MakeStatement<FlowStmt>();
-        s->at = at;
-        s->flow = f;
-        SetFlow(*s);
-        return s;
-    }
+const Statement *Resolver::AssignElement(const Stmt &s, const Var &v, const Node *value) {
+    const Expr &target = *s.target;
+    const std::string &name = target.object->name;
+    if (target.args.size() != 1)
+        return Fails(target.at, name + " has one dimension: write " + name + "(index)", {value});
+    SetElementStmt *e = p_.MakeStatement<SetElementStmt>();
+    e->at = s.at;
+    e->array = MakeVar(p_, v.slot, v.type, target.at);
+    e->value = value;
+    e->index = Of(*target.args[0]);
+    e->name = name;
+    e->what = "an element of " + name;
+    SetSetElement(*e);
+    return e;
+}
 
-    const Statement *Dim(const Stmt &s) {
-        DimStmt *d = p_.MakeStatement<DimStmt>();
-        d->at = s.at;
-        for (const DimGroup &g : s.dims) {
-            TypeTag type;
-            if (!b_.TypeNamed(g.type, type)) {
-                d->ops.push_back(Failure(s.at, Unknown("type", g.type, b_.TypeNames())));
-                break;
-            }
-            for (auto &n : g.names) d->ops.push_back(DimName(g, type, n.first, n.second));
-        }
-        SetDim(*d);
-        return d;
-    }
-    static DimOp Failure(Position at, std::string what) {
-        DimOp op;
-        op.at = at;
-        op.failure = std::move(what);
-        return op;
-    }
-    DimOp DimName(const DimGroup &g, const TypeTag &type, const std::string &name, Position at) {
-        if (DeclaredHere(name)) return Failure(at, name + " is already declared");
-        DimOp op;
-        op.type = type;
-        op.name = name;
-        if (g.isNew) {
-            op.isNew = true;
-            op.init = NewOf(g.type, b_.ClassNamed(g.type), g.newArgs, at);
-        } else if (g.init) {
-            op.init = Of(*g.init);
-            op.at = g.init->at;
-        }
-        op.slot = Declare(name, type);  // after its initial value: that one cannot name it
-        return op;
-    }
+const Statement *Resolver::AssignMember(const Stmt &s, const Expr &member, const Node *value) {
+    const Expr &target = *s.target;
+    SetMemberStmt *m = p_.MakeStatement<SetMemberStmt>();
+    m->at = s.at;
+    m->value = value;
+    m->object = Of(*member.object);
+    m->name = member.name;
+    m->nameId = b_.NameId(member.name);
+    m->objectText = Describe(*member.object);
+    m->site = Where(target.at) + " " + Describe(target);
+    m->member = member.at;
+    if (target.kind == Expr::Call) m->args = Args(target.args);
+    SetSetMember(*m);
+    return m;
+}
 
-    const Statement *Assign(const Stmt &s) {
-        const Node *value = Of(*s.value);
-        const Expr &target = *s.target;
-        if (target.kind == Expr::Name) {
-            const Var *v = Find(target.name);
-            if (!v)
-                return Evaluates(s.at, MakeError(p_, target.at,
-                                                 Unknown("variable", target.name, VisibleNames()), {value}));
-            AssignStmt *a = p_.MakeStatement<AssignStmt>();
-            a->at = s.at;
-            a->value = value;
-            a->slot = v->slot;
-            a->type = v->type;
-            a->name = target.name;
-            a->target = target.at;
-            SetAssign(*a);
-            return a;
-        }
-        const Expr *member = target.kind == Expr::Call ? target.object.get() : &target;
-        if (member->kind != Expr::Member)
-            return Evaluates(s.at, MakeError(p_, target.at, "cannot assign to " + Describe(target), {value}));
-        SetMemberStmt *m = p_.MakeStatement<SetMemberStmt>();
-        m->at = s.at;
-        m->value = value;
-        m->object = Of(*member->object);
-        m->name = member->name;
-        m->nameId = b_.NameId(member->name);
-        m->objectText = Describe(*member->object);
-        m->site = Where(target.at) + " " + Describe(target);
-        m->member = member->at;
-        if (target.kind == Expr::Call) m->args = Args(target.args);
-        SetSetMember(*m);
-        return m;
-    }
-
-    const Statement *If(const Stmt &s) {
-        IfStmt *i = p_.MakeStatement<IfStmt>();
-        i->at = s.at;
-        for (auto &c : s.conditions) i->conditions.push_back(Of(*c));
-        for (auto &b : s.blocks) i->bodies.push_back(BodyOf(b));
-        SetIf(*i);
-        return i;
-    }
-
-    const Statement *For(const Stmt &s) {
-        const Var *v = Find(s.target->name);
-        if (!v)
-            return Evaluates(
-                s.at, MakeError(p_, s.target->at, Unknown("variable", s.target->name, VisibleNames())));
-        ForStmt *l = p_.MakeStatement<ForStmt>();
-        l->at = s.at;
-        l->slot = v->slot;
-        l->type = v->type;
-        l->name = s.target->name;
-        l->target = s.target->at;
-        l->from = Of(*s.from);
-        l->to = Of(*s.to);
-        l->step = s.step ? Of(*s.step) : nullptr;
-        l->body = BodyOf(s.blocks[0]);
-        SetFor(*l);
-        return l;
-    }
-
-    const Statement *Loop(const Stmt &s) {
-        LoopStmt *l = p_.MakeStatement<LoopStmt>();
-        l->at = s.at;
-        l->condition = s.conditions.empty() ? nullptr : Of(*s.conditions[0]);
-        l->until = s.until;
-        l->testAtEnd = s.testAtEnd;
-        l->isWhile = s.kind == Stmt::While;
-        l->body = BodyOf(s.blocks[0]);
-        SetLoop(*l);
-        return l;
-    }
-
-    // ---- Expressions ----
-
-    const Node *Of(const Expr &e) {
-        CheckStack(e.at);
-        switch (e.kind) {
-            case Expr::Literal: return Literal(e);
-            case Expr::New: {
-                const ClassInfo *cls = b_.ClassNamed(e.name);
-                if (!cls) return MakeError(p_, e.at, Unknown("class", e.name, b_.ClassNames()));
-                return NewOf(e.name, cls, e.args, e.at);
-            }
-            case Expr::Unary: return MakeUnary(p_, e.op, Of(*e.object), e.at);
-            case Expr::Binary: {
-                const Node *l = Of(*e.object);
-                return MakeBinary(p_, e.op, l, Of(*e.right), e.at);
-            }
-            default: return Call(e, true);
-        }
-    }
-
-    const Node *Literal(const Expr &e) {
-        const Token &t = e.literal;
-        switch (t.kind) {
-            case Tok::Integer: return MakeConst(p_, Value::Integer(t.integer), e.at);
-            case Tok::Double: return MakeConst(p_, Value::Double(t.number), e.at);
-            case Tok::Color: return MakeConst(p_, Value::Color(t.color), e.at);
-            case Tok::String: return MakeConst(p_, NewString(b_.host(), t.text, kEncodingUTF8, e.at), e.at);
-            default:
-                if (t.keyword == Kw::Nil) return MakeConst(p_, Value(), e.at);
-                return MakeConst(p_, Value::Boolean(t.keyword == Kw::True), e.at);
-        }
-    }
-
-    // New Class(args): a host class through the function that makes one, a plug-in class through
-    // the emulator and its constructor.
-    const Node *NewOf(const std::string &name, const ClassInfo *cls, const std::vector<ExprPtr> &args,
-                      Position at) {
-        NewNode *n = p_.Make<NewNode>();
-        n->at = at;
-        n->cls = cls;
-        n->name = name;
-        n->site = Where(at) + " New " + name;
-        const HostClassRow *row = cls && cls->hostClass ? FindHostClass(name) : nullptr;
-        n->maker = row && row->maker ? FindBuiltin(row->maker) : nullptr;
-        n->args = Args(args).nodes;
-        SetNew(*n);
-        return n;
-    }
-
-    const Node *Call(const Expr &e, bool wantValue) {
-        static const std::vector<ExprPtr> none;
-        switch (e.kind) {
-            case Expr::Name: return Named(e.name, e.at, none, false, wantValue);
-            case Expr::Member: return Member(e, none, wantValue, e.at);
-            case Expr::Call:
-                if (e.object->kind == Expr::Name)
-                    return Named(e.object->name, e.at, e.args, e.parens, wantValue);
-                return Member(*e.object, e.args, wantValue, e.at);
-            default:
-                if (!wantValue) return MakeError(p_, e.at, "this expression is not a statement");
-                return Of(e);
-        }
-    }
-
-    // A variable, a built-in or a plug-in's global method, in that order.
-    const Node *Named(const std::string &name, Position at, const std::vector<ExprPtr> &args, bool parens,
-                      bool wantValue) {
-        if (const Var *v = Find(name)) {
-            if (parens || !args.empty()) return MakeError(p_, at, name + " is a variable, not a method");
-            return MakeVar(p_, v->slot, v->type, at);
-        }
-        CallArgs a = Args(args);
-        if (a.nodes.size() > kMaxArgs)
-            return MakeError(p_, at, "too many argument words for one call", a.nodes);
-        if (const Builtin *builtin = FindBuiltin(name))
-            return BuiltinCall(*builtin, name, std::move(a), at, wantValue);
-        if (const std::vector<const Signature *> *found = b_.Globals(name))
-            return GlobalCall(*found, name, std::move(a), at, wantValue);
-        if (b_.ClassNamed(name))
-            return MakeError(p_, at, name + " is a class: write New " + name + " to make one", a.nodes);
-        std::vector<std::string> names = VisibleNames();
-        for (auto &more : {BuiltinNames(), b_.GlobalNames()})
-            names.insert(names.end(), more.begin(), more.end());
-        return MakeError(p_, at, Unknown("name", name, names), a.nodes);
-    }
-
-    const Node *BuiltinCall(const Builtin &builtin, const std::string &name, CallArgs a, Position at,
-                            bool wantValue) {
-        size_t n = a.nodes.size();
-        if (n < builtin.minArgs || n > builtin.maxArgs)
-            return MakeError(
-                p_, at,
-                std::string(builtin.name) + " takes " + std::to_string(builtin.minArgs) +
-                    (builtin.maxArgs > builtin.minArgs ? " to " + std::to_string(builtin.maxArgs) : "") +
-                    " argument(s), given " + std::to_string(n),
-                a.nodes);
-        BuiltinNode *call = p_.Make<BuiltinNode>();
-        call->at = at;
-        call->builtin = &builtin;
-        call->args = std::move(a.nodes);
-        SetBuiltin(*call);
-        if (wantValue && builtin.result == Base::None)
-            return MakeNeedsValue(p_, call, name + " does not return a value", at);
-        return call;
-    }
-
-    const Node *GlobalCall(const std::vector<const Signature *> &found, const std::string &name, CallArgs a,
-                           Position at, bool wantValue) {
-        GlobalNode *g = p_.Make<GlobalNode>();
-        g->at = at;
-        g->found = &found;
-        g->name = name;
-        g->site = Where(at) + " " + name;
-        g->wantValue = wantValue;
-        g->args = std::move(a);
-        g->chosen = ChosenOnce(found, name, g->args, at);
-        SetGlobal(*g);
-        return g;
-    }
-
-    // The overload, when the arguments' types decide it before the run; else null, and the
-    // call chooses as it runs (an object argument's class is only known then).
-    const Signature *ChosenOnce(const std::vector<const Signature *> &found, const std::string &name,
-                                const CallArgs &a, Position at) {
-        if (!a.known) return nullptr;
-        std::vector<Value> samples;
-        std::vector<const Value *> ptrs;
-        for (const Node *n : a.nodes) samples.push_back(Sample(n->type));
-        for (const Value &v : samples) ptrs.push_back(&v);
-        try {
-            return b_.Choose(found, name, ArgList{ptrs.data(), ptrs.size()}, nullptr, at);
-        } catch (const ScriptError &) {
-            return nullptr;  // raised when the call runs, after what runs before it
-        }
-    }
-    static Value Sample(Static t) {
-        switch (t) {
-            case Static::Integer: return Value::Integer(0);
-            case Static::Double: return Value::Double(0);
-            case Static::Boolean: return Value::Boolean(false);
-            case Static::Color: return Value::Color(0);
-            case Static::String: return Value::String(nullptr);
-            default: return Value();
-        }
-    }
-
-    const Node *Member(const Expr &member, const std::vector<ExprPtr> &args, bool wantValue,
-                       Position callAt) {
-        const Expr &object = *member.object;
-        if (object.kind == Expr::Name && SameWord(object.name, "SpecialFolder") && !Find(object.name))
-            return HostModule(object.name, member, args);
-        MemberNode *m = p_.Make<MemberNode>();
-        m->at = member.at;
-        m->object = Of(object);
-        m->name = member.name;
-        m->nameId = b_.NameId(member.name);
-        m->objectText = Describe(object);
-        m->site = Where(member.at) + " " + Describe(member);
-        m->wantValue = wantValue;
-        m->callAt = callAt;
-        m->args = Args(args);
-        if (m->args.nodes.size() > kMaxArgs)
-            return MakeError(p_, member.at, "too many argument words for one call");
-        SetMember(*m);
-        return m;
-    }
-
-    const Node *HostModule(const std::string &module, const Expr &member, const std::vector<ExprPtr> &args) {
-        const HostMember *row = FindHostMember(module, member.name);
-        if (!row)
-            return MakeError(p_, member.at,
-                             Unknown(module + " member", member.name, HostMemberNames(module)));
-        HostMemberNode *n = p_.Make<HostMemberNode>();
-        n->at = member.at;
-        n->member = row;
-        n->args = Args(args).nodes;
-        SetHostMember(*n);
-        return n;
-    }
-
-    // The arguments of a call, with the variables named as arguments (a byref parameter's new
-    // value goes back into them).
-    CallArgs Args(const std::vector<ExprPtr> &args) {
-        CallArgs a;
-        for (auto &e : args) {
-            const Node *n = Of(*e);
-            a.nodes.push_back(n);
-            WriteBack w;
-            if (e->kind == Expr::Name)
-                if (const Var *v = Find(e->name)) w = WriteBack{v->slot, v->type, e->name, e->at};
-            a.back.push_back(w);
-            a.known = a.known && n->type != Static::Any && n->type != Static::Object;
-        }
-        return a;
-    }
-
-    std::string Describe(const Expr &e) const {
-        switch (e.kind) {
-            case Expr::Name: return e.name;
-            case Expr::Member: return Describe(*e.object) + "." + e.name;
-            case Expr::Call: return Describe(*e.object) + (e.parens ? "(...)" : "");
-            case Expr::New: return "New " + e.name;
-            case Expr::Literal:
-                return e.literal.kind == Tok::String ? "\"" + e.literal.text + "\"" : e.literal.text;
-            default: return "the expression";
-        }
-    }
-
-    Binding &b_;
-    const std::string &file_;
-    Program &p_;
-    std::vector<std::vector<Var>> scopes_;
-    int32_t next_ = 0;
-};
-
-}  // namespace
-
-void Resolve(const Block &script, Binding &binding, const std::string &file, Program &out) {
+void Resolve(const ScriptTree &script, Binding &binding, const std::string &file, Program &out) {
     Resolver(binding, file, out).Script(script);
 }
 

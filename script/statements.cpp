@@ -1,7 +1,8 @@
 // Statements as they run: blocks and the variables they own, declarations, assignments (typed
-// ones straight into their slot), conditions, loops and Print.
+// ones straight into their slot), conditions, Select Case, loops and Print.
 #include "nodes.h"
 
+#include "array.h"
 #include "stack.h"
 
 #include <ostream>
@@ -12,18 +13,22 @@ namespace {
 
 [[noreturn]] void Fail(Position at, const std::string &what) { throw ScriptError{at, what}; }
 
-// A loop's body ended with `f`: stop the loop for a bare Exit or its own kind, pass on others.
-Flow AfterBody(Flow f, Flow own, bool &stop) {
-    stop = f != Flow::Normal;
-    return f == Flow::Exit || f == own ? Flow::Normal : f;
-}
-
 // ---- Dim ----
+
+// Dim a(n): n + 1 elements of the type's default.
+Value NewArrayOf(const DimOp &op, Frame &f) {
+    if (!op.bound) return NewArray(op.type.Element(), 0, op.at);
+    Value tmp;
+    int32_t bound = ToScalar(Borrow(*op.bound, f, tmp), Base::Integer, op.at).i;
+    return NewArray(op.type.Element(), CountOf(bound, "Dim " + op.name, op.at), op.at);
+}
 
 Flow DimExec(const Statement &s, Frame &f) {
     for (const DimOp &op : static_cast<const DimStmt &>(s).ops) {
         if (!op.failure.empty()) Fail(op.at, op.failure);
-        if (op.isNew) {
+        if (op.array && !op.init) {
+            f.slots[op.slot] = NewArrayOf(op, f);
+        } else if (op.isNew) {
             f.slots[op.slot] = op.init->eval(*op.init, f);
         } else if (op.init) {
             Value v = op.init->eval(*op.init, f);
@@ -88,6 +93,22 @@ Flow LoopExec(const Statement &s, Frame &f) {
     }
 }
 
+// The first Case one of whose tests holds runs, and no other; Case Else when none does.
+Flow SelectExec(const Statement &s, Frame &f) {
+    const SelectStmt &c = static_cast<const SelectStmt &>(s);
+    f.slots[c.slot] = c.value->eval(*c.value, f);
+    Flow r = Flow::Normal;
+    for (size_t k = 0; k < c.bodies.size(); k++) {
+        bool match = k >= c.tests.size();
+        for (size_t t = 0; !match && t < c.tests[k].size(); t++) match = Truth(*c.tests[k][t], f);
+        if (!match) continue;
+        r = Run(c.bodies[k], f);
+        break;
+    }
+    f.slots[c.slot].Reset();
+    return r;
+}
+
 Flow FlowExec(const Statement &s, Frame &) { return static_cast<const FlowStmt &>(s).flow; }
 
 Flow PrintExec(const Statement &s, Frame &f) {
@@ -95,9 +116,11 @@ Flow PrintExec(const Statement &s, Frame &f) {
     std::ostream &out = f.cx.out;
     if (n) {
         Value v = n->eval(*n, f);
-        if (v.kind == Kind::Nil || v.kind == Kind::Object)
+        if (v.kind == Kind::Nil || v.kind == Kind::Object || v.kind == Kind::Array)
             Fail(n->at, std::string("Print takes a String, a number or a Boolean, not ") +
-                            (v.kind == Kind::Nil ? "Nil" : "a " + f.cx.binding.ClassName(v)));
+                            (v.kind == Kind::Nil     ? "Nil"
+                             : v.kind == Kind::Array ? "an array"
+                                                     : "a " + f.cx.binding.ClassName(v)));
         if (v.kind == Kind::String)
             out.write(v.Bytes(), std::streamsize(v.Length()));
         else
@@ -149,7 +172,7 @@ Flow ForInteger(const Statement &s, Frame &f) {
     int32_t from = l.from->integer(*l.from, f), limit = l.to->integer(*l.to, f);
     int32_t by = l.step ? l.step->integer(*l.step, f) : 1;
     if (by == 0) Fail(l.step->at, "a For loop with Step 0 never ends");
-    f.slots[l.slot].i = from;
+    f.slots[l.slot] = Value::Integer(from);  // a variable the loop declares starts as Nil
     for (;;) {
         int32_t now = f.slots[l.slot].i;
         if (by > 0 ? now > limit : now < limit) return Flow::Normal;
@@ -164,6 +187,11 @@ Flow ForInteger(const Statement &s, Frame &f) {
 }
 
 }  // namespace
+
+Flow AfterBody(Flow f, Flow own, bool &stop) {
+    stop = f != Flow::Normal;
+    return f == Flow::Exit || f == own ? Flow::Normal : f;
+}
 
 Flow Run(const Body &b, Frame &f) {
     Flow r = Flow::Normal;
@@ -187,22 +215,30 @@ bool Truth(const Node &n, Frame &f) {
     return v.i != 0;
 }
 
-void Store(Frame &f, int32_t slot, const TypeTag &type, const std::string &name, Value v, Position at) {
-    Binding &b = f.cx.binding;
-    Value &var = f.slots[slot];
-    if (type.base == Base::Variant) {
+void StoreValue(Binding &b, Value &var, const TypeTag &type, const std::string &name, Value v, Position at) {
+    if (type.base == Base::Variant && !type.array) {
+        if (v.kind == Kind::Array) Fail(at, "type mismatch: " + name + " is a Variant, which holds no array");
         var = std::move(v);
     } else if (type.IsScalar()) {
         if (Fit(v, type) < 0)
             Fail(at, "type mismatch: " + name + " is " + ScalarTitle(type.base) + ", the value is " +
-                         (v.kind == Kind::Object ? b.ClassName(v) : KindName(v.kind)));
+                         b.ClassName(v));
         var = ToScalar(v, type.base, at);
+    } else if (type.array) {
+        if (Fit(v, type) < 0)
+            Fail(at,
+                 "type mismatch: " + name + " is " + b.TypeName(type) + ", the value is " + b.ClassName(v));
+        var = std::move(v);  // the same elements: arrays assign by reference
     } else {
         if (v.kind != Kind::Nil && (v.kind != Kind::Object || (type.cls && !ClassIs(v.cls, type.cls))))
             Fail(at, "type mismatch: " + name + " holds " + b.TypeName(type) + ", the value is " +
-                         (v.kind == Kind::Object ? b.ClassName(v) : KindName(v.kind)));
+                         b.ClassName(v));
         var = std::move(v);  // the old reference goes here
     }
+}
+
+void Store(Frame &f, int32_t slot, const TypeTag &type, const std::string &name, Value v, Position at) {
+    StoreValue(f.cx.binding, f.slots[slot], type, name, std::move(v), at);
 }
 
 void SetDim(DimStmt &s) { s.exec = DimExec; }
@@ -212,8 +248,10 @@ void SetDim(DimStmt &s) { s.exec = DimExec; }
 void SetAssign(AssignStmt &s) {
     Static t = s.value->type;
     Base b = s.type.base;
-    if ((b == Base::Integer && t == Static::Integer) || (b == Base::Boolean && t == Static::Boolean) ||
-        (b == Base::Color && t == Static::Color))
+    if (s.type.array)
+        s.exec = AssignAny;
+    else if ((b == Base::Integer && t == Static::Integer) || (b == Base::Boolean && t == Static::Boolean) ||
+             (b == Base::Color && t == Static::Color))
         s.exec = AssignInteger;
     else if (b == Base::Double && (t == Static::Integer || t == Static::Double))
         s.exec = AssignDouble;
@@ -227,6 +265,7 @@ void SetEval(EvalStmt &s) { s.exec = EvalExec; }
 void SetIf(IfStmt &s) { s.exec = IfExec; }
 void SetLoop(LoopStmt &s) { s.exec = LoopExec; }
 void SetFlow(FlowStmt &s) { s.exec = FlowExec; }
+void SetSelect(SelectStmt &s) { s.exec = SelectExec; }
 void SetPrint(PrintStmt &s) { s.exec = PrintExec; }
 
 void SetFor(ForStmt &s) {

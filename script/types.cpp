@@ -2,6 +2,7 @@
 // conversions a store or a call makes.
 #include "types.h"
 
+#include "array.h"
 #include "model.h"
 
 #include <vector>
@@ -55,8 +56,14 @@ bool ClassIs(const ClassInfo *c, const ClassInfo *target) {
     return false;
 }
 
+bool SameType(const TypeTag &a, const TypeTag &b) {
+    return a.base == b.base && a.cls == b.cls && a.unknown == b.unknown && a.array == b.array;
+}
+
 int Fit(const Value &v, const TypeTag &t) {
     Kind k = v.kind;
+    if (t.array || k == Kind::Array)
+        return t.array && k == Kind::Array && SameType(v.Items().element, t.Element()) ? 0 : -1;
     switch (t.base) {
         case Base::Integer: return k == Kind::Integer ? 0 : k == Kind::Color ? 1 : k == Kind::Double ? 2 : -1;
         case Base::Double:
@@ -93,6 +100,7 @@ Value ToScalar(const Value &v, Base b, Position at) {
 }
 
 Value DefaultOf(const TypeTag &t) {
+    if (t.array) return NewArray(t.Element(), 0, Position{});
     switch (t.base) {
         case Base::Integer: return Value::Integer(0);
         case Base::Double:

@@ -2,6 +2,7 @@
 // numbers as text.
 #include "value.h"
 
+#include "array.h"
 #include "host.h"
 
 #include <cmath>
@@ -10,10 +11,17 @@
 namespace zrk::script {
 
 void Value::Take() const {
-    if (Holds()) Host::Current().Lock(ref);
+    if (!Holds()) return;
+    if (kind == Kind::Array)
+        ++Items().refs;
+    else
+        Host::Current().Lock(ref);
 }
 
-void Value::Drop() const { Host::Current().Release(ref); }
+void Value::Drop() const {
+    if (kind != Kind::Array) return Host::Current().Release(ref);
+    if (--Items().refs == 0) delete &Items();  // and with it what its elements hold
+}
 
 // The record's buffer and length words, read as the plug-ins read them.
 const char *Value::Bytes() const {
@@ -38,6 +46,7 @@ const char *KindName(Kind k) {
         case Kind::Color: return "Color";
         case Kind::String: return "String";
         case Kind::Object: return "Object";
+        case Kind::Array: return "Array";
     }
     return "?";
 }

@@ -1,6 +1,6 @@
-// Script values: a small tagged union of numbers, Booleans, colours, host strings and host
-// objects. A String or Object value holds one host reference: copying takes another, assigning
-// drops the old one, destruction drops it.
+// Script values: a small tagged union of numbers, Booleans, colours, host strings, host objects
+// and arrays. A String or Object value holds one host reference, an Array one reference to the
+// elements it shares: copying takes another, assigning drops the old one, destruction drops it.
 #pragma once
 
 #include "lexer.h"
@@ -15,7 +15,9 @@ struct ClassInfo;
 
 namespace zrk::script {
 
-enum class Kind : uint8_t { Nil, Integer, Double, Boolean, Color, String, Object };
+enum class Kind : uint8_t { Nil, Integer, Double, Boolean, Color, String, Object, Array };
+
+struct ArrayData;
 
 class Value {
 public:
@@ -62,6 +64,19 @@ public:
         return r;
     }
 
+    // Takes over an array reference the caller owned.
+    static Value Array(ArrayData *owned) {
+        Value r;
+        r.kind = Kind::Array;
+        r.ref = owned;
+        return r;
+    }
+    // Back to Nil, dropping what it held.
+    void Reset() {
+        if (Holds()) Drop();
+        kind = Kind::Nil;
+    }
+
     bool IsNumber() const { return kind == Kind::Integer || kind == Kind::Double; }
     double Number() const { return kind == Kind::Double ? d : double(i); }
     void *Ptr() const { return kind == Kind::String || kind == Kind::Object ? ref : nullptr; }
@@ -70,13 +85,14 @@ public:
     size_t Length() const;
     uint32_t Encoding() const;
     std::string Text() const { return std::string(Bytes(), Length()); }
+    ArrayData &Items() const { return *static_cast<ArrayData *>(ref); }  // an Array's elements
 
     Kind kind = Kind::Nil;
     const ClassInfo *cls = nullptr;  // Object: its class, read once when the reference came
     union {
         int32_t i;  // Integer, Boolean (0 or 1), Color (0x00RRGGBB)
         double d;   // Double
-        void *ref;  // String (null for ""), Object (never null: Nil is its own kind)
+        void *ref;  // String (null for ""), Object (never null: Nil is its own kind), Array
     };
 
 private:
@@ -86,7 +102,7 @@ private:
         r.i = v;
         return r;
     }
-    bool Holds() const { return (kind == Kind::String || kind == Kind::Object) && ref; }
+    bool Holds() const { return kind >= Kind::String && ref; }
     void Take() const;
     void Drop() const;
     void Swap(Value &o) noexcept {

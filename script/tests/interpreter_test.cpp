@@ -1,106 +1,10 @@
 // The language, the conversions by declaration, the reference rules and the errors, each as a
 // script and the output or error it must give, run in this process against the probe plug-in
 // and the rectangle library.
-#include "interpreter.h"
-#include "testing.h"
-
-#include <algorithm>
-#include <sstream>
+#include "scripttest.h"
 
 namespace zrk::script {
 namespace {
-
-std::string Repeat(const std::string &s, int n) {
-    std::string r;
-    for (int i = 0; i < n; i++) r += s;
-    return r;
-}
-
-// The lines of a text in order (the host lists live references in no particular order).
-std::vector<std::string> SortedLines(const std::string &text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    std::sort(lines.begin(), lines.end());
-    return lines;
-}
-
-// A script, and what is left alive once it has run while its variables still hold their values.
-struct HeldCase {
-    const char *name, *script, *alive;
-};
-
-class ScriptTest : public PluginTest {
-public:
-    explicit ScriptTest(std::vector<std::string> more = {"ZRKRectPlugin"})
-        : PluginTest("ZRKScriptProbePlugin"), more_(std::move(more)) {}
-    void SetUp() override {
-        PluginTest::SetUp();
-        for (const std::string &library : more_)
-            ASSERT_NE(host().Load(TestPluginPath(library)), nullptr) << host().Error();
-        binding_ = std::make_unique<Binding>(host());
-        interpreter_ = std::make_unique<Interpreter>(*binding_, out_, "t");
-    }
-    void TearDown() override {
-        interpreter_.reset();
-        binding_.reset();
-        PluginTest::TearDown();
-    }
-    // Runs a script in a fresh interpreter: its output, then "error LINE:COLUMN: message" if it failed.
-    std::string Run(const std::string &source) {
-        std::ostringstream out;
-        std::string result;
-        {
-            Interpreter interpreter(*binding_, out, "t");
-            try {
-                interpreter.Run(source);
-            } catch (const ScriptError &e) {
-                out << "error " << e.at.line << ":" << e.at.column << ": " << e.message;
-            }
-        }
-        return out.str();
-    }
-    // Runs a script and keeps its variables alive until the next Keep or the end of the test.
-    void Keep(const std::string &source) {
-        interpreter_->Clear();
-        interpreter_->Run(source);
-    }
-    // Each script leaves alive what its row says, and nothing once its variables are dropped.
-    void ExpectHeld(std::initializer_list<HeldCase> rows) {
-        for (const HeldCase &row : rows) {
-            SCOPED_TRACE(row.name);
-            uint64_t mark = host().Mark();
-            out_.str("");
-            Keep(row.script);
-            EXPECT_EQ(SortedLines(row.alive), SortedLines(host().LiveSince(mark)));
-            interpreter_->Clear();
-            EXPECT_EQ("", host().LiveSince(mark));
-            EXPECT_TRUE(host().violations.empty()) << host().violations.front();
-        }
-    }
-
-    std::vector<std::string> more_;
-    std::ostringstream out_;
-    std::unique_ptr<Binding> binding_;
-    std::unique_ptr<Interpreter> interpreter_;
-};
-
-struct Case {
-    const char *name, *script, *expected;  // an expected text ending in "..." is a prefix
-};
-
-void ExpectCases(ScriptTest &t, std::string (ScriptTest::*run)(const std::string &), const Case *begin,
-                 const Case *end) {
-    for (const Case *c = begin; c != end; ++c) {
-        SCOPED_TRACE(c->name);
-        std::string got = (t.*run)(c->script), want = c->expected;
-        if (want.size() > 3 && want.compare(want.size() - 3, 3, "...") == 0)
-            EXPECT_EQ(want.substr(0, want.size() - 3), got.substr(0, want.size() - 3))
-                << "whole output: " << got;
-        else
-            EXPECT_EQ(want, got);
-    }
-}
 
 const Case kLanguage[] = {
     {"precedence", "Print 1 + 2 * 3\nPrint (1 + 2) * 3\nPrint -2 ^ 2\nPrint 2 * -3", "7\n9\n-4\n-6\n"},
@@ -333,7 +237,7 @@ const Case kErrors[] = {
     {"already declared", "Dim a As Integer\nDim A As String", "error 2:5: A is already declared"},
     {"a variable called as a method", "Dim a As Integer\nPrint a(1)",
      "error 2:7: a is a variable, not a method"},
-    {"unsupported statement", "Sub Foo()\nEnd Sub", "error 1:1: 'Sub' is not supported by this runner"},
+    {"unsupported statement", "Class Foo\nEnd Class", "error 1:1: 'Class' is not supported by this runner"},
     {"Step 0", "Dim i As Integer\nFor i = 1 To 2 Step 0\nNext",
      "error 2:21: a For loop with Step 0 never ends"},
     {"an error after output keeps the output", "Print 1\nPrint 1 \\ 0", "1\nerror 2:9: division by zero"},
