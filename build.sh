@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds every plug-in DLL and zrkhost into dist/, writes the reference, the guide's code blocks
-# from docs/examples/ and the release zip, then prints what each DLL registers.
+# and pictures from docs/examples/ and the release zip, then prints what each DLL registers.
 set -eu
 here="$(cd "$(dirname "$0")" && pwd)"
 build="${ZRK_BUILD_DIR:-$here/build}"
@@ -26,8 +26,9 @@ for dll in "$here"/dist/*.dll; do
 done
 page "$here/docs/reference/index.md" --index "$here"/dist/*.dll
 cp "$here"/docs/reference/*.md "$here/dist/reference/"
-# The guide's code blocks, from the example scripts the tests run.
+# The guide's code blocks, from the example scripts the tests run, and the pictures they save.
 "$here/scripts/sync-examples"
+"$here/scripts/example-pictures" "$build"
 # The release package, with the reference just written.
 cmake --build "$build" --target zrk_package
 version=$(head -n 1 "$here/VERSION")

@@ -3,10 +3,13 @@
 // the classes themselves are listed after it, spelt as declared.
 #include "builtins.h"
 
+#include "bitmapfile.h"
+#include "declaration.h"
 #include "host.h"
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace zrk::script {
 
@@ -81,7 +84,45 @@ Value ItemDirectory(HostCall &c) {
     DWORD a = AttributesOf(c);
     return Value::Boolean(a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY));
 }
-Value ItemChild(HostCall &c) { return c.binding.FolderItem(PathOf(c) + "\\" + c.Text(0).Text()); }
+std::string Inside(const std::string &folder, const std::string &name) {
+    bool separated = !folder.empty() && (folder.back() == '\\' || folder.back() == '/');
+    return folder + (separated ? "" : "\\") + name;
+}
+Value ItemChild(HostCall &c) { return c.binding.FolderItem(Inside(PathOf(c), c.Text(0).Text())); }
+
+// The names in a folder, in the order of their letters whatever their case (the order in which
+// Windows lists a folder of an NTFS volume), so that Item(i) names the same item on every system.
+std::vector<std::string> Listing(const std::string &folder) {
+    std::vector<std::pair<std::string, std::string>> found;  // lower case, as written
+    WIN32_FIND_DATAA data;
+    HANDLE h = FindFirstFileA(Inside(folder, "*").c_str(), &data);
+    if (h == INVALID_HANDLE_VALUE) return {};
+    do
+        if (std::strcmp(data.cFileName, ".") != 0 && std::strcmp(data.cFileName, "..") != 0)
+            found.emplace_back(LowerCase(data.cFileName), data.cFileName);
+    while (FindNextFileA(h, &data));
+    FindClose(h);
+    std::sort(found.begin(), found.end());
+    std::vector<std::string> names;
+    for (auto &f : found) names.push_back(f.second);
+    return names;
+}
+Value ItemCount(HostCall &c) { return Value::Integer(int32_t(Listing(PathOf(c)).size())); }
+// Item(i) counts from 1; Nil past the last.
+Value ItemItem(HostCall &c) {
+    int32_t i = c.Int(0);
+    std::vector<std::string> names = Listing(PathOf(c));
+    if (i < 1 || size_t(i) > names.size()) return Value();
+    return c.binding.FolderItem(Inside(PathOf(c), names[size_t(i) - 1]));
+}
+// The size of a file in bytes (a Double: files may pass 2 GiB); 0 for a folder or no file.
+Value ItemLength(HostCall &c) {
+    WIN32_FILE_ATTRIBUTE_DATA d;
+    if (!GetFileAttributesExA(PathOf(c).c_str(), GetFileExInfoStandard, &d) ||
+        (d.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+        return Value::Double(0);
+    return Value::Double(double(d.nFileSizeHigh) * 4294967296.0 + double(d.nFileSizeLow));
+}
 Value ItemParent(HostCall &c) {
     std::string p = PathOf(c);
     size_t slash = p.find_last_of("\\/");
@@ -102,6 +143,15 @@ Value ItemCreateAsFolder(HostCall &c) {
 
 // ---- Picture and Graphics ----
 
+// The picture an argument holds; an error for Nil and what is no picture.
+REALpicture PictureArg(HostCall &c, size_t i, const char *member) {
+    Host &host = c.binding.host();
+    if (c.Arg(i).kind == Kind::Nil) c.Fail(std::string(member) + ": the picture is Nil");
+    if (c.Arg(i).kind != Kind::Object || !host.PixelBits(static_cast<REALpicture>(c.Arg(i).ref)))
+        c.Fail(std::string(member) + ": expected a Picture");
+    return static_cast<REALpicture>(c.Arg(i).ref);
+}
+
 int PictureSide(Host &host, void *picture, bool height) {
     int w = 0, h = 0;
     host.PixelBits(static_cast<REALpicture>(picture), &w, &h);
@@ -120,15 +170,22 @@ Value GraphicsPixel(HostCall &c) {
 }
 Value GraphicsDrawPicture(HostCall &c) {
     Host &host = c.binding.host();
-    if (c.Arg(0).kind == Kind::Nil) c.Fail("Graphics.DrawPicture: the picture is Nil");
-    if (c.Arg(0).kind != Kind::Object || !host.PixelBits(static_cast<REALpicture>(c.Arg(0).ref)))
-        c.Fail("Graphics.DrawPicture: expected a Picture");
-    void *picture = c.Arg(0).ref;
+    REALpicture picture = PictureArg(c, 0, "Graphics.DrawPicture");
     int32_t x = c.Int(1), y = c.Int(2);  // read first: a bad one throws before the graphics is taken
-    REALgraphics source = host.GraphicsOf(static_cast<REALpicture>(picture));
+    REALgraphics source = host.GraphicsOf(picture);
     BitBlt(host.DCOf(static_cast<REALgraphics>(c.self)), x, y, PictureSide(host, picture, false),
            PictureSide(host, picture, true), host.DCOf(source), 0, 0, SRCCOPY);
     host.Release(source);
+    return Value();
+}
+
+// The picture as a .bmp file at the item's path, which it replaces.
+Value ItemSaveAsPicture(HostCall &c) {
+    int w = 0, h = 0;
+    const uint32_t *pixels = c.binding.host().PixelBits(PictureArg(c, 0, "FolderItem.SaveAsPicture"), &w, &h);
+    std::string path = PathOf(c), why;
+    if (!WriteBitmapFile(path, pixels, w, h, why))
+        c.Fail("FolderItem.SaveAsPicture: cannot write " + path + ": " + why);
     return Value();
 }
 
@@ -157,6 +214,10 @@ const HostMember kMembers[] = {
     {"FolderItem", "Parent", 0, ItemParent, nullptr, true},
     {"FolderItem", "Delete", 0, ItemDelete, nullptr, false},
     {"FolderItem", "CreateAsFolder", 0, ItemCreateAsFolder, nullptr, false},
+    {"FolderItem", "Count", 0, ItemCount, nullptr, true},
+    {"FolderItem", "Item", 1, ItemItem, nullptr, true},
+    {"FolderItem", "Length", 0, ItemLength, nullptr, true},
+    {"FolderItem", "SaveAsPicture", 1, ItemSaveAsPicture, nullptr, false},
     {"Picture", "Graphics", 0, PictureGraphics, nullptr, true},
     {"Picture", "Width", 0, PictureWidth, nullptr, true},
     {"Picture", "Height", 0, PictureHeight, nullptr, true},

@@ -1,4 +1,5 @@
-// Runs zrkhost (beside the test program) as a child process and collects what it wrote.
+// Runs zrkhost (beside the test program) as a child process in a folder of the test's, and collects
+// what it wrote.
 #pragma once
 
 #include "host.h"
@@ -50,7 +51,7 @@ inline Outcome RunZrkhost(const std::vector<std::string> &args, const std::strin
     Outcome o;
     std::vector<char> line(cmd.begin(), cmd.end());
     line.push_back(0);
-    if (CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi)) {
+    if (CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, folder.c_str(), &si, &pi)) {
         WaitForSingleObject(pi.hProcess, INFINITE);
         GetExitCodeProcess(pi.hProcess, &o.code);
         CloseHandle(pi.hThread);
