@@ -1,4 +1,4 @@
-// Times three loops written in the host's language, run by zrkhost.exe, against the same loops in
+// Times four loops written in the host's language, run by zrkhost.exe, against the same loops in
 // Lua 5.4 and, for the plug-in call, against the same calls made straight from the emulator. Each
 // script and each Lua chunk times its own loop and prints the microseconds; every figure is the
 // median of the rounds, and the rounds run in turn so that a busy spell of the machine falls on
@@ -33,6 +33,13 @@ const Loop kLoops[] = {
      "local n = 0 local t = os.clock() for i = 1, 1000000 do n = n + #tostring(i) end "
      "t = os.clock() - t print(n) print(t * 1e6)",
      "5888896"},
+    {"For i = 1 To 1000000: s = s + Twice(i) Mod 7, Twice a script Function",
+     "Function Twice(n As Integer) As Integer\n  Return n + n\nEnd Function\nDim s, i As Integer\n"
+     "Dim t As Double = Microseconds\nFor i = 1 To 1000000\ns = s + Twice(i) Mod 7\nNext\n"
+     "t = Microseconds - t\nPrint s\nPrint t",
+     "local function twice(n) return n + n end local s = 0 local t = os.clock() for i = 1, 1000000 do "
+     "s = s + twice(i) % 7 end t = os.clock() - t print(s) print(t * 1e6)",
+     "2999999"},
     {"300,000 r.WriteByte(i), preallocated",
      "Dim r As RamStreamZRK = CreateRamStreamZRK(300000)\nDim i As Integer\nDim t As Double = "
      "Microseconds\nFor i = 1 To 300000\nr.WriteByte(i)\nNext\nt = Microseconds - t\nPrint r.Length\nPrint t",
@@ -205,8 +212,12 @@ int main(int argc, char **argv) {
                     floor);
         for (size_t z = 0; z < o.zrkhosts.size(); z++) {
             double t = Median(times[l][1 + z]);
-            std::printf("  %-12s %10.0f us   ratio %6.2f   %s\n", "script", t, t / floor,
-                        o.zrkhosts[z].c_str());
+            if (t < 0)
+                std::printf("  %-12s %10s      could not run the loop   %s\n", "script", "-",
+                            o.zrkhosts[z].c_str());
+            else
+                std::printf("  %-12s %10.0f us   ratio %6.2f   %s\n", "script", t, t / floor,
+                            o.zrkhosts[z].c_str());
         }
     }
     return 0;
