@@ -25,6 +25,14 @@ inline std::string Quote(const std::string &a) {
     return q + "\"";
 }
 
+// A file of the source tree as Wine sees it (drive Z: is the root of the file system).
+inline std::string Source(const std::string &relative) {
+    std::string path = std::string("Z:") + ZRK_SOURCE_DIR + "/" + relative;
+    for (char &c : path)
+        if (c == '/') c = '\\';
+    return path;
+}
+
 inline std::string Slurp(const std::string &path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream s;

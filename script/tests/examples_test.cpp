@@ -8,13 +8,6 @@
 namespace zrk::script {
 namespace {
 
-// The source tree as Wine sees it (drive Z: is the root of the file system).
-std::string Source(const std::string &relative) {
-    std::string path = std::string("Z:") + ZRK_SOURCE_DIR + "/" + relative;
-    std::replace(path.begin(), path.end(), '/', '\\');
-    return path;
-}
-
 std::vector<std::string> Examples() {
     std::vector<std::string> names;
     WIN32_FIND_DATAA data;
@@ -38,9 +31,9 @@ TEST(GuideExamples, RunOnTheShippedLibraries) {
         std::string script = Source("docs/examples/" + name + ".rbs");
         std::ifstream expected(Source("docs/examples/" + name + ".out"), std::ios::binary);
         ASSERT_TRUE(expected.good()) << "no " << name << ".out beside the script";
-        // Unattended: message boxes answer Yes (6), dialogs answer the examples' own folder.
-        Outcome o = RunZrkhost({"run", "--press", "6", "--select", Source("docs/examples"), "--timeout", "30",
-                                script, ExeDir() + "..\\dist"},
+        // Unattended: message boxes answer Yes (6), dialogs answer the docs folder.
+        Outcome o = RunZrkhost({"run", "--press", "6", "--select", Source("docs"), "--timeout", "30", script,
+                                ExeDir() + "..\\dist"},
                                folder);
         EXPECT_EQ(0u, o.code) << o.err;
         EXPECT_EQ("", o.err);

@@ -1,6 +1,7 @@
 // The language of whole scripts: the script's own Subs and Functions, arrays, Select Case,
 // constants, object tests and casts, each as scripts and the output or error they must give, and
 // the references arrays and frames hold.
+#include "child.h"
 #include "scripttest.h"
 
 namespace zrk::script {
@@ -547,6 +548,40 @@ TEST_F(ScriptTest, RecursionIsBounded) {
             std::string tail = row.expected.substr(dots + 3);
             EXPECT_EQ(tail, got.substr(got.size() - std::min(got.size(), tail.size()))) << got;
         }
+    }
+}
+
+// The rows of the table under "### Not supported" in docs/scripting.md: what is written (code
+// spans, one a line) and the message.
+std::vector<std::pair<std::string, std::string>> UnsupportedRows() {
+    std::string doc = Slurp(Source("docs/scripting.md"));
+    std::vector<std::pair<std::string, std::string>> rows;
+    size_t at = doc.find("\n### Not supported\n");
+    if (at == std::string::npos) return rows;
+    std::istringstream lines(doc.substr(at));
+    for (std::string line; std::getline(lines, line);) {
+        if (line.compare(0, 3, "| `") != 0) continue;
+        size_t split = line.find("` | `");
+        std::string cell = line.substr(2, split - 1), written;  // `a`<br>`b`
+        for (size_t from = 0; from < cell.size();) {
+            size_t end = cell.find("<br>", from);
+            if (end == std::string::npos) end = cell.size();
+            written += (written.empty() ? "" : "\n") + cell.substr(from + 1, end - from - 2);
+            from = end + 4;
+        }
+        rows.emplace_back(written, line.substr(split + 5, line.rfind('`') - split - 5));
+    }
+    return rows;
+}
+
+TEST_F(ScriptTest, TheConstructsTheReferenceSaysAreNotSupported) {
+    std::vector<std::pair<std::string, std::string>> rows = UnsupportedRows();
+    ASSERT_FALSE(rows.empty()) << "no table under ### Not supported in docs/scripting.md";
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.first);
+        std::string got = Run(row.first + "\nPrint \"ran\"");
+        ASSERT_EQ(0u, got.find("error ")) << got;
+        EXPECT_EQ(": " + row.second, got.substr(got.find(':', got.find(':') + 1))) << got;
     }
 }
 
