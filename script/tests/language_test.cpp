@@ -336,6 +336,43 @@ TEST_F(ScriptTest, ALeakInAnArrayIsThePlugInsAndNoOther) {
     }
 }
 
+// A script error inside a method ends every call in progress, and each gives back what its frame
+// held at once: while the interpreter lives on, only what the main body's variables hold is alive.
+TEST_F(ScriptTest, AnErrorInsideMethodsDropsTheirFrames) {
+    struct Row {
+        const char *name, *script, *error, *alive;
+    } rows[] = {
+        {"a local object and an argument",
+         "Sub S(p As ProbeZRK)\n  Dim mine As ProbeZRK = MakeProbeZRK(2)\n  Print 1 \\ 0\nEnd Sub\nS "
+         "MakeProbeZRK(1)",
+         "division by zero", ""},
+        {"arrays and strings three calls deep",
+         "Sub Deep(n As Integer, a() As ProbeZRK, s As String)\n  Dim more(1) As ProbeZRK\n"
+         "  more(0) = MakeProbeZRK(n)\n  a.Append more(0)\n  If n = 3 Then Print a(9).Count\n"
+         "  Deep n + 1, a, s + s\nEnd Sub\nDim a() As ProbeZRK\nDeep 1, a, \"x\" + \"y\"",
+         "index 9 is out of bounds: a has indexes 0 to 2",
+         "object ProbeZRK with 1 reference(s)\nobject ProbeZRK with 1 reference(s)\n"
+         "object ProbeZRK with 1 reference(s)\n"},
+        {"a Select Case's value inside a method",
+         "Sub S()\n  Select Case MakeProbeZRK(1)\n  Case Is > 1\n  End Select\nEnd Sub\nS",
+         "type mismatch: cannot compare Object with Integer", ""},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        uint64_t mark = host().Mark();
+        std::string error;
+        try {
+            Keep(row.script);
+        } catch (const ScriptError &e) {
+            error = e.message;
+        }
+        EXPECT_EQ(row.error, error);
+        EXPECT_EQ(SortedLines(row.alive), SortedLines(host().LiveSince(mark)));
+        interpreter_->Clear();
+        EXPECT_EQ("", host().LiveSince(mark));
+    }
+}
+
 const Case kSelect[] = {
     {"the first Case that matches, and no other",
      "Dim i As Integer\nFor i = 1 To 6\n  Select Case i\n  Case 1\n    Print \"one\"\n  Case 2, 3\n"
