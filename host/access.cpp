@@ -3,6 +3,7 @@
 
 #include "recordstore.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace zrk {
@@ -175,6 +176,32 @@ std::string ExeDir() {
     std::string s(path, n);
     size_t slash = s.find_last_of("\\/");
     return slash == std::string::npos ? std::string() : s.substr(0, slash + 1);
+}
+
+bool IsFolder(const std::string &path) {
+    DWORD a = GetFileAttributesA(path.c_str());
+    return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+std::vector<std::string> DllsIn(std::string folder) {
+    if (!folder.empty() && folder.back() != '\\' && folder.back() != '/') folder += '\\';
+    std::vector<std::string> found;
+    WIN32_FIND_DATAA data;
+    HANDLE h = FindFirstFileA((folder + "*.dll").c_str(), &data);
+    if (h == INVALID_HANDLE_VALUE) return found;
+    do
+        if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) found.push_back(folder + data.cFileName);
+    while (FindNextFileA(h, &data));
+    FindClose(h);
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+// The release unpacks as zrkhost.exe beside a Plugins folder of the libraries; a build has them
+// beside it.
+std::string DefaultPluginFolder() {
+    std::string plugins = ExeDir() + "Plugins";
+    return IsFolder(plugins) ? plugins + "\\" : ExeDir();
 }
 
 std::string TestPluginPath(const std::string &library) { return ExeDir() + library + "_test.dll"; }

@@ -225,6 +225,12 @@ private:
 
 // Directory of the running executable, with a trailing backslash.
 std::string ExeDir();
+bool IsFolder(const std::string &path);
+// Every *.dll in `folder`, by name.
+std::vector<std::string> DllsIn(std::string folder);
+// Where zrkhost finds the plug-ins when none is named (with a trailing backslash): the Plugins
+// folder beside the executable when there is one, else the executable's own folder.
+std::string DefaultPluginFolder();
 // The test build of a plug-in (next to the test executable) and its shipped build (dist/).
 std::string TestPluginPath(
     const std::string &library);  // "ZRKRamStreamPlugin" -> ...\ZRKRamStreamPlugin_test.dll

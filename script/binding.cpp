@@ -167,6 +167,15 @@ std::vector<std::string> Binding::ClassNames() const {
     return names;
 }
 
+std::string Binding::Unknown(const std::string &what, const std::string &name,
+                             const std::vector<std::string> &names) const {
+    std::string text = script::Unknown(what, name, names);
+    if (!host_.Plugins().empty()) return text;
+    return text +
+           "; no plug-in is loaded: name the DLLs or their folder after the script, or keep them "
+           "in a Plugins folder beside zrkhost.exe";
+}
+
 std::vector<std::string> Binding::TypeNames() const {
     std::vector<std::string> names = ScalarTypeNames();
     for (const std::string &n : HostClassNames()) names.push_back(n);

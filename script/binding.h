@@ -73,7 +73,8 @@ public:
     Binding &operator=(const Binding &) = delete;
 
     Host &host() const { return host_; }
-    std::string selectPath;  // what SelectFolder and the other dialogs answer ("" the current folder)
+    std::string selectPath;     // what SelectFolder and the other dialogs answer ("" the current folder)
+    bool selectCancel = false;  // the dialogs answer Nil instead, as Cancel does
 
     // ---- Names, read while a script is resolved ----
     // The number of a lower-cased name; -1 for a name nothing registered.
@@ -85,6 +86,9 @@ public:
     std::vector<std::string> GlobalNames() const;
     std::vector<std::string> ClassNames() const;  // plug-in classes, as declared
     std::vector<std::string> TypeNames() const;   // every type of Dim, as declared
+    // "unknown WHAT NAME (nearest: ...)", and, in a host with no plug-in loaded, that none was.
+    std::string Unknown(const std::string &what, const std::string &name,
+                        const std::vector<std::string> &names) const;
 
     // ---- Classes, read while a script runs ----
     const MemberSet *Member(const ClassInfo *cls, int nameId) const;  // null when there is none

@@ -162,8 +162,9 @@ Value MsgBox(HostCall &c) {
 Value GetFolderItem(HostCall &c) {
     return c.binding.FolderItem(ToScalar(c.Arg(0), Base::String, c.at).Text());
 }
-// Dialogs never block here: they answer the folder the runner was given.
+// Dialogs never block here: they answer the folder the runner was given, or Cancel.
 Value SelectFolder(HostCall &c) {
+    if (c.binding.selectCancel) return Value();
     return c.binding.FolderItem(c.binding.selectPath.empty() ? std::string(".") : c.binding.selectPath);
 }
 Value NewMemoryBlock(HostCall &c) {

@@ -14,7 +14,7 @@ const Node *Resolver::Of(const Expr &e) {
         case Expr::Literal: return Literal(e);
         case Expr::New: {
             const ClassInfo *cls = b_.ClassNamed(e.name);
-            if (!cls) return MakeError(p_, e.at, script::Unknown("class", e.name, b_.ClassNames()));
+            if (!cls) return MakeError(p_, e.at, b_.Unknown("class", e.name, b_.ClassNames()));
             return NewOf(e.name, cls, e.args, e.at);
         }
         case Expr::Unary: return MakeUnary(p_, e.op, Of(*e.object), e.at);
@@ -48,7 +48,7 @@ const Node *Resolver::IsA(const Expr &e) {
     if (cls) return MakeIsA(p_, cls, v, e.at);
     std::vector<std::string> names = b_.ClassNames(), host = HostClassNames();
     names.insert(names.end(), host.begin(), host.end());
-    return MakeError(p_, e.at, script::Unknown("class", e.name, names), {v});
+    return MakeError(p_, e.at, b_.Unknown("class", e.name, names), {v});
 }
 
 // New Class(args): a host class through the function that makes one, a plug-in class through
@@ -119,7 +119,7 @@ const Node *Resolver::UnknownName(const std::string &name, Position at, std::vec
     std::vector<std::string> names = VisibleNames();
     for (auto &more : {BuiltinNames(), b_.GlobalNames()}) names.insert(names.end(), more.begin(), more.end());
     for (const auto &m : p_.methods) names.push_back(m->name);
-    return MakeError(p_, at, script::Unknown("name", name, names), std::move(args));
+    return MakeError(p_, at, b_.Unknown("name", name, names), std::move(args));
 }
 
 const Node *Resolver::BuiltinCall(const Builtin &builtin, const std::string &name, CallArgs a, Position at,

@@ -74,7 +74,7 @@ Body Resolver::BodyOf(const Block &block, const std::vector<Var> *given) {
 
 TypeTag Resolver::TypeOf(const std::string &name, bool array, Position at) const {
     TypeTag t;
-    if (!b_.TypeNamed(name, t)) throw ScriptError{at, script::Unknown("type", name, b_.TypeNames())};
+    if (!b_.TypeNamed(name, t)) throw ScriptError{at, b_.Unknown("type", name, b_.TypeNames())};
     t.array = array;
     return t;
 }
@@ -194,7 +194,7 @@ const Statement *Resolver::Dim(const Stmt &s) {
     for (const DimGroup &g : s.dims) {
         TypeTag type;
         if (!b_.TypeNamed(g.type, type)) {
-            d->ops.push_back(Failure(s.at, script::Unknown("type", g.type, b_.TypeNames())));
+            d->ops.push_back(Failure(s.at, b_.Unknown("type", g.type, b_.TypeNames())));
             break;
         }
         for (const DimName &n : g.names) d->ops.push_back(DimNamed(g, type, n));

@@ -47,7 +47,7 @@ Resolver::LoopVar Resolver::LoopVariable(const Stmt &s) {
     if (!s.type.empty()) {
         if (DeclaredHere(name)) l.failure = name + " is already declared";
         if (l.failure.empty() && !b_.TypeNamed(s.type, l.type))
-            l.failure = script::Unknown("type", s.type, b_.TypeNames());
+            l.failure = b_.Unknown("type", s.type, b_.TypeNames());
         if (!l.failure.empty()) return l;
         scopes_.emplace_back();
         l.slot = Declare(name, l.type);

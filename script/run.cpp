@@ -22,25 +22,6 @@ namespace zrk::script {
 
 namespace {
 
-bool IsFolder(const std::string &path) {
-    DWORD a = GetFileAttributesA(path.c_str());
-    return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
-}
-
-std::vector<std::string> DllsIn(std::string folder) {
-    if (!folder.empty() && folder.back() != '\\' && folder.back() != '/') folder += '\\';
-    std::vector<std::string> found;
-    WIN32_FIND_DATAA data;
-    HANDLE h = FindFirstFileA((folder + "*.dll").c_str(), &data);
-    if (h == INVALID_HANDLE_VALUE) return found;
-    do
-        if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) found.push_back(folder + data.cFileName);
-    while (FindNextFileA(h, &data));
-    FindClose(h);
-    std::sort(found.begin(), found.end());
-    return found;
-}
-
 std::string SystemText(DWORD error) {
     char text[512] = "";
     DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0,
@@ -127,10 +108,11 @@ std::string Stopped(Progress &progress, const std::string &file, double seconds)
     return text;
 }
 
-// Every DLL named, and every DLL in each folder named; none named: those beside zrkhost. A DLL
-// whose registration the host refused is not run half registered.
+// Every DLL named, and every DLL in each folder named; none named: those of the Plugins folder
+// beside zrkhost, else those beside it. A DLL whose registration the host refused is not run half
+// registered.
 bool LoadPlugins(Host &host, std::vector<std::string> named) {
-    if (named.empty()) named.push_back(ExeDir());
+    if (named.empty()) named.push_back(DefaultPluginFolder());
     for (const std::string &p : named)
         for (const std::string &dll : IsFolder(p) ? DllsIn(p) : std::vector<std::string>{p}) {
             FaultPhase phase("loading " + dll);
@@ -153,6 +135,7 @@ int Execute(Host &host, const RunOptions &o, const std::string &file, const std:
             Progress &progress) {
     Binding binding(host);
     binding.selectPath = o.select;
+    binding.selectCancel = o.cancel;
     Interpreter interpreter(binding, std::cout, file);
     int code = 0;
     progress.Set(&interpreter);

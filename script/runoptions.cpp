@@ -12,12 +12,17 @@ int Usage(const char *why) {
     std::fprintf(
         stderr,
         "zrkhost run: %s\n"
-        "usage: zrkhost run [--select PATH] [--press N] [--timeout S] SCRIPT [PLUGIN.dll | FOLDER]...\n"
+        "usage: zrkhost run [--select PATH | --select-cancel] [--press N] [--timeout S] SCRIPT\n"
+        "                   [PLUGIN.dll | FOLDER]...\n"
         "       zrkhost run [options] -e CODE [PLUGIN.dll | FOLDER]...\n"
-        "  --select PATH  what SelectFolder and the file dialogs answer (default: the current folder)\n"
-        "  --press N      every system message box a plug-in shows returns button N at once\n"
-        "  --timeout S    seconds the whole run may take (default 60); the other commands' --timeout\n"
-        "                 bounds loading and registration alone (default 30)\n",
+        "  --select PATH    what SelectFolder and the file dialogs answer (default: the current folder)\n"
+        "  --select-cancel  the dialogs answer Nil, as when Cancel is pressed\n"
+        "  --press N        every system message box a plug-in shows returns button N at once: 1 OK,\n"
+        "                   2 Cancel, 3 Abort, 4 Retry, 5 Ignore, 6 Yes, 7 No\n"
+        "  --timeout S      seconds the whole run may take (default 60); the other commands' --timeout\n"
+        "                   bounds loading and registration alone (default 30)\n"
+        "With no PLUGIN.dll or FOLDER: the DLLs of the Plugins folder beside zrkhost.exe, else those\n"
+        "beside it.\n",
         why);
     return 2;
 }
@@ -40,8 +45,14 @@ int ParseRunOptions(int argc, char **argv, RunOptions &o) {
             o.code = argv[++i];
         } else if (a == "--select" && more) {
             o.select = argv[++i];
+            o.selected = true;
+        } else if (a == "--select-cancel") {
+            o.cancel = true;
         } else if (a == "--press" && more) {
-            if (!Number(argv[++i], n) || n < 0 || n != int(n)) return Usage("--press takes a button number");
+            if (!Number(argv[++i], n) || n < 1 || n > 7 || n != int(n))
+                return Usage(
+                    ("--press takes a button number from 1 to 7, not \"" + std::string(argv[i]) + "\"")
+                        .c_str());
             o.press = int(n);
         } else if (a == "--timeout" && more) {
             if (!Number(argv[++i], n) || !(n > 0))
@@ -56,6 +67,7 @@ int ParseRunOptions(int argc, char **argv, RunOptions &o) {
         }
     }
     if (!o.inline_ && o.script.empty()) return Usage("no script given");
+    if (o.selected && o.cancel) return Usage("--select and --select-cancel cannot be combined");
     return 0;
 }
 

@@ -9,6 +9,7 @@ namespace zrk::script {
 struct RunOptions {
     std::string script, code, select, file;
     bool inline_ = false;
+    bool selected = false, cancel = false;  // --select given; --select-cancel: the dialogs answer Nil
     int press = -1;
     double timeout = 60;
     std::vector<std::string> plugins;

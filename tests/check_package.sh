@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The release zip holds the shipped DLLs in Plugins/ (the very files the tests load), zrkhost.exe,
 # the licence, the change log, the guide with its example scripts, the runner's page and the
-# reference, and nothing else; every program in it
-# carries the version resource of this version.
+# reference, and nothing else; every program in it carries the version resource of this version,
+# and the zrkhost.exe in it runs a script on the DLLs beside it in Plugins/.
 # check_package.sh ZIP BUILD_DIR SOURCE_DIR
 set -u
 zip="$1"; build="$2"; source="$3"
@@ -41,5 +41,10 @@ for f in "$root"/Plugins/*.dll "$root/zrkhost.exe"; do
     done
     grep -qE "^FileDescription: $base: .+" <<<"$shown" || fail "$file: its description does not name it:"$'\n'"$shown"
 done
+# Unpacked and run where it lies, with no DLL named, zrkhost run finds the libraries in Plugins/.
+code='Print MakeIntegerRectZRK(10,20,30,40).Right'
+shown=$(cd "$root" && "$source/scripts/wine-run" "$build" ./zrkhost.exe run -e "$code" 2>&1 | tr -d '\r')
+[ "$shown" = "40" ] || fail "zrkhost.exe run -e '$code' in the unpacked package printed:"$'\n'"$shown"
+
 [ $status -eq 0 ] && echo "ok $name.zip"
 exit $status

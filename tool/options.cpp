@@ -10,10 +10,11 @@ namespace {
 const char kUsageText[] =
     "usage: zrkhost [--json | --summary | --markdown [--notes FILE] | --check] [--host-version V] [--timeout "
     "S] PLUGIN.dll\n"
-    "       zrkhost --index [--host-version V] [--timeout S] PLUGIN.dll...\n"
+    "       zrkhost --index [--host-version V] [--timeout S] [PLUGIN.dll...]\n"
     "       zrkhost --diff [--host-version V] [--timeout S] OLD.dll|OLD.md NEW.dll|NEW.md\n"
     "       zrkhost --version [PLUGIN.dll]\n"
-    "       zrkhost run [--select PATH] [--press N] [--timeout S] SCRIPT | -e CODE [PLUGIN.dll | FOLDER]...\n"
+    "       zrkhost run [--select PATH | --select-cancel] [--press N] [--timeout S] SCRIPT | -e CODE\n"
+    "                   [PLUGIN.dll | FOLDER]...\n"
     "       zrkhost --help\n";
 
 const char kHelpText[] =
@@ -28,7 +29,9 @@ const char kHelpText[] =
     "  --notes FILE      with --markdown: a note per member from FILE (\"Member: note\" or\n"
     "                    \"Member [fixed]: note\" a line); exit 1 when a note names nothing registered\n"
     "  --index           one page listing every class, global and added method of the DLLs with its\n"
-    "                    library; all are loaded into one host, so a name two of them register fails\n"
+    "                    library; all are loaded into one host, so a name two of them register fails.\n"
+    "                    With none named (here and in run): the DLLs of the Plugins folder beside\n"
+    "                    zrkhost.exe, as the release unpacks, else the DLLs beside zrkhost.exe\n"
     "  --check           every declaration read with the shared reader; names registered twice (same\n"
     "                    name and parameter types); whatever the host refused. Exit 1 on a finding\n"
     "  --diff OLD NEW    declarations added (+), removed (-) and changed (~). Exit 1 when one was\n"
@@ -85,8 +88,6 @@ void CheckFileCount(Options &o) {
         o.error = "--version takes at most one plug-in (the host version is --host-version V)";
     else if (o.mode == "help" && n)
         o.error = "--help takes no plug-in";
-    else if (o.mode == "index" && !n)
-        o.error = "no plug-in given";
     else if (o.mode != "diff" && o.mode != "version" && o.mode != "help" && o.mode != "index" && n != 1)
         o.error = n ? "one plug-in at a time" : "no plug-in given";
     else if (!o.notes.empty() && o.mode != "markdown")

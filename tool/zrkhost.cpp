@@ -75,11 +75,19 @@ int Show(const Options &o) {
     return Print(Report(o, *p, notes), 0);
 }
 
-// All in one host, as the host loads them: a name that two of them register is refused.
+// All in one host, as the host loads them: a name that two of them register is refused. None
+// named: those zrkhost run would load.
 int ShowIndex(const Options &o) {
+    std::vector<std::string> files = o.files;
+    if (files.empty()) files = zrk::DllsIn(zrk::DefaultPluginFolder());
+    if (files.empty()) {
+        std::fprintf(stderr, "zrkhost: no plug-in named, and no DLL in %s\n",
+                     zrk::DefaultPluginFolder().c_str());
+        return kFinding;
+    }
     zrk::Host host(o.hostVersion);
     std::vector<std::pair<std::string, const zrk::Plugin *>> libraries;
-    for (const std::string &file : o.files) {
+    for (const std::string &file : files) {
         zrk::Plugin *p = zrk::LoadWithin(host, file, o.timeout);
         if (!p || Malformed(*p)) return kFinding;
         libraries.push_back({zrk::LibraryName(p->path), p});

@@ -40,8 +40,10 @@ inline std::string Slurp(const std::string &path) {
     return s.str();
 }
 
-inline Outcome RunZrkhost(const std::vector<std::string> &args, const std::string &folder) {
-    std::string cmd = Quote(ExeDir() + "zrkhost.exe");
+// `program` "": the zrkhost.exe beside the test program.
+inline Outcome RunZrkhost(const std::vector<std::string> &args, const std::string &folder,
+                          const std::string &program = "") {
+    std::string cmd = Quote(program.empty() ? ExeDir() + "zrkhost.exe" : program);
     for (const std::string &a : args) cmd += " " + Quote(a);
     std::string outPath = folder + "\\stdout.txt", errPath = folder + "\\stderr.txt";
     SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};

@@ -37,6 +37,13 @@ bool Sparse(const std::string &path, const std::string &text, uint64_t size) {
     return ok;
 }
 
+// What each of the three dialogs answered: "cancelled" for Nil, else the folder's name.
+const char kCancelled[] =
+    "Dim f() As FolderItem\nf.Append SelectFolder\nf.Append GetOpenFolderItem(\"\")\n"
+    "f.Append GetSaveFolderItem(\"\", \"x\")\nDim i As Integer\nFor i = 0 To UBound(f)\n"
+    "If f(i) = Nil Then\nPrint \"cancelled\"\nElse\nPrint f(i).Name\nEnd If\nNext";
+const std::string kPressRange = "--press takes a button number from 1 to 7, not ";
+
 TEST(RunCommand, ExitCodesAndMessages) {
     zrk::TempFolder temp("script-command");
     ASSERT_TRUE(temp.made());
@@ -159,6 +166,26 @@ TEST(RunCommand, ExitCodesAndMessages) {
          0,
          "C:\\windows\n",
          ""},
+        {"--select-cancel: every dialog answers Nil",
+         {"run", "--select-cancel", "-e", kCancelled, Probe()},
+         0,
+         "cancelled\ncancelled\ncancelled\n",
+         ""},
+        {"without --select-cancel the same script has a folder",
+         {"run", "--select", "C:\\windows", "-e", kCancelled, Probe()},
+         0,
+         "windows\nwindows\nwindows\n",
+         ""},
+        {"--select and --select-cancel",
+         {"run", "--select", "C:\\windows", "--select-cancel", "-e", "Print 1", Probe()},
+         2,
+         "",
+         "--select and --select-cancel cannot be combined"},
+        {"--press 0", {"run", "--press", "0", "-e", "Print 1", Probe()}, 2, "", kPressRange + "\"0\""},
+        {"--press 8", {"run", "--press", "8", "-e", "Print 1", Probe()}, 2, "", kPressRange + "\"8\""},
+        {"--press 9", {"run", "--press", "9", "-e", "Print 1", Probe()}, 2, "", kPressRange + "\"9\""},
+        {"--press 6.5", {"run", "--press", "6.5", "-e", "Print 1", Probe()}, 2, "", kPressRange + "\"6.5\""},
+        {"--press Yes", {"run", "--press", "Yes", "-e", "Print 1", Probe()}, 2, "", kPressRange + "\"Yes\""},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
@@ -188,6 +215,98 @@ TEST(RunCommand, PressAnswersMessageBoxes) {
             RunZrkhost({"run", "--press", button, "-e", script, ShippedPluginPath("ZRKMenuPlugin")}, folder);
         EXPECT_EQ(0u, o.code) << o.err;
         EXPECT_EQ(std::string(button) + "\n0\n", o.out);
+    }
+}
+
+// zrkhost.exe copied into `folder`, with the shipped libraries named in a Plugins folder and beside it.
+bool LayOut(const zrk::TempFolder &folder, bool pluginsFolder, const std::vector<const char *> &plugins,
+            const std::vector<const char *> &beside) {
+    bool ok = CopyFileA((ExeDir() + "zrkhost.exe").c_str(), folder.Path("zrkhost.exe").c_str(), FALSE);
+    if (pluginsFolder) ok = ok && CreateDirectoryA(folder.Path("Plugins").c_str(), nullptr);
+    for (const char *dll : plugins)
+        ok = ok && CopyFileA(ShippedPluginPath(dll).c_str(),
+                             folder.Path(std::string("Plugins\\") + dll + ".dll").c_str(), FALSE);
+    for (const char *dll : beside)
+        ok = ok &&
+             CopyFileA(ShippedPluginPath(dll).c_str(), folder.Path(std::string(dll) + ".dll").c_str(), FALSE);
+    return ok;
+}
+
+// zrkhost.exe copied into a folder laid out as the release unpacks (a Plugins folder beside it)
+// or as a build leaves it (the DLLs beside it): with no DLL named, run and --index take the Plugins
+// folder when there is one, else the DLLs beside the program.
+TEST(RunCommand, NoDllNamedTakesTheReleaseLayout) {
+    zrk::TempFolder temp("script-layout");
+    ASSERT_TRUE(temp.made());
+    const char *rect = "Print MakeIntegerRectZRK(10, 20, 30, 40).Right";
+    std::string none = "; no plug-in is loaded: name the DLLs or their folder after the script";
+    struct Row {
+        const char *name;
+        std::vector<const char *> plugins, beside;  // shipped libraries in Plugins\, beside zrkhost.exe
+        bool pluginsFolder;
+        std::vector<std::string> args;
+        DWORD code;
+        std::string out, errHas;
+    } rows[] = {
+        {"Plugins beside zrkhost", {"ZRKRectPlugin"}, {}, true, {"run", "-e", rect}, 0, "40\n", ""},
+        {"DLLs beside zrkhost", {}, {"ZRKRectPlugin"}, false, {"run", "-e", rect}, 0, "40\n", ""},
+        {"Plugins first: the DLLs beside are not loaded",
+         {"ZRKMenuPlugin"},
+         {"ZRKRectPlugin"},
+         true,
+         {"run", "-e", rect},
+         1,
+         "",
+         "-e:1:7: unknown name MakeIntegerRectZRK"},
+        {"an empty Plugins folder: nothing loaded, and the error says so",
+         {},
+         {"ZRKRectPlugin"},
+         true,
+         {"run", "-e", rect},
+         1,
+         "",
+         "-e:1:7: unknown name MakeIntegerRectZRK" + none},
+        {"no DLL at all: an unknown type says so too",
+         {},
+         {},
+         false,
+         {"run", "-e", "Dim r As New IntegerRectZRK"},
+         1,
+         "",
+         "-e:1:1: unknown type IntegerRectZRK" + none},
+        {"a DLL named is loaded instead",
+         {"ZRKMenuPlugin"},
+         {},
+         true,
+         {"run", "-e", rect, ShippedPluginPath("ZRKRectPlugin")},
+         0,
+         "40\n",
+         ""},
+        {"--index takes the Plugins folder",
+         {"ZRKRectPlugin"},
+         {"ZRKMenuPlugin"},
+         true,
+         {"--index"},
+         0,
+         "| `MakeIntegerRectZRK` | global method | [ZRKRectPlugin](ZRKRectPlugin.md#global-methods) |\n",
+         ""},
+        {"--index with no DLL anywhere", {}, {}, true, {"--index"}, 1, "", "no plug-in named, and no DLL in"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        zrk::TempFolder release("script-layout-release");
+        ASSERT_TRUE(release.made());
+        ASSERT_TRUE(LayOut(release, row.pluginsFolder, row.plugins, row.beside));
+        Outcome o = RunZrkhost(row.args, temp.path(), release.Path("zrkhost.exe"));
+        EXPECT_EQ(row.code, o.code) << o.err;
+        if (row.code == 0) {
+            EXPECT_NE(std::string::npos, o.out.find(row.out)) << o.out;
+            EXPECT_EQ("", o.err);
+        } else {
+            EXPECT_NE(std::string::npos, o.err.find(row.errHas)) << o.err;
+            // The words about no plug-in come exactly when none was loaded.
+            EXPECT_EQ(row.errHas.find(none) != std::string::npos, o.err.find(none) != std::string::npos);
+        }
     }
 }
 

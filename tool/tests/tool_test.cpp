@@ -286,7 +286,9 @@ TEST(ZrkHostTool, HostileRecordsAreFindings) {
          "True\n"},
         {"byref String slot holding an object",
          "run -e \"Dim s As String = \\\"a\\\"\nObjectInSlotZRK s\nPrint Len(s)\" " + dll("ZRKHostilePlugin"),
-         4, "-e: host rule broken: ObjectInSlotZRK(byref s as String): a byref argument is an object, not a string\n",
+         4,
+         "-e: host rule broken: ObjectInSlotZRK(byref s as String): a byref argument is an object, not a "
+         "string\n",
          "0\n"},
         // The host keeps what it wrote into a record; the plug-in's copy is the plug-in's.
         {"data offset changed after registration",
@@ -567,7 +569,6 @@ TEST_F(ToolFiles, MarkdownTakesNotesAndIndexTakesSeveralPlugins) {
         {"--markdown --notes", 2, "", "--notes needs a value"},
         {"--index " + dll, 0,
          "| `SampleZRK` | class | [ZRKSamplePlugin_test](ZRKSamplePlugin_test.md#samplezrk) |\n", ""},
-        {"--index", 2, "", "no plug-in given"},
         // All are loaded into one host: a name two of them register is refused.
         {"--index " + dll + " " + dll, 1, "", "SampleZRK registered twice"},
         {"--index " + dll + " " + Quoted(dir_ + "missing.dll"), 1, "", "missing.dll"},
