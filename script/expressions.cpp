@@ -148,7 +148,7 @@ Value Logical(const BinaryNode &b, const Value &l, const Value &r) {
 Value Identity(const BinaryNode &b, const Value &l, const Value &r) {
     for (const Value *v : {&l, &r})
         if (v->kind != Kind::Object && v->kind != Kind::Nil)
-            Fail(b.at, std::string("Is compares objects, not a ") + KindName(v->kind));
+            Fail(b.at, std::string("Is compares objects, got ") + KindName(v->kind));
     return Value::Boolean(l.Ptr() == r.Ptr());
 }
 

@@ -516,7 +516,7 @@ const Case kObjectTestErrors[] = {
      "error 2:33: cannot cast MemoryBlock to StringMemoryBlockZRK"},
     {"a cast of a number", "Print IntegerRectZRK(3) = Nil",
      "error 1:7: cannot cast Integer to IntegerRectZRK"},
-    {"Is of numbers", "Print 1 Is 1", "error 1:9: Is compares objects, not a Integer"},
+    {"Is of numbers", "Print 1 Is 1", "error 1:9: Is compares objects, got Integer"},
     {"IsA of a number", "Print 1 IsA Object", "error 1:9: IsA needs an object, got Integer"},
     {"IsA of an unknown class", "Dim o As Object\nPrint o IsA IntegerRectZRX",
      "error 2:9: unknown class IntegerRectZRX (nearest: IntegerRectZRK)"},
