@@ -2,6 +2,7 @@
 // what it wrote.
 #pragma once
 
+#include "commandline.h"
 #include "host.h"
 #include "testing.h"
 
@@ -18,12 +19,6 @@ struct Outcome {
     DWORD code = 0;
     std::string out, err;
 };
-
-inline std::string Quote(const std::string &a) {
-    std::string q = "\"";
-    for (char c : a) q += c == '"' ? std::string("\\\"") : std::string(1, c);
-    return q + "\"";
-}
 
 // A file of the source tree as Wine sees it (drive Z: is the root of the file system).
 inline std::string Source(const std::string &relative) {
@@ -43,8 +38,8 @@ inline std::string Slurp(const std::string &path) {
 // `program` "": the zrkhost.exe beside the test program.
 inline Outcome RunZrkhost(const std::vector<std::string> &args, const std::string &folder,
                           const std::string &program = "") {
-    std::string cmd = Quote(program.empty() ? ExeDir() + "zrkhost.exe" : program);
-    for (const std::string &a : args) cmd += " " + Quote(a);
+    std::string cmd = QuotedArgument(program.empty() ? ExeDir() + "zrkhost.exe" : program);
+    for (const std::string &a : args) cmd += " " + QuotedArgument(a);
     std::string outPath = folder + "\\stdout.txt", errPath = folder + "\\stderr.txt";
     SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
     HANDLE out =
