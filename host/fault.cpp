@@ -27,6 +27,45 @@ std::string DescribeCodeAddress(const void *address) {
     return text;
 }
 
+namespace {
+
+const char *ExceptionName(DWORD code) {
+    switch (code) {
+        case EXCEPTION_ACCESS_VIOLATION: return "access violation";
+        case EXCEPTION_STACK_OVERFLOW: return "stack overflow";
+        case EXCEPTION_INT_DIVIDE_BY_ZERO: return "integer division by zero";
+        case EXCEPTION_INT_OVERFLOW: return "integer overflow";
+        case EXCEPTION_ILLEGAL_INSTRUCTION: return "illegal instruction";
+        case EXCEPTION_PRIV_INSTRUCTION: return "privileged instruction";
+        case EXCEPTION_ARRAY_BOUNDS_EXCEEDED: return "array bounds exceeded";
+        case EXCEPTION_DATATYPE_MISALIGNMENT: return "misaligned data";
+        case EXCEPTION_IN_PAGE_ERROR: return "page not readable";
+        case EXCEPTION_BREAKPOINT: return "breakpoint";
+        default: return nullptr;
+    }
+}
+
+}  // namespace
+
+std::string DescribeException(const EXCEPTION_RECORD &r) {
+    char text[96];
+    std::snprintf(text, sizeof text, "exception 0x%08lx", (unsigned long)r.ExceptionCode);
+    std::string out = text;
+    if (const char *name = ExceptionName(r.ExceptionCode)) out += std::string(" (") + name;
+    bool access = r.ExceptionCode == EXCEPTION_ACCESS_VIOLATION && r.NumberParameters >= 2;
+    if (access) {
+        ULONG_PTR how = r.ExceptionInformation[0];
+        std::snprintf(text, sizeof text, " %s 0x%08lx",
+                      how == 0   ? "reading"
+                      : how == 1 ? "writing"
+                                 : "executing",
+                      (unsigned long)r.ExceptionInformation[1]);
+        out += text;
+    }
+    if (ExceptionName(r.ExceptionCode)) out += ")";
+    return out + " at " + DescribeCodeAddress(r.ExceptionAddress);
+}
+
 FaultPhase::FaultPhase(const std::string &what) : previous_(gPhase) { gPhase = what; }
 FaultPhase::~FaultPhase() { gPhase = previous_; }
 const std::string &CurrentFaultPhase() { return gPhase; }

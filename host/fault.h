@@ -10,6 +10,10 @@ namespace zrk {
 // "ZRKMainPlugin.dll+0x14b8" for an address inside a loaded module, the bare address otherwise.
 std::string DescribeCodeAddress(const void *address);
 
+// "exception 0xc0000005 (access violation reading 0x00000010) at ZRKMainPlugin.dll+0x14b8": the
+// code, its name where it is a common one, and the place.
+std::string DescribeException(const EXCEPTION_RECORD &r);
+
 // What the process was doing, named in the fault message ("REALPluginMain", a registration call,
 // a script's call). The previous phase comes back on destruction.
 class FaultPhase {

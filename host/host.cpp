@@ -55,7 +55,14 @@ bool Host::ShouldFail(const char *entry) {
 
 void Host::FailCall(const std::string &entry, int nth) { faults_[entry] = nth < 1 ? 1 : nth; }
 
+int Host::CallsBeforeFault(const std::string &entry) const {
+    auto it = faults_.find(entry);
+    return it == faults_.end() ? 0 : it->second;
+}
+
 void Host::SetGuarded(bool on) { records_->heap.SetGuarded(on); }
+
+std::string Host::GuardHit(const void *address) const { return records_->GuardHit(address); }
 
 int Host::RefOffset() const {
     if (!(version_ >= 5.0)) return 0;  // also when the version is not a number

@@ -164,9 +164,14 @@ public:
     // ---- Fault injection: the nth later call (1 = next) of an allocating entry fails ----
     void FailCall(const std::string &entry, int nth = 1);
     void ClearFaults() { faults_.clear(); }
+    // The calls of `entry` left until the one that fails (1: the next); 0 when none is set to.
+    int CallsBeforeFault(const std::string &entry) const;
     // Guarded mode: every string buffer and memory block data handed out afterwards ends flush
     // against a no-access page.
     void SetGuarded(bool on);
+    // What the guard page at `address` follows ("3 bytes past the end of the data of a memory
+    // block of 16 bytes"); "" when `address` is not on a guard page.
+    std::string GuardHit(const void *address) const;
 
     // Violations noticed while the plug-ins called in (bad references, forbidden entries).
     std::vector<std::string> violations;

@@ -105,6 +105,18 @@ void DataHeap::Free(void *p) {
     guardedBlocks_.erase(it);
 }
 
+bool DataHeap::GuardedBefore(const void *address, const void *&data, size_t &size) const {
+    uintptr_t a = uintptr_t(address);
+    for (auto &b : guardedBlocks_) {
+        uintptr_t guard = uintptr_t(b.second.first) + b.second.second - kPage;
+        if (a < guard || a - guard >= kPage) continue;
+        data = b.first;
+        size = guard - uintptr_t(b.first);
+        return true;
+    }
+    return false;
+}
+
 // ---- The table of live records ----
 
 size_t AddressTable::Home(const void *address) const {
@@ -232,6 +244,27 @@ std::string RecordStore::LiveSince(uint64_t mark) const {
             out << r->cls->name;
         out << " with " << r->references << " reference(s)\n";
     }
+    return out.str();
+}
+
+std::string RecordStore::GuardHit(const void *address) const {
+    const void *data = nullptr;
+    size_t size = 0;
+    if (!heap.GuardedBefore(address, data, size)) return "";
+    const Record *owner = nullptr;
+    live_.ForEach([&](const Record *r) {
+        if (r->data == data) owner = r;
+    });
+    std::ostringstream out;
+    out << uintptr_t(address) - (uintptr_t(data) + size) << " bytes past the end of ";
+    if (!owner)
+        out << "a buffer of " << size << " bytes the host no longer holds";
+    else if (owner->kind == RefKind::String)
+        out << "the buffer of string \""
+            << Host::Text(reinterpret_cast<REALstring>(owner->address)).substr(0, 40) << "\" (" << size
+            << " bytes: its length, text and closing zero)";
+    else
+        out << "the data of a memory block of " << size << " bytes";
     return out.str();
 }
 

@@ -79,6 +79,9 @@ public:
     void SetGuarded(bool on) { guarded_ = on; }
     void *Alloc(size_t size);  // zero-filled; nullptr when memory runs out
     void Free(void *p);
+    // The guarded buffer whose no-access page holds `address` (its start and size); false when no
+    // guard page holds it.
+    bool GuardedBefore(const void *address, const void *&data, size_t &size) const;
 
 private:
     void *AllocGuarded(size_t size);
@@ -133,6 +136,9 @@ public:
     size_t Count() const { return live_.Count(); }
     // The records made after `mark`, one line each; "" when none.
     std::string LiveSince(uint64_t mark) const;
+    // What the no-access page at `address` guards, as "N bytes past the end of ..."; "" when it
+    // is not a guard page of a live record's buffer.
+    std::string GuardHit(const void *address) const;
     // Objects of the classes of `plugin`.
     std::vector<const Record *> ObjectsOf(const Plugin *plugin) const;
 

@@ -1,9 +1,11 @@
 // The emulator itself: record layouts, reference accounting, conversions, guard pages.
 #include "testing.h"
 
+#include "fault.h"
 #include "recordstore.h"
 
 #include <cmath>
+#include <cstring>
 
 using zrk::Host;
 
@@ -278,12 +280,48 @@ TEST(HostConversions, BetweenTheEncodingsThePlugInsUse) {
     }
 }
 
+// What a fault was, in one line: the code, its name, the address touched and where it happened.
+TEST(HostFaults, ExceptionsDescribedInOneLine) {
+    struct Row {
+        DWORD code;
+        std::vector<ULONG_PTR> information;
+        const char *start;
+    } rows[] = {
+        {EXCEPTION_ACCESS_VIOLATION,
+         {0, 0x10},
+         "exception 0xc0000005 (access violation reading 0x00000010) at "},
+        {EXCEPTION_ACCESS_VIOLATION,
+         {1, 0},
+         "exception 0xc0000005 (access violation writing 0x00000000) at "},
+        {EXCEPTION_ACCESS_VIOLATION,
+         {8, 0x401000},
+         "exception 0xc0000005 (access violation executing 0x00401000) at "},
+        {EXCEPTION_STACK_OVERFLOW, {}, "exception 0xc00000fd (stack overflow) at "},
+        {EXCEPTION_INT_DIVIDE_BY_ZERO, {}, "exception 0xc0000094 (integer division by zero) at "},
+        {0xE06D7363, {}, "exception 0xe06d7363 at "},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.start);
+        EXCEPTION_RECORD r = {};
+        r.ExceptionCode = row.code;
+        r.ExceptionAddress = reinterpret_cast<void *>(&zrk::DescribeException);
+        r.NumberParameters = DWORD(row.information.size());
+        for (size_t i = 0; i < row.information.size(); i++) r.ExceptionInformation[i] = row.information[i];
+        std::string text = zrk::DescribeException(r);
+        EXPECT_EQ(text.substr(0, std::strlen(row.start)), row.start);
+        EXPECT_NE(text.find("test_host.exe+0x"), std::string::npos) << text;
+    }
+}
+
 TEST(HostFaults, NthCallFails) {
     Host h;
     void *build = h.Resolve("REALBuildString");
     h.FailCall("REALBuildString", 2);
+    EXPECT_EQ(h.CallsBeforeFault("REALBuildString"), 2);
     REALstring a = h.Call<REALstring>(build, "a", 1);
+    EXPECT_EQ(h.CallsBeforeFault("REALBuildString"), 1);
     REALstring b = h.Call<REALstring>(build, "b", 1);
+    EXPECT_EQ(h.CallsBeforeFault("REALBuildString"), 0);  // done: nothing set to fail
     REALstring c = h.Call<REALstring>(build, "c", 1);
     EXPECT_NE(a, nullptr);
     EXPECT_EQ(b, nullptr);
@@ -308,6 +346,46 @@ TEST(HostFaults, GuardedBuffersEndAtANoAccessPage) {
     }
     h.Release(s);
     h.Release(b);
+}
+
+// A fault on a guard page names whose buffer it went past and how far.
+TEST(HostFaults, GuardHitNamesTheBufferItFollows) {
+    Host h;
+    h.SetGuarded(true);
+    REALstring s = h.NewString("guarded");
+    REALmemoryBlock b = h.NewMemoryBlock(13);
+    REALmemoryBlock gone = h.NewMemoryBlock(4);
+    const char *blockEnd = static_cast<const char *>(h.BlockData(b)) + 13;
+    const char *goneEnd = static_cast<const char *>(h.BlockData(gone)) + 4;
+    h.Release(gone);
+    h.SetGuarded(false);
+    REALmemoryBlock plain = h.NewMemoryBlock(8);
+    const char *stringEnd =
+        reinterpret_cast<const char *>(reinterpret_cast<const REALstringRecord *>(s)->buffer) + 9;
+    struct Row {
+        const char *name;
+        const void *address;
+        std::string hit;
+    } rows[] = {
+        {"just past a block", blockEnd, "0 bytes past the end of the data of a memory block of 13 bytes"},
+        {"further into its page", blockEnd + 100,
+         "100 bytes past the end of the data of a memory block of 13 bytes"},
+        {"past a string", stringEnd + 2,
+         "2 bytes past the end of the buffer of string \"guarded\" (9 bytes: its length, text and closing "
+         "zero)"},
+        {"inside the block", blockEnd - 1, ""},
+        {"past a block not guarded", static_cast<const char *>(h.BlockData(plain)) + 8, ""},
+        {"nowhere near", reinterpret_cast<const void *>(uintptr_t(16)), ""},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(h.GuardHit(row.address), row.hit);
+    }
+    // A freed buffer's guard page is kept for reuse, and is no one's.
+    EXPECT_EQ(h.GuardHit(goneEnd), "");
+    h.Release(s);
+    h.Release(b);
+    h.Release(plain);
 }
 
 TEST(HostPictures, GraphicsDrawIntoTheDIBSection) {
