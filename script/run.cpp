@@ -166,8 +166,10 @@ int RunScriptCommand(int argc, char **argv) {
     Progress progress;
     Watchdog watchdog;
     watchdog.Start(o.timeout, [&] { return Stopped(progress, file, o.timeout); });
-    Host host;
+    Host host(o.hostVersion > 0 ? o.hostVersion : Host::kDefaultVersion);
     if (!LoadPlugins(host, o.plugins)) return 2;
+    host.SetGuarded(o.guarded);
+    if (!o.fail.empty()) host.FailCall(o.fail, o.failAt);
     if (o.press >= 0 && !AnswerMessageBoxes(o.press)) {
         std::fprintf(stderr, "zrkhost run: message boxes cannot be answered on this system\n");
         return 2;

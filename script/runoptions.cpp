@@ -12,8 +12,8 @@ int Usage(const char *why) {
     std::fprintf(
         stderr,
         "zrkhost run: %s\n"
-        "usage: zrkhost run [--select PATH | --select-cancel] [--press N] [--timeout S] SCRIPT\n"
-        "                   [PLUGIN.dll | FOLDER]...\n"
+        "usage: zrkhost run [--select PATH | --select-cancel] [--press N] [--timeout S] [--guarded]\n"
+        "                   [--host-version V] [--fail ENTRY:N] SCRIPT [PLUGIN.dll | FOLDER]...\n"
         "       zrkhost run [options] -e CODE [PLUGIN.dll | FOLDER]...\n"
         "  --select PATH    what SelectFolder and the file dialogs answer (default: the current folder)\n"
         "  --select-cancel  the dialogs answer Nil, as when Cancel is pressed\n"
@@ -21,6 +21,9 @@ int Usage(const char *why) {
         "                   2 Cancel, 3 Abort, 4 Retry, 5 Ignore, 6 Yes, 7 No\n"
         "  --timeout S      seconds the whole run may take (default 60); the other commands' --timeout\n"
         "                   bounds loading and registration alone (default 30)\n"
+        "  --guarded        a guard page after every string and block the host hands out\n"
+        "  --host-version V the host version the plug-ins are told (default 2006)\n"
+        "  --fail ENTRY:N   the Nth call of the host entry ENTRY fails, counted from the script's start\n"
         "With no PLUGIN.dll or FOLDER: the DLLs of the Plugins folder beside zrkhost.exe, else those\n"
         "beside it.\n",
         why);
@@ -31,6 +34,18 @@ bool Number(const char *text, double &out) {
     char *end = nullptr;
     out = std::strtod(text, &end);
     return end && end != text && !*end;
+}
+
+// ENTRY:N, N from 1.
+bool FailOption(const std::string &text, RunOptions &o) {
+    size_t colon = text.rfind(':');
+    double n = 0;
+    if (colon == std::string::npos || colon == 0 || !Number(text.c_str() + colon + 1, n) || n < 1 ||
+        n != int(n))
+        return false;
+    o.fail = text.substr(0, colon);
+    o.failAt = int(n);
+    return true;
 }
 
 }  // namespace
@@ -54,6 +69,14 @@ int ParseRunOptions(int argc, char **argv, RunOptions &o) {
                     ("--press takes a button number from 1 to 7, not \"" + std::string(argv[i]) + "\"")
                         .c_str());
             o.press = int(n);
+        } else if (a == "--guarded") {
+            o.guarded = true;
+        } else if (a == "--host-version" && more) {
+            if (!Number(argv[++i], n) || !(n >= 1 && n <= 9999))
+                return Usage("--host-version takes a number from 1 to 9999");
+            o.hostVersion = n;
+        } else if (a == "--fail" && more) {
+            if (!FailOption(argv[++i], o)) return Usage("--fail takes ENTRY:N, N a call from 1");
         } else if (a == "--timeout" && more) {
             if (!Number(argv[++i], n) || !(n > 0))
                 return Usage("--timeout takes a number of seconds above 0");

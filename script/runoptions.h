@@ -13,6 +13,12 @@ struct RunOptions {
     int press = -1;
     double timeout = 60;
     std::vector<std::string> plugins;
+    // What `zrkhost sweep` reproduces a finding under: guard pages after every string and block,
+    // the host version, and one host entry failing at its nth call from a plug-in.
+    bool guarded = false;
+    double hostVersion = 0;  // 0: the host's default
+    std::string fail;
+    int failAt = 0;
 };
 
 // Reads argv (argv[0] is "run") into `o`: 0, or 2 after a line and the usage on standard error.

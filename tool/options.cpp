@@ -13,8 +13,8 @@ const char kUsageText[] =
     "       zrkhost --index [--host-version V] [--timeout S] [PLUGIN.dll...]\n"
     "       zrkhost --diff [--host-version V] [--timeout S] OLD.dll|OLD.md NEW.dll|NEW.md\n"
     "       zrkhost --version [PLUGIN.dll]\n"
-    "       zrkhost run [--select PATH | --select-cancel] [--press N] [--timeout S] SCRIPT | -e CODE\n"
-    "                   [PLUGIN.dll | FOLDER]...\n"
+    "       zrkhost run [--select PATH | --select-cancel] [--press N] [--timeout S] [--guarded]\n"
+    "                   [--host-version V] [--fail ENTRY:N] SCRIPT | -e CODE [PLUGIN.dll | FOLDER]...\n"
     "       zrkhost --help\n";
 
 const char kHelpText[] =

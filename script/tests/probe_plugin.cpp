@@ -1,6 +1,7 @@
-// A plug-in that exists for the runner's tests: overloads (and their ties), byref parameters, every value type,
-// computed properties with and without parameters, a constructor with arguments, and three
-// known faults (a leaked object, a leaked string, a crash).
+// A plug-in that exists for the runner's tests: overloads (and their ties), byref parameters,
+// every value type, computed properties with and without parameters, a constructor with
+// arguments, four known faults (a leaked object, a leaked string, a crash, a read past the end of
+// a block) and the host version it was told.
 #include "hostinterface.h"
 
 #include <cstdio>
@@ -164,6 +165,11 @@ REALobject LeakProbe() {
 }
 void KeepString(REALstring s) { REALLockString(s); }
 void Crash(int32_t n) { *reinterpret_cast<volatile int32_t *>(uintptr_t(n)) = 1; }
+int32_t ByteAfter(REALmemoryBlock b) {
+    const volatile unsigned char *data = static_cast<const unsigned char *>(memoryBlockGetPtr(b));
+    return data ? data[memoryBlockGetSize(b)] : -1;
+}
+double HostVersion() { return REALGetRBVersion(); }
 int32_t PathLength(REALfolderItem f) {
     StringRef path(REALpathFromFolderItem(f));
     return path.length();
@@ -174,6 +180,8 @@ const REALmethodDefinition kGlobals[] = {
     {FN(LeakProbe), nullptr, "LeakProbeZRK as ProbeZRK", 0},
     {FN(KeepString), nullptr, "KeepStringZRK(s as string)", 0},
     {FN(Crash), nullptr, "CrashZRK(address as integer)", 0},
+    {FN(ByteAfter), nullptr, "ByteAfterZRK(b as memoryblock) as integer", 0},
+    {FN(HostVersion), nullptr, "HostVersionZRK as double", 0},
 };
 
 const REALmethodDefinition kFolderMethods[] = {
