@@ -65,10 +65,12 @@ function(zrk_plugin name)
     zrk_version_resource(${name}_test ${name}_test.dll "${name}: test build")
 endfunction()
 
-# zrk_test(NAME SOURCES ... [PLUGINS ...] [LIBS ...] [TIMEOUT s]): one test program, one CTest test,
-# run under Wine from the bin folder.
+# zrk_test(NAME SOURCES ... [PLUGINS ...] [LIBS ...] [TIMEOUT s] [PARTS part filter ...]): one test
+# program, one CTest test, run under Wine from the bin folder. PARTS makes it one CTest test
+# NAME_part per pair instead, each running the GoogleTest filter given, so that CTest runs the parts
+# side by side; the filters must leave no test out.
 function(zrk_test name)
-    cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;PLUGINS;LIBS" ${ARGN})
+    cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;PLUGINS;LIBS;PARTS" ${ARGN})
     add_executable(${name} ${T_SOURCES})
     target_compile_options(${name} PRIVATE ${ZRK_WARNINGS})
     target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/frame ${CMAKE_SOURCE_DIR}/host ${CMAKE_CURRENT_SOURCE_DIR})
@@ -80,11 +82,18 @@ function(zrk_test name)
             add_dependencies(${name} ${p})
         endif()
     endforeach()
-    add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
     if(NOT T_TIMEOUT)
         set(T_TIMEOUT 600)
     endif()
-    set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT})
+    if(NOT T_PARTS)
+        add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+        set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT})
+    endif()
+    while(T_PARTS)
+        list(POP_FRONT T_PARTS part filter)
+        add_test(NAME ${name}_${part} COMMAND ${name} --gtest_filter=${filter} WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+        set_tests_properties(${name}_${part} PROPERTIES TIMEOUT ${T_TIMEOUT})
+    endwhile()
 endfunction()
 
 # zrk_shipped_plugins(VAR): the shipped plug-ins made so far.

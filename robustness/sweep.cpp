@@ -36,6 +36,8 @@ Callable GlobalCallable(const MethodInfo &m) {
     Declaration d = ParseDeclaration(m.declaration);
     Callable c;
     c.label = m.declaration;
+    c.declaration = m.declaration;
+    c.name = DeclaredName(m.declaration);
     c.fn = m.function;
     c.parameters = d.parameters;
     c.result = d.result;
@@ -48,6 +50,8 @@ void AddMethods(const ClassInfo *cls, Callable::Receiver kind, std::vector<Calla
         Callable c;
         c.receiver = kind;
         c.receiverClass = cls->name;
+        c.declaration = m.declaration;
+        c.name = DeclaredName(m.declaration);
         c.parameters = d.parameters;
         if (m.function) {
             c.label = cls->name + "." + m.declaration;
@@ -58,6 +62,7 @@ void AddMethods(const ClassInfo *cls, Callable::Receiver kind, std::vector<Calla
         if (m.setter) {  // computed property setter: the declared parameters, then the value
             c.label = cls->name + "." + m.declaration + " (set)";
             c.fn = m.setter;
+            c.form = Callable::Assign;
             c.parameters.push_back(Parameter{"value", d.result, false});
             c.result = "";
             out.push_back(c);
@@ -71,16 +76,20 @@ void AddProperties(const ClassInfo *cls, Callable::Receiver kind, std::vector<Ca
         Callable c;
         c.receiver = kind;
         c.receiverClass = cls->name;
+        c.declaration = p.name + " as " + p.type;
+        c.name = p.name;
         std::string type = LowerCase(p.type);
         if (p.getter && p.getter != kStandardAccessor) {
             c.label = cls->name + "." + p.name + " (get)";
             c.fn = p.getter;
+            c.form = Callable::Read;
             c.result = type;
             out.push_back(c);
         }
         if (p.setter && p.setter != kStandardAccessor) {
             c.label = cls->name + "." + p.name + " (set)";
             c.fn = p.setter;
+            c.form = Callable::Assign;
             c.propertySetter = true;
             c.parameters = {Parameter{"value", type, false}};
             c.result = "";
@@ -107,6 +116,10 @@ const void *AsReference(uint64_t result) {
     return reinterpret_cast<const void *>(uintptr_t(uint32_t(result)));
 }
 
+// While a call is made ready, the entry to fail counts its calls down from here: what is left
+// tells how many the receiver and the arguments made.
+constexpr int kCounting = 1 << 30;
+
 }  // namespace
 
 void InstallFaultReporter() {
@@ -119,10 +132,16 @@ void SetCurrentCall(const std::string &description) {
     static const bool trace = getenv("ZRK_SWEEP_TRACE") != nullptr;
     if (trace) std::fprintf(stderr, "%s\n", description.c_str());
 }
+const std::string &CurrentCall() { return gCurrentCall; }
 
 Sweep::Sweep(Host &host, Plugin *plugin, const std::string &folder)
     : host_(host), plugin_(plugin), folder_(folder), callables_(CallablesOf(*plugin)), outside_(65536, 0x5A) {
     InstallFaultReporter();
+    for (size_t i = 0; i < callables_.size(); i++) {
+        for (const Parameter &p : callables_[i].parameters)
+            callables_[i].typeNames.push_back(TypeName(p.type));
+        NoteOverloads(callables_[i], i);
+    }
     CreateDirectoryA(folder_.c_str(), nullptr);
     CreateDirectoryA((folder_ + "\\folder").c_str(), nullptr);
     for (const char *name : {"\\file.txt", "\\folder\\inner.txt", "\\locked.txt"}) {
@@ -136,17 +155,54 @@ Sweep::Sweep(Host &host, Plugin *plugin, const std::string &folder)
                           OPEN_EXISTING, 0, nullptr);
 }
 
+// The host's own types in their usual spelling, a plug-in's class as registered.
+std::string Sweep::TypeName(const std::string &type) const {
+    static const char *const kNames[] = {"Integer",    "Double",  "Single",   "Boolean",
+                                         "Color",      "String",  "Object",   "MemoryBlock",
+                                         "FolderItem", "Picture", "Graphics", "Variant"};
+    for (const char *name : kNames)
+        if (LowerCase(name) == type) return name;
+    if (type.empty()) return "Integer";
+    const ClassInfo *cls = host_.FindClass(type);
+    return cls ? cls->name : type;
+}
+
+void Sweep::NoteOverloads(Callable &c, size_t index) const {
+    c.nilGoesElsewhere.assign(c.parameters.size(), false);
+    for (size_t k = 0; k < index; k++) {
+        const Callable &d = callables_[k];
+        if (d.receiver != c.receiver || d.receiverClass != c.receiverClass || d.form != c.form ||
+            LowerCase(d.name) != LowerCase(c.name) || d.parameters.size() != c.parameters.size())
+            continue;
+        for (size_t i = 0; i < c.parameters.size(); i++) {
+            const std::string &a = c.parameters[i].type, &b = d.parameters[i].type;
+            if (IsReference(a) && a != "string" && IsReference(b) && b != "string" && a != b)
+                c.nilGoesElsewhere[i] = true;
+        }
+    }
+}
+
 Sweep::~Sweep() {
+    ReleaseOwned();
     if (locked_ != INVALID_HANDLE_VALUE) CloseHandle(locked_);
 }
 
-void Sweep::Problem(const std::string &what) {
+std::vector<Arg> Sweep::HostileValues(const std::string &type) {
+    ReleaseOwned();
+    std::vector<Arg> made;
+    for (const Maker &m : Hostile(type)) made.push_back(m());
+    return made;
+}
+
+void Sweep::Problem(const std::string &kind, const std::string &what) {
+    found_.push_back(Finding{kind, what});
     if (stats_.problems.size() < 50) stats_.problems.push_back(what + "  [during " + gCurrentCall + "]");
 }
 
-Arg Sweep::Ref(const std::string &label, const void *ref) {
+Arg Sweep::Ref(const std::string &label, const void *ref, const std::string &script,
+               const std::string &inexact) {
     Hold(ref);
-    return Arg{label, {uint32_t(uintptr_t(ref))}};
+    return Arg{label, {uint32_t(uintptr_t(ref))}, script, "", inexact};
 }
 
 // ---- Factories ----
@@ -164,7 +220,9 @@ void Sweep::Discover() {
 
 // Whether `c` hands out an instance of a library class that has no factory yet.
 bool Sweep::MayMake(const Callable &c, int pass) const {
-    if (exclusions.count(c.label) || !IsReference(c.result) || c.result == "string") return false;
+    if (exclusions.count(c.label) || noFactory.count(c.label) || !IsReference(c.result) ||
+        c.result == "string")
+        return false;
     const ClassInfo *cls = host_.FindClass(c.result);
     if (!cls || cls->hostClass || factories_.count(LowerCase(c.result))) return false;
     return c.receiver != Callable::Instance || pass >= 2;
@@ -174,7 +232,11 @@ void Sweep::TryFactory(const Callable &c, bool zeros) {
     const ClassInfo *cls = host_.FindClass(c.result);
     for (const Maker &receiver : FactoryReceivers(c)) {
         if (factories_.count(LowerCase(c.result))) break;
-        SetCurrentCall("discovering " + c.label);
+        case_ = Case();
+        case_.steps = {Step{&c, {}}};
+        case_.description = "discovering " + c.label;
+        SetCurrentCall(case_.description);
+        if (observer) observer->Started(case_);
         uint64_t mark = host_.Mark();
         const void *o = AsReference(CallWords(c.fn, FactoryWords(c, receiver, zeros)));
         if (o && host_.IsLive(o) && host_.ClassOf(static_cast<REALobject>(const_cast<void *>(o))) == cls)
@@ -182,19 +244,33 @@ void Sweep::TryFactory(const Callable &c, bool zeros) {
         host_.Release(o);
         ReleaseOwned();
         CheckLeaks(mark, "references left by " + c.label + ": ");
+        EndCase();
     }
 }
 
 // ---- One call: built, invoked, audited ----
 
+// Numbers the case and asks the observer for it; true when it is to be made.
+bool Sweep::BeginCase(const Callable &c, const char *fault) {
+    long index = nextCase_++;
+    long combination = fault ? case_.combination : index;
+    case_ = Case();
+    case_.index = index;
+    case_.combination = combination;
+    return !observer || observer->Wanted(index, combination, &c);
+}
+
 void Sweep::CallOnce(const Callable &c, const Maker &receiver, const std::vector<Maker> &args,
                      const char *fault, int nth, const FieldValue *field) {
+    if (!BeginCase(c, fault)) return;
     CallFrame f;
     f.mark = host_.Mark();
     f.violations = host_.violations.size();
+    if (fault) host_.FailCall(fault, kCounting);
     Arg self = receiver();
     if (c.receiver != Callable::None && !self.words[0]) {
         // A factory that did not answer this time: the host never calls a method on nil.
+        host_.ClearFaults();
         ReleaseOwned();
         return;
     }
@@ -205,21 +281,25 @@ void Sweep::CallOnce(const Callable &c, const Maker &receiver, const std::vector
 }
 
 void Sweep::BuildCall(const Callable &c, const Arg &self, const std::vector<Maker> &args, CallFrame &f) {
-    f.description = c.label + " on " + (self.label.empty() ? "-" : self.label);
+    case_.self = self;
+    case_.steps = {Step{&c, {}}};
+    std::string &d = case_.description;
+    d = c.label + " on " + (self.label.empty() ? "-" : self.label);
     f.words = self.words;
     if (c.propertySetter) f.words.push_back(0);
     f.slots.reserve(args.size());
     for (size_t i = 0; i < args.size(); i++) {
         Arg a = args[i]();
-        f.description += (i ? ", " : " (") + a.label;
+        d += (i ? ", " : " (") + a.label;
         if (c.parameters[i].byref) {
             f.slots.push_back(reinterpret_cast<REALstring>(uintptr_t(a.words[0])));
             f.words.push_back(uint32_t(uintptr_t(&f.slots.back())));
         } else {
             f.words.insert(f.words.end(), a.words.begin(), a.words.end());
         }
+        case_.steps[0].args.push_back(std::move(a));
     }
-    if (!args.empty()) f.description += ")";
+    if (!args.empty()) d += ")";
 }
 
 const void *Sweep::Invoke(const Callable &c, const std::vector<uint32_t> &words) {
@@ -231,8 +311,15 @@ const void *Sweep::Invoke(const Callable &c, const std::vector<uint32_t> &words)
 }
 
 const void *Sweep::InvokeCall(const Callable &c, CallFrame &f, const char *fault, int nth) {
-    if (fault) f.description += std::string(" with ") + fault + " failing at call " + std::to_string(nth);
-    SetCurrentCall(f.description);
+    if (fault) {
+        case_.fault = fault;
+        case_.nth = nth;
+        case_.scriptNth = kCounting - host_.CallsBeforeFault(fault) + nth;
+        case_.description += std::string(" with ") + fault + " failing at call " + std::to_string(nth);
+    }
+    SetCurrentCall(case_.description);
+    if (observer) observer->Started(case_);
+    host_.ClearFaults();
     if (fault) host_.FailCall(fault, nth);
     const void *result = Invoke(c, f.words);
     host_.ClearFaults();
@@ -246,13 +333,19 @@ void Sweep::AuditCall(const Callable &c, const CallFrame &f, const void *result)
     ReleaseOwned();
     CheckLeaks(f.mark, "references left alive: ");
     CheckViolations(f.violations);
+    EndCase();
+}
+
+void Sweep::EndCase() {
+    if (observer) observer->Ended(case_, found_);
+    found_.clear();
 }
 
 // A reference result is the caller's: alive, and released here.
 void Sweep::CheckResult(const Callable &c, const void *result) {
     if (!IsReference(c.result) || !result) return;
     if (!host_.IsLive(result))
-        Problem("returned a reference that is not alive");
+        Problem("result", "returned a reference that is not alive");
     else
         host_.Release(result);
 }
@@ -260,7 +353,7 @@ void Sweep::CheckResult(const Callable &c, const void *result) {
 void Sweep::CheckSlots(const std::vector<REALstring> &slots) {
     for (REALstring s : slots) {
         // A byref argument the library replaced hands the new value to the caller.
-        if (s && !host_.IsLive(s)) Problem("byref argument left dead");
+        if (s && !host_.IsLive(s)) Problem("byref", "byref argument left dead");
         bool replaced = std::find(owned_.begin(), owned_.end(), s) == owned_.end();
         if (replaced && s) host_.Release(s);
     }
@@ -268,12 +361,13 @@ void Sweep::CheckSlots(const std::vector<REALstring> &slots) {
 
 void Sweep::CheckLeaks(uint64_t mark, const std::string &what) {
     std::string left = host_.LiveSince(mark);
-    if (!left.empty()) Problem(what + left);
+    if (!left.empty()) left.pop_back();  // the last line's break
+    if (!left.empty()) Problem("leak", what + left);
 }
 
 void Sweep::CheckViolations(size_t before) {
     for (size_t i = before; i < host_.violations.size(); i++)
-        Problem("host violation: " + host_.violations[i]);
+        Problem("host rule", "host violation: " + host_.violations[i]);
     host_.violations.resize(before);
 }
 
@@ -321,7 +415,7 @@ void Sweep::SweepPropertiesThenMethods(const ClassInfo *cls) {
     std::vector<Callable> methods;
     for (const Callable &c : callables_)
         if (c.receiver == Callable::Instance && c.receiverClass == cls->name && !exclusions.count(c.label) &&
-            !c.propertySetter && c.label.find(" (set)") == std::string::npos)
+            c.form != Callable::Assign)
             methods.push_back(c);
     for (const PropertyInfo &p : cls->properties) {
         std::string type = LowerCase(p.type);
@@ -356,6 +450,8 @@ void Sweep::SetField(Arg &self, const FieldValue &field) {
     else
         host_.SetInt(o, name, int32_t(field.value.words[0]));
     self.label += " with " + name + " = " + field.value.label;
+    case_.field = name;
+    case_.fieldValue = field.value;
 }
 
 void Sweep::Run() {
@@ -369,6 +465,7 @@ void Sweep::Run() {
         if (!exclusions.count(c.label)) SweepCallable(c);
     for (const Registration &r : plugin_->registrations)
         if (r.kind == Registration::Class) SweepPropertiesThenMethods(r.cls);
+    if (sequences > 0) RunSequences();
     host_.SetGuarded(false);
     SetCurrentDirectoryA(previous);
 }
