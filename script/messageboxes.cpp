@@ -13,9 +13,13 @@ namespace zrk::script {
 namespace {
 
 int gButton = 0;
-int WINAPI Answer(HWND, LPCVOID, LPCVOID, UINT) { return gButton; }
-int WINAPI AnswerEx(HWND, LPCVOID, LPCVOID, UINT, WORD) { return gButton; }
-int WINAPI AnswerIndirect(const void *) { return gButton; }
+volatile LONG gAnswered = 0;
+int WINAPI Answer(HWND, LPCVOID, LPCVOID, UINT) {
+    InterlockedIncrement(&gAnswered);
+    return gButton;
+}
+int WINAPI AnswerEx(HWND, LPCVOID, LPCVOID, UINT, WORD) { return Answer(nullptr, nullptr, nullptr, 0); }
+int WINAPI AnswerIndirect(const void *) { return Answer(nullptr, nullptr, nullptr, 0); }
 
 // A visible window of the system's dialog class that belongs to this process.
 BOOL CALLBACK FindDialog(HWND window, LPARAM found) {
@@ -50,5 +54,7 @@ bool AnswerMessageBoxes(int button) {
     }
     return ok;
 }
+
+long MessageBoxesAnswered() { return gAnswered; }
 
 }  // namespace zrk::script

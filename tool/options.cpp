@@ -15,6 +15,8 @@ const char kUsageText[] =
     "       zrkhost --version [PLUGIN.dll]\n"
     "       zrkhost run [--select PATH | --select-cancel] [--press N] [--timeout S] [--guarded]\n"
     "                   [--host-version V] [--fail ENTRY:N] SCRIPT | -e CODE [PLUGIN.dll | FOLDER]...\n"
+    "       zrkhost sweep [--verbose] [--json] [--seed N] [--budget S] [--timeout S] [--only NAME]\n"
+    "                     [--host-version V] [--press N] [--select PATH] PLUGIN.dll\n"
     "       zrkhost --help\n";
 
 const char kHelpText[] =
@@ -43,7 +45,12 @@ const char kHelpText[] =
     "                    bounds the whole run instead (default 60)\n"
     "  --version         the tool's version, and with a DLL its version resource\n"
     "Exit codes: 0 done, 1 the plug-in cannot be loaded or has a finding, 2 a wrong command line,\n"
-    "3 loading did not finish in time, 4 the plug-in crashed while loading.\n";
+    "3 loading did not finish in time, 4 the plug-in crashed while loading.\n"
+    "\n"
+    "zrkhost run runs a script against the plug-ins (docs/scripting.md). zrkhost sweep calls everything\n"
+    "PLUGIN.dll registers with hostile arguments, host services failing and guard pages, and prints each\n"
+    "finding with a zrkhost run command that reproduces it (docs/sweep.md); it exits 0 without findings,\n"
+    "1 with findings, 2 after a wrong command line or when the plug-in cannot be loaded.\n";
 
 // Digits with at most one decimal point between them, from `least` to `most`.
 bool Number(const std::string &text, double least, double most, double &out) {

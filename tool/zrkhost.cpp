@@ -1,5 +1,6 @@
 // zrkhost: loads a plug-in DLL into the emulated host and prints what it registered, checks its
-// declarations, or compares two builds.
+// declarations, or compares two builds; `zrkhost run` runs a script, `zrkhost sweep` sweeps a
+// plug-in with hostile calls.
 #include "check.h"
 #include "fault.h"
 #include "fileversion.h"
@@ -9,6 +10,7 @@
 #include "options.h"
 #include "report.h"
 #include "run.h"
+#include "sweepcommand.h"
 
 #include <fcntl.h>
 #include <io.h>
@@ -99,6 +101,7 @@ int ShowIndex(const Options &o) {
 
 int main(int argc, char **argv) {
     if (argc > 1 && std::string(argv[1]) == "run") return zrk::script::RunScriptCommand(argc - 1, argv + 1);
+    if (argc > 1 && std::string(argv[1]) == "sweep") return zrk::RunSweepCommand(argc - 1, argv + 1);
     Options o = zrk::ParseOptions(argc, argv);
     if (!o.error.empty()) return zrk::Usage(o.error);
     if (o.mode == "help") return Print(zrk::HelpText(), 0);

@@ -1,0 +1,78 @@
+// A plug-in with one fault planted in each of five globals, for the tests of zrkhost sweep: a
+// crash on a negative integer, a string returned with a reference too many, a read one byte past
+// the end of a block, a Nil object dereferenced and an endless loop on one value; beside them one
+// member without fault.
+#include "hostinterface.h"
+#include "records.h"
+
+namespace {
+
+struct CounterFields {
+    int32_t count;
+};
+
+extern REALclassDefinition counterClass;
+
+int32_t *volatile gNowhere = nullptr;
+
+int32_t Twice(int32_t n) {
+    if (n < 0) *gNowhere = n;  // the fault: nothing stops a negative count
+    return n * 2;
+}
+
+REALstring Tag(REALstring s) {
+    REALstring tag = REALBuildString(StringText(s), StringLength(s));
+    if (tag) REALLockString(tag);  // the fault: a reference the caller never gets to drop
+    return tag;
+}
+
+int32_t Checksum(REALmemoryBlock b) {
+    const unsigned char *data = b ? static_cast<const unsigned char *>(memoryBlockGetPtr(b)) : nullptr;
+    int size = b ? memoryBlockGetSize(b) : 0;
+    int32_t sum = 0;
+    if (data)
+        for (int i = 0; i <= size; i++) sum += data[i];  // the fault: one byte past the end
+    return sum;
+}
+
+int32_t CountOf(REALobject counter) {
+    return InstanceData<CounterFields>(counterClass, counter)->count;  // the fault: Nil is not asked for
+}
+
+int32_t Settle(int32_t n) {
+    volatile int32_t left = n;
+    while (left == 3) left = 3;  // the fault: 3 never settles
+    return left;
+}
+
+// The sound one: the first `n` bytes of `s`, however `s` and `n` come.
+REALstring Prefix(REALstring s, int32_t n) {
+    int32_t length = StringLength(s);
+    if (n < 0) n = 0;
+    return REALBuildString(StringText(s), n < length ? n : length);
+}
+
+const REALproperty counterProperties[] = {
+    StandardProperty("Count", "Integer", offsetof(CounterFields, count)),
+};
+
+REALclassDefinition counterClass =
+    ClassRecord("CounterZRK", sizeof(CounterFields), counterProperties, nullptr);
+
+const REALmethodDefinition globals[] = {
+    {FN(Twice), nullptr, "TwiceZRK(n as Integer) as Integer", 0},
+    {FN(Tag), nullptr, "TagZRK(s as String) as String", 0},
+    {FN(Checksum), nullptr, "ChecksumZRK(b as MemoryBlock) as Integer", 0},
+    {FN(CountOf), nullptr, "CountOfZRK(c as CounterZRK) as Integer", 0},
+    {FN(Settle), nullptr, "SettleZRK(n as Integer) as Integer", 0},
+    {FN(Prefix), nullptr, "PrefixZRK(s as String, n as Integer) as String", 0},
+};
+
+}  // namespace
+
+void RegisterLibrary() {
+    PluginRegisterClass(&counterClass);
+    for (const REALmethodDefinition &m : globals) PluginRegisterMethod(&m);
+}
+
+void *LibrarySystemTable() { return nullptr; }
