@@ -133,7 +133,7 @@ function(zrk_package)
         COMMAND ${CMAKE_COMMAND} -DNAME=${name} -DSTAGE=${CMAKE_BINARY_DIR}/package -DZIP=${zip} "-DDLLS=${dlls}"
                 -DTOOL=$<TARGET_FILE:zrkhost> -DSOURCE=${CMAKE_SOURCE_DIR} -P ${CMAKE_SOURCE_DIR}/cmake/package.cmake
         DEPENDS ${ARGN} zrkhost ${reference} ${examples} ${CMAKE_SOURCE_DIR}/docs/guide.md
-                ${CMAKE_SOURCE_DIR}/docs/scripting.md ${CMAKE_SOURCE_DIR}/LICENSE
+                ${CMAKE_SOURCE_DIR}/docs/scripting.md ${CMAKE_SOURCE_DIR}/docs/sweep.md ${CMAKE_SOURCE_DIR}/LICENSE
                 ${CMAKE_SOURCE_DIR}/CHANGELOG.md ${CMAKE_SOURCE_DIR}/cmake/package.cmake
         COMMENT "Packaging ${name}.zip" VERBATIM)
     add_custom_target(zrk_package ALL DEPENDS ${zip})

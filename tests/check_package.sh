@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The release zip holds the shipped DLLs in Plugins/ (the very files the tests load), zrkhost.exe,
-# the licence, the change log, the guide with its example scripts, the runner's page and the
-# reference, and nothing else; every program in it carries the version resource of this version,
-# and the zrkhost.exe in it runs a script on the DLLs beside it in Plugins/.
+# the licence, the change log, the guide with its example scripts, the runner's and the sweep's
+# pages and the reference, and nothing else; every program in it carries the version resource of
+# this version, and the zrkhost.exe in it runs a script on the DLLs beside it in Plugins/.
 # check_package.sh ZIP BUILD_DIR SOURCE_DIR
 set -u
 zip="$1"; build="$2"; source="$3"
@@ -19,7 +19,7 @@ expected=$( { for d in "$build"/dist/*.dll; do echo "$name/Plugins/$(basename "$
               for r in "$source"/docs/reference/*.md; do echo "$name/docs/reference/$(basename "$r")"; done
               for e in "$source"/docs/examples/*; do echo "$name/docs/examples/$(basename "$e")"; done
               printf '%s\n' "$name/zrkhost.exe" "$name/LICENSE" "$name/CHANGELOG.md" "$name/docs/guide.md" \
-                  "$name/docs/scripting.md"; } | sort)
+                  "$name/docs/scripting.md" "$name/docs/sweep.md"; } | sort)
 actual=$(cd "$work" && find . -type f | sed 's|^\./||' | sort)
 [ "$expected" = "$actual" ] || fail "contents differ from what ships:"$'\n'"$(diff <(echo "$expected") <(echo "$actual"))"
 
@@ -27,7 +27,7 @@ root="$work/$name"
 same() { cmp -s "$1" "$2" || fail "$(basename "$2") in the package is not $1"; }
 for d in "$build"/dist/*.dll; do same "$d" "$root/Plugins/$(basename "$d")"; done
 same "$build/bin/zrkhost.exe" "$root/zrkhost.exe"
-for f in LICENSE CHANGELOG.md docs/guide.md docs/scripting.md; do same "$source/$f" "$root/$f"; done
+for f in LICENSE CHANGELOG.md docs/guide.md docs/scripting.md docs/sweep.md; do same "$source/$f" "$root/$f"; done
 for e in "$source"/docs/examples/*; do same "$e" "$root/docs/examples/$(basename "$e")"; done
 for r in "$source"/docs/reference/*.md; do same "$r" "$root/docs/reference/$(basename "$r")"; done
 
