@@ -6,6 +6,7 @@
 
 #include "fault.h"
 #include "host.h"
+#include "loaderror.h"
 #include "sweepoptions.h"
 #include "sweepreport.h"
 #include "sweepresult.h"
@@ -247,8 +248,10 @@ Sweeper::End Sweeper::Afterwards(WorkerLog &log, double version, DWORD code, boo
     char limit[32];
     std::snprintf(limit, sizeof limit, "%g", o_.timeout);
     if (!log.loaded || !log.error.empty()) {
-        std::fprintf(stderr, "zrkhost sweep: %s: %s\n", o_.plugin.c_str(),
-                     NotLoaded(log, code, hung, limit).c_str());
+        std::string why = NotLoaded(log, code, hung, limit);
+        // The host's own words name the file already.
+        if (why.compare(0, 12, "cannot load ") != 0) why = o_.plugin + ": " + why;
+        std::fprintf(stderr, "zrkhost sweep: %s\n", why.c_str());
         return Unloadable;
     }
     if (log.done && !hung && log.crashWhat.empty() && code == 0) return Done;
@@ -292,8 +295,10 @@ int RunSweepCommand(int argc, char **argv) {
     if (o.channel) return RunSweepWorker(o);
     SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
     if (!o.seedGiven) o.seed = GetTickCount() ^ (GetCurrentProcessId() << 16);
-    if (GetFileAttributesA(o.plugin.c_str()) == INVALID_FILE_ATTRIBUTES) {
-        std::fprintf(stderr, "zrkhost sweep: %s: no such file\n", o.plugin.c_str());
+    // As the workers' host will read the name: against the current folder, never searched for.
+    std::string full = FullPath(o.plugin);
+    if (full.empty() || GetFileAttributesA(full.c_str()) == INVALID_FILE_ATTRIBUTES) {
+        std::fprintf(stderr, "zrkhost sweep: cannot load %s: no such file\n", o.plugin.c_str());
         return 2;
     }
     return Sweeper(o).Run();
