@@ -200,6 +200,7 @@ def check_refusals():
         ("unknown option", ["sweep", "--fast", PLANTED], "unknown option --fast"),
         ("a seed that is no number", ["sweep", "--seed", "x", PLANTED], '--seed does not take "x"'),
         ("no budget", ["sweep", "--budget", "0", PLANTED], '--budget does not take "0"'),
+        ("a button no message box has", ["sweep", "--press", "8", PLANTED], '--press does not take "8"'),
         ("a member it does not register", ["sweep", "--only", "NoSuchZRK", PLANTED], "--only NoSuchZRK names no member"),
         ("a missing file", ["sweep", "none.dll"], "zrkhost sweep: cannot load none.dll: no such file"),
         ("a file that is no DLL", ["sweep", "../CMakeCache.txt"],

@@ -32,7 +32,7 @@ std::string ValueOption(SweepOptions &o, const std::string &a, const char *v) {
         o.timeout = n;
     } else if (a == "--host-version" && Number(v, 1, 9999, n)) {
         o.hostVersion = n, o.versionGiven = true;
-    } else if (a == "--press" && Number(v, 0, 11, n) && n == int(n)) {
+    } else if (a == "--press" && Number(v, 1, 7, n) && n == int(n)) {
         o.press = int(n);
     } else if (a == "--only" && *v) {
         o.only = v;
