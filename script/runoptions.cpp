@@ -48,6 +48,26 @@ bool FailOption(const std::string &text, RunOptions &o) {
     return true;
 }
 
+// --guarded, --host-version V and --fail ENTRY:N, the options a sweep's reproductions run with:
+// false when argv[i] is none of them, else true with `why` set when its value is wrong.
+bool HostileOption(int argc, char **argv, int &i, RunOptions &o, std::string &why) {
+    std::string a = argv[i];
+    bool more = i + 1 < argc;
+    double n = 0;
+    if (a == "--guarded") {
+        o.guarded = true;
+    } else if (a == "--host-version" && more) {
+        if (!Number(argv[++i], n) || !(n >= 1 && n <= 9999))
+            why = "--host-version takes a number from 1 to 9999";
+        o.hostVersion = n;
+    } else if (a == "--fail" && more) {
+        if (!FailOption(argv[++i], o)) why = "--fail takes ENTRY:N, N a call from 1";
+    } else {
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 int ParseRunOptions(int argc, char **argv, RunOptions &o) {
@@ -55,6 +75,7 @@ int ParseRunOptions(int argc, char **argv, RunOptions &o) {
         std::string a = argv[i];
         bool more = i + 1 < argc;
         double n;
+        std::string why;
         if (a == "-e" && more) {
             o.inline_ = true;
             o.code = argv[++i];
@@ -69,14 +90,8 @@ int ParseRunOptions(int argc, char **argv, RunOptions &o) {
                     ("--press takes a button number from 1 to 7, not \"" + std::string(argv[i]) + "\"")
                         .c_str());
             o.press = int(n);
-        } else if (a == "--guarded") {
-            o.guarded = true;
-        } else if (a == "--host-version" && more) {
-            if (!Number(argv[++i], n) || !(n >= 1 && n <= 9999))
-                return Usage("--host-version takes a number from 1 to 9999");
-            o.hostVersion = n;
-        } else if (a == "--fail" && more) {
-            if (!FailOption(argv[++i], o)) return Usage("--fail takes ENTRY:N, N a call from 1");
+        } else if (HostileOption(argc, argv, i, o, why)) {
+            if (!why.empty()) return Usage(why.c_str());
         } else if (a == "--timeout" && more) {
             if (!Number(argv[++i], n) || !(n > 0))
                 return Usage("--timeout takes a number of seconds above 0");
