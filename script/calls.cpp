@@ -210,6 +210,11 @@ bool AnyCalls(const std::vector<const Node *> &nodes) {
 
 }  // namespace
 
+std::string TooManyArguments(size_t given) {
+    return "too many arguments: " + std::to_string(given) + " given, a call takes at most " +
+           std::to_string(kMaxArgs);
+}
+
 void StoreBack(const CallArgs &args, ByrefResults &back, Frame &f) {
     for (size_t i = 0; i < args.back.size(); i++)
         if ((back.changed >> i) & 1 && args.back[i].slot >= 0) {

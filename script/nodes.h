@@ -129,7 +129,11 @@ void SetHostMember(HostMemberNode &n);
 // Runs the call `n` and then raises "... does not return a value" when it gave none.
 Node *MakeNeedsValue(Program &p, const Node *call, std::string message, Position at);
 
-// The arguments of one call: each lent by its node or held here until the call is over.
+// "too many arguments: N given, a call takes at most kMaxArgs"
+std::string TooManyArguments(size_t given);
+
+// The arguments of one call: each lent by its node or held here until the call is over. The
+// resolver never makes a call of more than kMaxArgs; one that did would fail here.
 class Evaluated {
 public:
     Evaluated() = default;
@@ -139,6 +143,7 @@ public:
         for (size_t i = 0; i < held_; i++) Held(i)->~Value();
     }
     ArgList Run(const std::vector<const Node *> &args, Frame &f) {
+        if (args.size() > kMaxArgs) throw ScriptError{args[0]->at, TooManyArguments(args.size())};
         for (size_t i = 0; i < args.size(); i++) {
             const Node &a = *args[i];
             if (a.ref) {

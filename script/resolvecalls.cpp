@@ -62,7 +62,7 @@ const Node *Resolver::NewOf(const std::string &name, const ClassInfo *cls, const
     n->site = Where(at) + " New " + name;
     const HostClassRow *row = cls && cls->hostClass ? FindHostClass(name) : nullptr;
     n->maker = row && row->maker ? FindBuiltin(row->maker) : nullptr;
-    n->args = Args(args).nodes;
+    n->args = Args(args, at).nodes;
     SetNew(*n);
     return n;
 }
@@ -85,8 +85,7 @@ const Node *Resolver::Named(const std::string &name, Position at, const std::vec
                             bool parens, bool wantValue) {
     if (const Var *v = Find(name)) return Variable(*v, name, at, args, parens);
     if (const Method *m = FindMethod(name)) return MethodCall(*m, args, at, wantValue);
-    CallArgs a = Args(args);
-    if (a.nodes.size() > kMaxArgs) return MakeError(p_, at, "too many argument words for one call", a.nodes);
+    CallArgs a = Args(args, at);
     if (const Builtin *builtin = FindBuiltin(name))
         return BuiltinCall(*builtin, name, std::move(a), at, wantValue);
     if (const std::vector<const Signature *> *found = b_.Globals(name))
@@ -187,7 +186,7 @@ Value Resolver::Sample(Static t) {
 // ByRef parameter's variable must be of the parameter's very type, since its value goes back.
 const Node *Resolver::MethodCall(const Method &m, const std::vector<ExprPtr> &args, Position at,
                                  bool wantValue) {
-    CallArgs a = Args(args);
+    CallArgs a = Args(args, at);
     if (a.nodes.size() != m.params.size())
         return MakeError(p_, at,
                          m.name + " takes " + std::to_string(m.params.size()) + " argument(s), given " +
@@ -229,9 +228,7 @@ const Node *Resolver::Member(const Expr &member, const std::vector<ExprPtr> &arg
     m->site = Where(member.at) + " " + Describe(member);
     m->wantValue = wantValue;
     m->callAt = callAt;
-    m->args = Args(args);
-    if (m->args.nodes.size() > kMaxArgs)
-        return MakeError(p_, member.at, "too many argument words for one call");
+    m->args = Args(args, member.at);
     SetMember(*m);
     return m;
 }
@@ -241,7 +238,7 @@ const Node *Resolver::ArrayMember(const Node *array, const Expr &member, const s
                                   bool wantValue, Position callAt) {
     const ArrayMethod *row = FindArrayMethod(member.name);
     std::string name = Describe(*member.object);
-    CallArgs a = Args(args);
+    CallArgs a = Args(args, member.at);
     if (!row)
         return MakeError(p_, member.at, script::Unknown("array method", member.name, ArrayMethodNames()),
                          a.nodes);
@@ -274,14 +271,15 @@ const Node *Resolver::HostModule(const std::string &module, const Expr &member,
     HostMemberNode *n = p_.Make<HostMemberNode>();
     n->at = member.at;
     n->member = row;
-    n->args = Args(args).nodes;
+    n->args = Args(args, member.at).nodes;
     SetHostMember(*n);
     return n;
 }
 
 // The arguments of a call, with the variables named as arguments (a byref parameter's new
-// value goes back into them; a constant takes none).
-CallArgs Resolver::Args(const std::vector<ExprPtr> &args) {
+// value goes back into them; a constant takes none). A call passes at most kMaxArgs: a longer
+// list becomes one argument that runs them all and then raises the error, at the call.
+CallArgs Resolver::Args(const std::vector<ExprPtr> &args, Position at) {
     CallArgs a;
     for (auto &e : args) {
         const Node *n = Of(*e);
@@ -293,7 +291,13 @@ CallArgs Resolver::Args(const std::vector<ExprPtr> &args) {
         a.back.push_back(w);
         a.known = a.known && n->type != Static::Any && n->type != Static::Object && n->type != Static::Array;
     }
-    return a;
+    if (a.nodes.size() <= kMaxArgs) return a;
+    std::string message = TooManyArguments(a.nodes.size());
+    CallArgs one;
+    one.nodes.push_back(MakeError(p_, at, std::move(message), std::move(a.nodes)));
+    one.back.resize(1);
+    one.known = false;
+    return one;
 }
 
 std::string Resolver::Describe(const Expr &e) const {

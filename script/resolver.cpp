@@ -348,7 +348,7 @@ const Statement *Resolver::AssignMember(const Stmt &s, const Expr &member, const
     m->objectText = Describe(*member.object);
     m->site = Where(target.at) + " " + Describe(target);
     m->member = member.at;
-    if (target.kind == Expr::Call) m->args = Args(target.args);
+    if (target.kind == Expr::Call) m->args = Args(target.args, member.at);
     SetSetMember(*m);
     return m;
 }

@@ -99,7 +99,7 @@ private:
     const Node *ArrayMember(const Node *array, const Expr &member, const std::vector<ExprPtr> &args,
                             bool wantValue, Position callAt);
     const Node *HostModule(const std::string &module, const Expr &member, const std::vector<ExprPtr> &args);
-    CallArgs Args(const std::vector<ExprPtr> &args);
+    CallArgs Args(const std::vector<ExprPtr> &args, Position at);
     std::string Describe(const Expr &e) const;
 
     Binding &b_;

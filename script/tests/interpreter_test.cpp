@@ -161,6 +161,11 @@ TEST_F(ScriptTest, PluginCalls) {
     ExpectCases(*this, &ScriptTest::Run, std::begin(kPlugins), std::end(kPlugins));
 }
 
+// More arguments than any call can pass.
+#define FORTY                                                                                             \
+    "1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, " \
+    "28, "                                                                                                \
+    "29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40"
 const Case kErrors[] = {
     {"unknown name with the nearest", "Print MakeIntegerRectZRX(1, 2, 3, 4)",
      "error 1:7: unknown name MakeIntegerRectZRX (nearest: MakeIntegerRectZRK)"},
@@ -240,8 +245,33 @@ const Case kErrors[] = {
     {"unsupported statement", "Class Foo\nEnd Class", "error 1:1: 'Class' is not supported by this runner"},
     {"Step 0", "Dim i As Integer\nFor i = 1 To 2 Step 0\nNext",
      "error 2:21: a For loop with Step 0 never ends"},
+    {"too many arguments for New", "Dim m As MemoryBlock = New MemoryBlock(" FORTY ")",
+     "error 1:24: too many arguments: 40 given, a call takes at most 24"},
+    {"too many arguments for a host module's member",
+     "Dim f As FolderItem = SpecialFolder.Temporary(" FORTY ")",
+     "error 1:37: too many arguments: 40 given, a call takes at most 24"},
+    {"too many arguments for a host member set",
+     "Dim m As MemoryBlock = NewMemoryBlock(4)\nm.Byte(" FORTY ") = 3",
+     "error 2:3: too many arguments: 40 given, a call takes at most 24"},
+    {"too many arguments for a plug-in's member set",
+     "Dim p As ProbeZRK = MakeProbeZRK(1)\np.Item(" FORTY ") = \"x\"",
+     "error 2:3: too many arguments: 40 given, a call takes at most 24"},
+    {"too many arguments for a method of the script, after they ran",
+     "Function P(s As String) As Integer\n  Print s\n  Return 1\nEnd Function\nSub S()\nEnd Sub\n"
+     "S P(\"first\"), " FORTY,
+     "first\nerror 7:1: too many arguments: 41 given, a call takes at most 24"},
+    {"too many arguments for a built-in", "Print Left(" FORTY ")",
+     "error 1:7: too many arguments: 40 given, a call takes at most 24"},
+    {"too many arguments for a plug-in's global", "Print MakeProbeZRK(" FORTY ").Count",
+     "error 1:7: too many arguments: 40 given, a call takes at most 24"},
+    {"too many arguments for a plug-in's member",
+     "Dim p As ProbeZRK = MakeProbeZRK(1)\nPrint p.Pick(" FORTY ")",
+     "error 2:9: too many arguments: 40 given, a call takes at most 24"},
+    {"too many arguments for an array's method", "Dim a() As Integer\na.Append " FORTY,
+     "error 2:3: too many arguments: 40 given, a call takes at most 24"},
     {"an error after output keeps the output", "Print 1\nPrint 1 \\ 0", "1\nerror 2:9: division by zero"},
 };
+#undef FORTY
 
 TEST_F(ScriptTest, Errors) { ExpectCases(*this, &ScriptTest::Run, std::begin(kErrors), std::end(kErrors)); }
 
