@@ -75,6 +75,14 @@ const Statement *Resolver::For(const Stmt &s) {
     const Node *from = Of(*s.from), *to = Of(*s.to), *step = s.step ? Of(*s.step) : nullptr;
     LoopVar v = LoopVariable(s);
     if (!v.failure.empty()) return Fails(s.target->at, v.failure);
+    // The loop would store numbers into the array's variable.
+    if (v.type.array) {
+        if (v.owns) scopes_.pop_back(), next_ = v.slot;
+        std::vector<const Node *> first{from, to};
+        if (step) first.push_back(step);
+        return Fails(s.target->at, "the loop variable " + s.target->name + " is an array, not a number",
+                     first);
+    }
     ForStmt *l = p_.MakeStatement<ForStmt>();
     l->at = s.at;
     l->slot = v.slot;

@@ -140,8 +140,8 @@ Flow ForAny(const Statement &s, Frame &f) {
     Value step = l.step ? l.step->eval(*l.step, f) : Value::Integer(1);
     for (const Value *v : {&from, &to, &step})
         if (!v->IsNumber()) Fail(s.at, std::string("For needs numbers, got ") + KindName(v->kind));
-    bool integer = l.type.base == Base::Integer;
-    if (!integer && l.type.base != Base::Double && l.type.base != Base::Single)
+    bool integer = l.type.base == Base::Integer && !l.type.array;
+    if (l.type.array || (!integer && l.type.base != Base::Double && l.type.base != Base::Single))
         Fail(l.target, "the loop variable " + l.name + " is not a number");
     // An Integer loop variable steps by whole numbers: a Step of 0.5 would be a Step of 0.
     if (integer) step = ToScalar(step, Base::Integer, l.step ? l.step->at : s.at);
@@ -269,7 +269,7 @@ void SetSelect(SelectStmt &s) { s.exec = SelectExec; }
 void SetPrint(PrintStmt &s) { s.exec = PrintExec; }
 
 void SetFor(ForStmt &s) {
-    bool integers = s.type.base == Base::Integer && s.from->type == Static::Integer &&
+    bool integers = s.type.base == Base::Integer && !s.type.array && s.from->type == Static::Integer &&
                     s.to->type == Static::Integer && (!s.step || s.step->type == Static::Integer);
     s.exec = integers ? ForInteger : ForAny;
 }

@@ -245,6 +245,12 @@ const Case kErrors[] = {
     {"unsupported statement", "Class Foo\nEnd Class", "error 1:1: 'Class' is not supported by this runner"},
     {"Step 0", "Dim i As Integer\nFor i = 1 To 2 Step 0\nNext",
      "error 2:21: a For loop with Step 0 never ends"},
+    {"an Integer array as a For loop variable", "Dim a() As Integer\nFor a = 1 To 3\nNext\na.Append 5",
+     "error 2:5: the loop variable a is an array, not a number"},
+    {"a Double array as a For loop variable, after its bounds",
+     "Function P(s As String) As Integer\n  Print s\n  Return 1\nEnd Function\nDim d() As Double\n"
+     "For d = P(\"from\") To P(\"to\") Step P(\"step\")\nNext",
+     "from\nto\nstep\nerror 6:5: the loop variable d is an array, not a number"},
     {"too many arguments for New", "Dim m As MemoryBlock = New MemoryBlock(" FORTY ")",
      "error 1:24: too many arguments: 40 given, a call takes at most 24"},
     {"too many arguments for a host module's member",
