@@ -199,9 +199,12 @@ template <From F> int32_t Operand(const Node *n, Frame &f) {
     return n->integer(*n, f);
 }
 
+// The left operand first: the right one may call a method that changes the left one's variable.
 template <Op op, From A, From C> int32_t IntOp(const Node &n, Frame &f) {
     const BinaryNode &b = B(n);
-    return IntResult<op>(Operand<A>(b.a, f), Operand<C>(b.b, f), n.at);
+    int32_t x = Operand<A>(b.a, f);
+    int32_t y = Operand<C>(b.b, f);
+    return IntResult<op>(x, y, n.at);
 }
 
 From FromOf(const Node *n) {
@@ -246,10 +249,18 @@ template <Op op> int32_t NumCompare(const Node &n, Frame &f) {
     return Compared(op, x < y ? -1 : x > y ? 1 : 0);
 }
 
+// The left operand of two: lent from where it lives only when nothing the right one runs can change
+// it (a call may store into its variable), else a copy taken before the right one runs.
+const Value &Left(const BinaryNode &b, Frame &f, Value &tmp) {
+    if (b.a->ref && !b.b->calls) return *b.a->ref(*b.a, f);
+    tmp = b.a->eval(*b.a, f);
+    return tmp;
+}
+
 template <Op op> int32_t TextCompare(const Node &n, Frame &f) {
     const BinaryNode &b = B(n);
     Value t1, t2;
-    const Value &l = Borrow(*b.a, f, t1), &r = Borrow(*b.b, f, t2);
+    const Value &l = Left(b, f, t1), &r = Borrow(*b.b, f, t2);
     return Compared(op, CompareText(l, r));
 }
 
@@ -258,17 +269,19 @@ int32_t BoolAnd(const Node &n, Frame &f) {
 }
 int32_t BoolOr(const Node &n, Frame &f) { return B(n).a->integer(*B(n).a, f) || B(n).b->integer(*B(n).b, f); }
 int32_t BoolXor(const Node &n, Frame &f) {
-    return (B(n).a->integer(*B(n).a, f) != 0) != (B(n).b->integer(*B(n).b, f) != 0);
+    bool x = B(n).a->integer(*B(n).a, f) != 0;
+    return x != (B(n).b->integer(*B(n).b, f) != 0);
 }
 int32_t BoolEqual(const Node &n, Frame &f) {
-    return B(n).a->integer(*B(n).a, f) == B(n).b->integer(*B(n).b, f);
+    int32_t x = B(n).a->integer(*B(n).a, f);
+    return x == B(n).b->integer(*B(n).b, f);
 }
 int32_t BoolDiffer(const Node &n, Frame &f) { return !BoolEqual(n, f); }
 
 Value Concat(const Node &n, Frame &f) {
     const BinaryNode &b = B(n);
     Value t1, t2;
-    const Value &l = Borrow(*b.a, f, t1), &r = Borrow(*b.b, f, t2);
+    const Value &l = Left(b, f, t1), &r = Borrow(*b.b, f, t2);
     return Join(l, r, f, n.at);
 }
 

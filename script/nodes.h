@@ -132,8 +132,10 @@ Node *MakeNeedsValue(Program &p, const Node *call, std::string message, Position
 // "too many arguments: N given, a call takes at most kMaxArgs"
 std::string TooManyArguments(size_t given);
 
-// The arguments of one call: each lent by its node or held here until the call is over. The
-// resolver never makes a call of more than kMaxArgs; one that did would fail here.
+// The arguments of one call: each lent by its node or held here until the call is over. An
+// argument is lent only when no argument after it calls anything, which might store into the
+// variable it is lent from. The resolver never makes a call of more than kMaxArgs; one that did
+// would fail here.
 class Evaluated {
 public:
     Evaluated() = default;
@@ -144,9 +146,11 @@ public:
     }
     ArgList Run(const std::vector<const Node *> &args, Frame &f) {
         if (args.size() > kMaxArgs) throw ScriptError{args[0]->at, TooManyArguments(args.size())};
+        size_t lend = args.size();  // from the last argument that calls something on
+        while (lend > 0 && !args[lend - 1]->calls) lend--;
         for (size_t i = 0; i < args.size(); i++) {
             const Node &a = *args[i];
-            if (a.ref) {
+            if (a.ref && i + 1 >= lend) {
                 ptrs_[i] = a.ref(a, f);
                 continue;
             }

@@ -83,6 +83,26 @@ const Case kMethods[] = {
      "3\n2\n"},
     {"a local hides the main body's constant",
      "Const k = 1\nSub S()\n  Dim k As String = \"local\"\n  Print k\nEnd Sub\nS\nPrint k", "local\n1\n"},
+    {"operands run left to right",
+     "Function Say(s As String, n As Integer) As Integer\n  Print s\n  Return n\n"
+     "End Function\nPrint Say(\"L\", 3) + Say(\"R\", 4)\nPrint Say(\"a\", 1) = Say(\"b\", 1)\n"
+     "Print Say(\"c\", 1) > 0 Xor Say(\"d\", 1) > 0",
+     "L\nR\n7\na\nb\nTrue\nc\nd\nFalse\n"},
+    {"an operand is read before what the other one changes",
+     "Function Bump(ByRef v As Integer) As Integer\n  v = 100\n  Return 1\nEnd Function\n"
+     "Function BumpS(ByRef v As String) As String\n  v = \"changed\"\n  Return \"kept\"\nEnd Function\n"
+     "Function BumpB(ByRef v As Boolean) As Boolean\n  v = True\n  Return False\nEnd Function\n"
+     "Dim i As Integer = 5\nPrint i + Bump(i)\nDim s As String = \"kept\"\nPrint s + BumpS(s)\n"
+     "s = \"kept\"\nPrint s = BumpS(s)\nDim b As Boolean\nPrint b = BumpB(b)\nb = False\nPrint b Xor "
+     "BumpB(b)",
+     "6\nkeptkept\nTrue\nTrue\nFalse\n"},
+    {"an argument is read before what a later argument changes",
+     "Function Bump(ByRef v As Integer) As Integer\n  v = 100\n  Return 1\nEnd Function\n"
+     "Function BumpS(ByRef v As String) As String\n  v = \"changed\"\n  Return \"kept\"\nEnd Function\n"
+     "Dim s As String = \"kept\"\nPrint Left(s, Len(BumpS(s)) + 3)\nDim i As Integer = 5\n"
+     "Print MakeIntegerRectZRK(i, Bump(i), 0, 0).Left\ni = 5\nDim p As ProbeZRK = MakeProbeZRK(1)\n"
+     "Print p.Add(i, Bump(i))",
+     "kept\n5\n6\n"},
     {"typed results in typed expressions",
      "Function N(i As Integer) As Integer\n  Return i + 1\nEnd Function\n"
      "Function D(i As Integer) As Double\n  Return i / 2\nEnd Function\nDim i, s As Integer\n"
