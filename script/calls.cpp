@@ -24,11 +24,8 @@ void TypedResult(Node &n, Static t) {
     if (t == Static::Integer || t == Static::Double) n.number = NumOfEval;
 }
 
-void CheckCount(const Builtin &b, size_t n, Position at) {
-    if (n >= b.minArgs && n <= b.maxArgs) return;
-    Fail(at, std::string(b.name) + " takes " + std::to_string(b.minArgs) +
-                 (b.maxArgs > b.minArgs ? " to " + std::to_string(b.maxArgs) : "") + " argument(s), given " +
-                 std::to_string(n));
+void CheckCount(const char *name, size_t least, size_t most, size_t n, Position at) {
+    if (n < least || n > most) Fail(at, WrongCount(name, least, most, n));
 }
 
 // ---- Built-ins ----
@@ -45,9 +42,7 @@ Value HostMemberEval(const Node &n, Frame &f) {
     const HostMemberNode &m = static_cast<const HostMemberNode &>(n);
     Evaluated a;
     ArgList args = a.Run(m.args, f);
-    if (args.n != m.member->args)
-        Fail(n.at, std::string(m.member->name) + " takes " + std::to_string(m.member->args) +
-                       " argument(s), given " + std::to_string(args.n));
+    CheckCount(m.member->name, m.member->args, m.member->args, args.n, n.at);
     HostCall c{f.cx.binding, f.cx.out, nullptr, m.member->name, args, n.at};
     return m.member->get(c);
 }
@@ -109,9 +104,7 @@ const MemberSet &Lookup(const MemberNode &m, Frame &f, const Value &self) {
 }
 
 Value HostMemberCall(const MemberNode &m, Frame &f, const Value &self, const HostMember &h, ArgList args) {
-    if (args.n != h.args)
-        Fail(m.at, std::string(h.name) + " takes " + std::to_string(h.args) + " argument(s), given " +
-                       std::to_string(args.n));
+    CheckCount(h.name, h.args, h.args, args.n, m.at);
     HostCall c{f.cx.binding, f.cx.out, self.ref, h.name, args, m.at};
     Value r = h.get(c);
     if (m.wantValue && !h.result) Fail(m.callAt, m.objectText + "." + m.name + " does not return a value");
@@ -154,7 +147,7 @@ Value NewEval(const Node &n, Frame &f) {
     Evaluated a;
     ArgList args = a.Run(nn.args, f);
     if (nn.maker) {
-        CheckCount(*nn.maker, args.n, n.at);
+        CheckCount(nn.maker->name, nn.maker->minArgs, nn.maker->maxArgs, args.n, n.at);
         HostCall c{f.cx.binding, f.cx.out, nullptr, nn.maker->name, args, n.at};
         return nn.maker->run(c);
     }
@@ -166,9 +159,7 @@ Value NewEval(const Node &n, Frame &f) {
 
 Value SetHost(const SetMemberStmt &m, Frame &f, const Value &self, const HostMember &h, ArgList args,
               const Value &v) {
-    if (args.n != h.args)
-        Fail(m.member, std::string(h.name) + " takes " + std::to_string(h.args) + " argument(s), given " +
-                           std::to_string(args.n));
+    CheckCount(h.name, h.args, h.args, args.n, m.member);
     if (!h.set) Fail(m.member, f.cx.binding.ClassName(self) + "." + h.name + " is read-only");
     HostCall c{f.cx.binding, f.cx.out, self.ref, h.name, args, m.member};
     h.set(c, v);
@@ -209,6 +200,13 @@ bool AnyCalls(const std::vector<const Node *> &nodes) {
 }
 
 }  // namespace
+
+std::string WrongCount(const std::string &name, size_t least, size_t most, size_t given,
+                       const char *between) {
+    return name + " takes " + std::to_string(least) +
+           (most > least ? between + std::to_string(most) : std::string()) + " argument(s), given " +
+           std::to_string(given);
+}
 
 std::string TooManyArguments(size_t given) {
     return "too many arguments: " + std::to_string(given) + " given, a call takes at most " +

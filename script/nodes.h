@@ -131,6 +131,10 @@ Node *MakeNeedsValue(Program &p, const Node *call, std::string message, Position
 
 // "too many arguments: N given, a call takes at most kMaxArgs"
 std::string TooManyArguments(size_t given);
+// "NAME takes LEAST to MOST argument(s), given N" ("NAME takes LEAST ..." when the two are one);
+// `between` joins the two.
+std::string WrongCount(const std::string &name, size_t least, size_t most, size_t given,
+                       const char *between = " to ");
 
 // The arguments of one call: each lent by its node or held here until the call is over. An
 // argument is lent only when no argument after it calls anything, which might store into the

@@ -125,12 +125,7 @@ const Node *Resolver::BuiltinCall(const Builtin &builtin, const std::string &nam
                                   bool wantValue) {
     size_t n = a.nodes.size();
     if (n < builtin.minArgs || n > builtin.maxArgs)
-        return MakeError(
-            p_, at,
-            std::string(builtin.name) + " takes " + std::to_string(builtin.minArgs) +
-                (builtin.maxArgs > builtin.minArgs ? " to " + std::to_string(builtin.maxArgs) : "") +
-                " argument(s), given " + std::to_string(n),
-            a.nodes);
+        return MakeError(p_, at, WrongCount(builtin.name, builtin.minArgs, builtin.maxArgs, n), a.nodes);
     BuiltinNode *call = p_.Make<BuiltinNode>();
     call->at = at;
     call->builtin = &builtin;
@@ -188,9 +183,7 @@ const Node *Resolver::MethodCall(const Method &m, const std::vector<ExprPtr> &ar
                                  bool wantValue) {
     CallArgs a = Args(args, at);
     if (a.nodes.size() != m.params.size())
-        return MakeError(p_, at,
-                         m.name + " takes " + std::to_string(m.params.size()) + " argument(s), given " +
-                             std::to_string(a.nodes.size()),
+        return MakeError(p_, at, WrongCount(m.name, m.params.size(), m.params.size(), a.nodes.size()),
                          a.nodes);
     for (size_t i = 0; i < m.params.size(); i++) {
         const Method::Parameter &p = m.params[i];
@@ -244,10 +237,7 @@ const Node *Resolver::ArrayMember(const Node *array, const Expr &member, const s
                          a.nodes);
     size_t n = a.nodes.size();
     if (n < row->minArgs || n > row->maxArgs)
-        return MakeError(p_, member.at,
-                         std::string(row->name) + " takes " + std::to_string(row->minArgs) +
-                             (row->maxArgs > row->minArgs ? " or " + std::to_string(row->maxArgs) : "") +
-                             " argument(s), given " + std::to_string(n),
+        return MakeError(p_, member.at, WrongCount(row->name, row->minArgs, row->maxArgs, n, " or "),
                          a.nodes);
     ArrayOpNode *o = p_.Make<ArrayOpNode>();
     o->at = member.at;
