@@ -80,10 +80,7 @@ Value ItemName(HostCall &c) {
     return c.NewString(p.data() + start, p.size() - start, kEncodingWindowsLatin1);
 }
 Value ItemExists(HostCall &c) { return Value::Boolean(AttributesOf(c) != INVALID_FILE_ATTRIBUTES); }
-Value ItemDirectory(HostCall &c) {
-    DWORD a = AttributesOf(c);
-    return Value::Boolean(a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY));
-}
+Value ItemDirectory(HostCall &c) { return Value::Boolean(IsFolder(PathOf(c))); }
 std::string Inside(const std::string &folder, const std::string &name) {
     bool separated = !folder.empty() && (folder.back() == '\\' || folder.back() == '/');
     return folder + (separated ? "" : "\\") + name;

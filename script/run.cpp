@@ -6,6 +6,7 @@
 #include "fault.h"
 #include "host.h"
 #include "interpreter.h"
+#include "loaderror.h"
 #include "messageboxes.h"
 #include "runoptions.h"
 #include "watchdog.h"
@@ -22,12 +23,10 @@ namespace zrk::script {
 
 namespace {
 
+// The system's text for the error, or its number when the system has none.
 std::string SystemText(DWORD error) {
-    char text[512] = "";
-    DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0,
-                             text, sizeof text, nullptr);
-    while (n && (text[n - 1] == '\r' || text[n - 1] == '\n' || text[n - 1] == ' ' || text[n - 1] == '.')) n--;
-    return n ? std::string(text, n) : "error " + std::to_string(error);
+    std::string text = SystemMessage(error);
+    return text.empty() ? "error " + std::to_string(error) : text;
 }
 
 // All the bytes of the open file, or why not.

@@ -39,6 +39,10 @@ TEST_F(HostClassesTest, AFolderItsItemsAndTheirLengths) {
          "Print f.Item(2).Count\nPrint f.Item(2).Item(1).Name\nPrint f.Item(1).Count\nPrint "
          "f.Child(\"none\").Count",
          "1\ninner.bin\n0\n0\n"},
+        {"Directory of a folder, of a file and of nothing",
+         "Print f.Directory\nPrint f.Item(2).Directory\nPrint f.Item(1).Directory\nPrint "
+         "f.Child(\"none\").Directory",
+         "True\nTrue\nFalse\nFalse\n"},
     };
     for (const Case &row : rows) {
         SCOPED_TRACE(row.name);
