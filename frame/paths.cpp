@@ -38,13 +38,73 @@ WCHAR *WidePathFromString(REALstring s) {
 
 namespace {
 
-// "\\.\" and anything but a drive's folders ("\\.\C:\x.txt" is a file on C:; "\\.\C:" the
-// volume itself).
+template <class C> C Lower(C c) { return c >= 'A' && c <= 'Z' ? C(c | 0x20) : c; }
+
+// Whether `text` starts with `prefix` (lower-case ASCII), letter case aside.
+template <class C> bool StartsWith(const C *text, const char *prefix) {
+    for (; *prefix; ++text, ++prefix)
+        if (Lower(*text) != C(*prefix)) return false;
+    return true;
+}
+
+// "X:\..." : a drive's folders.
+template <class C> bool OnDrive(const C *rest) {
+    C letter = Lower(rest[0]);
+    return letter >= 'a' && letter <= 'z' && rest[1] == ':' && rest[2] == '\\';
+}
+
+// "Volume{GUID}\..." : a volume's folders by its own name.
+template <class C> bool OnVolume(const C *rest) {
+    if (!StartsWith(rest, "volume{")) return false;
+    while (*rest && *rest != '}') ++rest;
+    return rest[0] == '}' && rest[1] == '\\';
+}
+
+// The "share" of "server\share...": nullptr without a server or a share.
+template <class C> const C *ShareOf(const C *rest, size_t &length) {
+    const C *server = rest;
+    while (*rest && *rest != '\\') ++rest;
+    if (rest == server || !*rest) return nullptr;
+    const C *share = ++rest;
+    while (*rest && *rest != '\\') ++rest;
+    length = size_t(rest - share);
+    return length ? share : nullptr;
+}
+
+// A server's "pipe" and "mailslot" hold its named pipes and mailslots, never files.
+template <class C> bool HoldsNoFiles(const C *share, size_t length) {
+    return (length == 4 && StartsWith(share, "pipe")) || (length == 8 && StartsWith(share, "mailslot"));
+}
+
+// Whether "server\share\..." is a file share's.
+template <class C> bool OnShare(const C *rest) {
+    size_t length = 0;
+    const C *share = ShareOf(rest, length);
+    return share && !HoldsNoFiles(share, length);
+}
+
+// Whether "server\share\..." names a server's pipes or mailslots.
+template <class C> bool OnPipeShare(const C *rest) {
+    size_t length = 0;
+    const C *share = ShareOf(rest, length);
+    return share && HoldsNoFiles(share, length);
+}
+
+// Which full forms name something other than a file. "\\.\" names devices save a drive's folders
+// ("\\.\C:\x.txt" is a file on C:; "\\.\C:" the volume itself). "\\?\" is handed to the
+// system as it stands, and there only a drive's folders, a share's ("\\?\UNC\server\share\...")
+// and a volume's by its GUID name are files: "\\?\pipe\x", "\\?\COM1" and
+// "\\?\GLOBALROOT\Device\..." are devices. A share path ("\\server\share\...") is a device's
+// only where its "share" holds the server's pipes or mailslots.
 template <class C> bool InDeviceNamespace(const C *full) {
-    if (full[0] != '\\' || full[1] != '\\' || full[2] != '.' || full[3] != '\\') return false;
-    const C *rest = full + 4;
-    C letter = C(rest[0] | 0x20);
-    return !(letter >= 'a' && letter <= 'z' && rest[1] == ':' && rest[2] == '\\');
+    if (full[0] != '\\' || full[1] != '\\') return false;
+    if (full[2] == '.' && full[3] == '\\') return !OnDrive(full + 4);
+    if (full[2] == '?' && full[3] == '\\') {
+        const C *rest = full + 4;
+        if (StartsWith(rest, "unc\\")) return !OnShare(rest + 4);
+        return !OnDrive(rest) && !OnVolume(rest);
+    }
+    return OnPipeShare(full + 2);
 }
 
 // The system's own reading of the name: its full form names DOS devices (COM1, NUL, CONOUT$, in

@@ -93,6 +93,14 @@ ServedPipe::~ServedPipe() {
     if (wait_.hEvent) CloseHandle(wait_.hEvent);
 }
 
+std::vector<std::string> ServedPipe::Names() const {
+    std::string tail = path_.substr(4);  // "pipe\zrk-..."
+    std::string slashed = tail;
+    for (char &c : slashed)
+        if (c == '\\') c = '/';
+    return {path_, "\\\\?\\" + tail, "//?/" + slashed};
+}
+
 // Waits for the next client without blocking; one that came already is counted at once.
 void ServedPipe::Listen() {
     ResetEvent(wait_.hEvent);

@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <string>
+#include <vector>
 
 namespace zrk {
 
@@ -89,6 +91,8 @@ public:
 
     bool made() const { return pipe_ != INVALID_HANDLE_VALUE; }
     const std::string &path() const { return path_; }
+    // Every form of its name that reaches it: "\\.\pipe\...", "\\?\pipe\..." and "//?/pipe/...".
+    std::vector<std::string> Names() const;
     // How many clients have opened it so far.
     int Clients();
 

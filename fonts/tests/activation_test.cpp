@@ -297,11 +297,13 @@ TEST_F(FontActivationTest, ADeviceNameIsRefusedLikeAMissingFileWithoutOpeningIt)
     zrk::ServedPipe pipe("fonts");
     ASSERT_TRUE(pipe.made());
     // The real functions first: the pipe's server would see GDI open it.
-    for (const char *declaration : {kActivate, kDeactivate}) {
-        SCOPED_TRACE(std::string("served pipe, ") + declaration);
-        zrk::Held item(host(), host().NewFolderItem(pipe.path()));
-        EXPECT_EQ(Change(declaration, item.get(), 1), 1);
-        EXPECT_EQ(pipe.Clients(), 0) << "the pipe was opened";
+    for (const std::string &name : pipe.Names()) {
+        for (const char *declaration : {kActivate, kDeactivate}) {
+            SCOPED_TRACE(name + ", " + declaration);
+            zrk::Held item(host(), host().NewFolderItem(name));
+            EXPECT_EQ(Change(declaration, item.get(), 1), 1);
+            EXPECT_EQ(pipe.Clients(), 0) << "the pipe was opened";
+        }
     }
     UseFakes();
     gAnswer = 1;  // the system would take whatever it is handed

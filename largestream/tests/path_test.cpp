@@ -133,7 +133,10 @@ TEST_F(PathTest, DeviceNamesAreNeverOpened) {
                                  PathOf("com1.txt"),
                                  PathOf("nul"),
                                  "\\\\.\\pipe\\zrk-largestream",
-                                 "\\\\.\\COM1"};
+                                 "\\\\?\\pipe\\zrk-largestream",
+                                 "//?/pipe/zrk-largestream",
+                                 "\\\\.\\COM1",
+                                 "\\\\?\\COM1"};
     for (bool wide : {true, false}) {
         for (const std::string &name : names) {
             for (const Member &member : kOpens) {

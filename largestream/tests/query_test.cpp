@@ -142,8 +142,9 @@ TEST_F(QueryTest, CompressedSizeOfADeviceOpensNothing) {
     const char *const kCompressed = "CompressedFileLengthZRK as double";
     zrk::ServedPipe pipe("largestream");
     ASSERT_TRUE(pipe.made());
-    {
-        Held item(host(), host().NewFolderItem(pipe.path()));
+    for (const std::string &name : pipe.Names()) {
+        SCOPED_TRACE(name);
+        Held item(host(), host().NewFolderItem(name));
         EXPECT_EQ(0.0, host().CallExtension<double>("folderitem", item.get(), kCompressed));
         EXPECT_EQ(0, pipe.Clients()) << "the pipe was opened";
     }

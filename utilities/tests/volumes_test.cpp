@@ -277,7 +277,8 @@ TEST_F(VolumesTest, OpenTestOfADeviceOpensNothing) {
     gOpenAnswer = INVALID_HANDLE_VALUE;
     for (const std::string &name :
          {std::string("NUL"), std::string("COM1"), std::string("CONOUT$"), folder + "\\com1.txt",
-          folder + "\\aux", std::string("\\\\.\\pipe\\zrk-main")}) {
+          folder + "\\aux", std::string("\\\\.\\pipe\\zrk-main"), std::string("\\\\?\\pipe\\zrk-main"),
+          std::string("\\\\?\\COM1")}) {
         SCOPED_TRACE(name);
         gOpened.clear();
         EXPECT_TRUE(Ext<bool>(Item(name), kOpen));
@@ -290,12 +291,14 @@ TEST_F(VolumesTest, OpenTestOfADeviceOpensNothing) {
 TEST_F(VolumesTest, VolumeSizesOfADeviceOpenNothing) {
     zrk::ServedPipe pipe("main");
     ASSERT_TRUE(pipe.made());
-    for (const char *decl : {kSizeKB, kSize, kFreeKB, kFree}) {
-        SCOPED_TRACE(std::string("served pipe, ") + decl);
-        REALfolderItem item = Item(pipe.path());
-        EXPECT_EQ(-1.0, decl == kSizeKB || decl == kFreeKB ? double(Ext<int32_t>(item, decl))
-                                                           : Ext<double>(item, decl));
-        EXPECT_EQ(0, pipe.Clients()) << "the pipe was opened";
+    for (const std::string &name : pipe.Names()) {
+        for (const char *decl : {kSizeKB, kSize, kFreeKB, kFree}) {
+            SCOPED_TRACE(name + ", " + decl);
+            REALfolderItem item = Item(name);
+            EXPECT_EQ(-1.0, decl == kSizeKB || decl == kFreeKB ? double(Ext<int32_t>(item, decl))
+                                                               : Ext<double>(item, decl));
+            EXPECT_EQ(0, pipe.Clients()) << "the pipe was opened";
+        }
     }
     System().getDiskFreeSpaceExA = FakeDiskFreeSpace;
     gDisk = {1024, 4096, 2048};
