@@ -43,17 +43,24 @@ HANDLE OpenWide(REALstring path, const OpenMode &m) {
     return file;
 }
 
-// The wide open first. The path's own 8-bit text is tried only when the wide open could not be
-// tried at all: after a refusal it could name another file where the host's paths are not in
-// the ANSI code page (and a create would empty that one).
+// The 8-bit open, over the path in the system's encoding: the host's own text names another file
+// wherever the host's paths are not in the ANSI code page.
+HANDLE OpenAnsi(REALfolderItem item, const OpenMode &m) {
+    StringRef path(SystemPathFromFolderItem(item));
+    if (!path || NamesDevice(path.text())) return INVALID_HANDLE_VALUE;
+    return gSystem.createFileA(path.text(), m.access, m.share, nullptr, m.disposition,
+                               m.attributes | kOpenSecurity, nullptr);
+}
+
+// The wide open first. The 8-bit one is tried only when the wide open could not be tried at
+// all: after a refusal its text could name another file, one with no exact 8-bit form (and a
+// create would empty that one).
 REALobject OpenStream(REALfolderItem item, const OpenMode &m) {
     if (!item) return nullptr;
     StringRef path(PathFromFolderItem(item));
     if (!path) return nullptr;
     HANDLE file = OpenWide(path.get(), m);
-    if (!file && !NamesDevice(path.text()))
-        file = gSystem.createFileA(path.text(), m.access, m.share, nullptr, m.disposition,
-                                   m.attributes | kOpenSecurity, nullptr);
+    if (!file) file = OpenAnsi(item, m);
     return StreamOver(file, m.canWrite);
 }
 

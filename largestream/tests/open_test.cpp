@@ -292,31 +292,44 @@ TEST_F(RecordedOpenTest, EightBitRetryOnlyWithoutAWideOpen) {
 // streams: the same files open or fail, with the same access, and a create empties the file.
 TEST_F(RecordedOpenTest, WideOpenNotImplementedGivesTheSameStreams) {
     enum How { Read, Write, Make };
+    const uint32_t kLatin1 = kEncodingWindowsLatin1;
     struct Row {
         const char *name;
-        const char *file;  // the file to open, which holds "abc" unless it is "missing.bin"
+        const char *file;   // its ANSI name; it holds "abc" unless it is "missing.bin"
+        const char *given;  // the host's path to it, in `encoding`
+        uint32_t encoding;
         How how;
         bool opens, canWrite;
         double length;
         const char *after;  // the file's bytes after "xyz" was written at the start
     } rows[] = {
-        {"open to read", "data.bin", Read, true, false, 3.0, "abc"},
-        {"open to write", "data.bin", Write, true, true, 3.0, "xyz"},
-        {"open a missing file to read", "missing.bin", Read, false, false, 0.0, "<missing>"},
-        {"open a missing file to write", "missing.bin", Write, false, false, 0.0, "<missing>"},
-        {"create over a file", "data.bin", Make, true, true, 0.0, "xyz"},
-        {"create a new file", "missing.bin", Make, true, true, 0.0, "xyz"},
+        {"open to read", "data.bin", "data.bin", kLatin1, Read, true, false, 3.0, "abc"},
+        {"open to write", "data.bin", "data.bin", kLatin1, Write, true, true, 3.0, "xyz"},
+        {"open a missing file to read", "missing.bin", "missing.bin", kLatin1, Read, false, false, 0.0,
+         "<missing>"},
+        {"open a missing file to write", "missing.bin", "missing.bin", kLatin1, Write, false, false, 0.0,
+         "<missing>"},
+        {"create over a file", "data.bin", "data.bin", kLatin1, Make, true, true, 0.0, "xyz"},
+        {"create a new file", "missing.bin", "missing.bin", kLatin1, Make, true, true, 0.0, "xyz"},
+        // The host's text of these names another file in the ANSI code page.
+        {"UTF-8 path, open to write", "caf\xE9.bin", "caf\xC3\xA9.bin", kEncodingUTF8, Write, true, true, 3.0,
+         "xyz"},
+        {"UTF-8 path, create over a file", "caf\xE9.bin", "caf\xC3\xA9.bin", kEncodingUTF8, Make, true, true,
+         0.0, "xyz"},
+        {"Mac Roman path, open to read", "caf\xE9.bin", "caf\x8E.bin", kEncodingMacRoman, Read, true, false,
+         3.0, "abc"},
     };
     for (const Row &row : rows) {
         for (bool stubbed : {false, true}) {
             SCOPED_TRACE(std::string(row.name) + (stubbed ? ", wide open not implemented" : ", wide open"));
             DeleteFileA(PathOf("missing.bin").c_str());
-            PutFile("data.bin", "abc");
+            if (std::string(row.file) != "missing.bin") PutFile(row.file, "abc");
+            host().pathEncoding = row.encoding;
             gOpens.clear();
             gWideAnswer = stubbed ? INVALID_HANDLE_VALUE : nullptr;
             gWideError = ERROR_CALL_NOT_IMPLEMENTED;
             {
-                Held stream(host(), row.how == Make ? Create(row.file) : Open(row.file, row.how == Write));
+                Held stream(host(), row.how == Make ? Create(row.given) : Open(row.given, row.how == Write));
                 ASSERT_EQ(row.opens, bool(stream));
                 if (stream) {
                     EXPECT_EQ(row.canWrite, host().GetBool(stream.get(), "CanWrite"));
