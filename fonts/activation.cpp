@@ -15,7 +15,6 @@ int32_t ChangeFontFile(REALfolderItem item, uint32_t onlyLocal, AddFontResourceE
     bool namesNoFile = false;
     StringRef path(SystemPathFromFolderItem(item, &namesNoFile));
     if (!path) return namesNoFile ? 1 : -1;
-    if (NamesDevice(path.text())) return 1;
     // Only the low byte of a Boolean argument carries the value.
     DWORD flags = (onlyLocal & 0xFFu) ? FR_PRIVATE : 0;
     return change(path.text(), flags, nullptr) > 0 ? 0 : 1;

@@ -240,9 +240,10 @@ REALmemoryBlock MemoryBlockFromBytes(const void *bytes, int32_t length);
 REALstring StringFromBytes(const void *bytes, int32_t length, uint32_t encoding);
 
 // ---- Paths, and the checks that keep them to files (paths.cpp) ----
-// The item's path as the host gives it, or nil when it has none. A path holding a NUL names no
-// file: it is dropped too, and `namesNoFile` (when given) set, for callers whose answer for a
-// missing file differs from the one for no path.
+// The item's path as the host gives it, or nil when it has none. A path holding a NUL, or one the
+// system takes for a device (see NamesDevice), names no file: it is dropped too, and
+// `namesNoFile` (when given) set, for callers whose answer for a missing file differs from the
+// one for no path.
 REALstring PathFromFolderItem(REALfolderItem item, bool *namesNoFile = nullptr);
 // The same path in the encoding of the "System" font (the unconverted one where the host cannot
 // convert it): the text the 8-bit file functions take.

@@ -4,14 +4,26 @@
 
 #include <cstring>
 
+namespace {
+
+// The system reads a path only up to its first NUL: "y.txt<NUL>.evil" would open, size or empty
+// y.txt. No file's name holds a NUL, so such a path names none. Nor does a device's name: what
+// the system does with one (open it, ask it for its size, list it) already reaches the device,
+// and the open alone changes a serial port's control lines. Device names are ASCII, so the
+// host's bytes show one in whatever encoding they come.
+bool NamesAFile(REALstring path) {
+    const char *text = reinterpret_cast<const char *>(StringText(path));
+    return !std::memchr(text, 0, size_t(StringLength(path))) && !NamesDevice(text);
+}
+
+}  // namespace
+
 REALstring PathFromFolderItem(REALfolderItem item, bool *namesNoFile) {
     if (namesNoFile) *namesNoFile = false;
     if (!item) return nullptr;
     REALstring path = REALpathFromFolderItem(item);
     if (!path) return nullptr;
-    // The system reads a path only up to its first NUL: "y.txt<NUL>.evil" would open, size or
-    // empty y.txt. No file's name holds a NUL, so such a path names none.
-    if (!std::memchr(StringText(path), 0, size_t(StringLength(path)))) return path;
+    if (NamesAFile(path)) return path;
     REALUnlockString(path);
     if (namesNoFile) *namesNoFile = true;
     return nullptr;

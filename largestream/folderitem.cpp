@@ -47,7 +47,7 @@ HANDLE OpenWide(REALstring path, const OpenMode &m) {
 // wherever the host's paths are not in the ANSI code page.
 HANDLE OpenAnsi(REALfolderItem item, const OpenMode &m) {
     StringRef path(SystemPathFromFolderItem(item));
-    if (!path || NamesDevice(path.text())) return INVALID_HANDLE_VALUE;
+    if (!path) return INVALID_HANDLE_VALUE;
     return gSystem.createFileA(path.text(), m.access, m.share, nullptr, m.disposition,
                                m.attributes | kOpenSecurity, nullptr);
 }
@@ -98,7 +98,7 @@ double FileLength(REALfolderItem item) {
 // system opens the path, and the open alone changes a serial port's control lines.
 double CompressedFileLength(REALfolderItem item) {
     StringRef path(SystemPathFromFolderItem(item));
-    if (!path || NamesDevice(path.text())) return 0.0;
+    if (!path) return 0.0;
     DWORD high = 0;
     SetLastError(0);
     DWORD low = gSystem.getCompressedFileSizeA(path.text(), &high);

@@ -16,7 +16,7 @@ constexpr long kNativePathLength = 1024;
 // changes a serial port's control lines.
 bool DiskSpace(REALfolderItem item, bool freeSpace, uint64_t &bytes) {
     StringRef path(SystemPathFromFolderItem(item));
-    if (!path || NamesDevice(path.text())) return false;
+    if (!path) return false;
     ULARGE_INTEGER available, total, totalFree;
     if (!gSystem.getDiskFreeSpaceExA(path.text(), &available, &total, &totalFree)) return false;
     bytes = freeSpace ? totalFree.QuadPart : total.QuadPart;
@@ -65,7 +65,6 @@ bool IsDataForkOpenReadWrite(REALfolderItem item) {
     bool namesNoFile = false;
     StringRef path(SystemPathFromFolderItem(item, &namesNoFile));
     if (!path) return namesNoFile;
-    if (NamesDevice(path.text())) return true;
     SetLastError(0);
     HANDLE h = gSystem.createFileA(path.text(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
                                    SECURITY_SQOS_PRESENT | SECURITY_IDENTIFICATION, nullptr);

@@ -29,9 +29,10 @@ TEST_F(DirectorySizeTest, SearchPatternGetsOneBackslashAndTheWholePath) {
     }
 }
 
-TEST_F(DirectorySizeTest, PathHoldingANulIsRefused) {
+TEST_F(DirectorySizeTest, PathHoldingANulOrNamingADeviceIsRefused) {
     // The system reads a path only up to a NUL: "t<NUL>x" would list "t" itself, find "t" and
-    // descend into the same path again, without end.
+    // descend into the same path again, without end. A device is no folder: "\\.\pipe\" would
+    // list the named pipes.
     MakeTree("t", {{"f.bin", 3, 0}, {"t", kFolder, 0}});
     ASSERT_FALSE(HasFatalFailure());
     const struct {
@@ -42,6 +43,11 @@ TEST_F(DirectorySizeTest, PathHoldingANulIsRefused) {
         {"NUL at the end", Path("t") + std::string("\0", 1)},
         {"NUL after a backslash", Path("t") + std::string("\\\0t", 3)},
         {"NUL first", std::string("\0", 1) + Path("t")},
+        {"device", "NUL"},
+        {"device name in a folder", Path("com1")},
+        {"device name with an extension", Path("aux.d")},
+        {"the named pipes", "\\\\.\\pipe\\"},
+        {"the named pipes, \\\\?\\ form", "\\\\?\\pipe\\"},
     };
     UseFakes();
     for (const auto &row : rows) {

@@ -486,9 +486,10 @@ protected:
     FrameFileTest() : PluginTest("ZRKFileSamplePlugin") {}
 };
 
-// The system would read such a path only up to the NUL, naming another file: both path helpers
-// drop it, and say that it names no file rather than that there is no path.
-TEST_F(FrameFileTest, PathHoldingANulNamesNoFile) {
+// The system would read such a path only up to the NUL, naming another file, and a device's name
+// reaches the device: both path helpers drop such a path, and say that it names no file rather
+// than that there is no path.
+TEST_F(FrameFileTest, PathHoldingANulOrNamingADeviceNamesNoFile) {
     const struct {
         const char *name;
         std::string path;
@@ -500,6 +501,11 @@ TEST_F(FrameFileTest, PathHoldingANulNamesNoFile) {
         {"NUL at the end", std::string("C:\\dir\\y.txt\0", 13), nullptr, -1},
         {"NUL first", std::string("\0C:\\dir", 7), nullptr, -1},
         {"nothing but a NUL", std::string("\0", 1), nullptr, -1},
+        {"device", "NUL", nullptr, -1},
+        {"device name in a folder", "C:\\dir\\com1.txt", nullptr, -1},
+        {"pipe", "\\\\.\\pipe\\zrk-frame", nullptr, -1},
+        {"pipe, \\\\?\\ form", "\\\\?\\pipe\\zrk-frame", nullptr, -1},
+        {"file in the device namespace", "\\\\?\\C:\\dir\\y.txt", "\\\\?\\C:\\dir\\y.txt", 1},
         {"empty path", "", "", 1},
     };
     for (const auto &row : rows) {

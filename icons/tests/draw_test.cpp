@@ -109,6 +109,8 @@ TEST_F(DrawTest, NothingToDrawDrawsNothing) {
     REALfolderItem sample = Item(samplePath);
     REALfolderItem missing = Item(folder + "missing.exe");
     REALfolderItem pathless = ItemWithoutPath();
+    zrk::ServedPipe pipe("icons");
+    ASSERT_TRUE(pipe.made());
     struct Row {
         const char *name;
         REALfolderItem item;
@@ -118,6 +120,12 @@ TEST_F(DrawTest, NothingToDrawDrawsNothing) {
         {"path that does not exist", missing, false, nullptr},
         // The system would read the path only up to the NUL: the sample program's.
         {"path holding a NUL", Item(samplePath + std::string("\0.evil", 6)), false, nullptr},
+        // A device is no file, and is not handed to the shell, which would open it.
+        {"device", Item("NUL"), false, nullptr},
+        {"serial port", Item("COM1"), false, nullptr},
+        {"device name in a folder", Item(folder + "con.exe"), false, nullptr},
+        {"served pipe", Item(pipe.Names()[0]), false, nullptr},
+        {"served pipe, \\\\?\\ form", Item(pipe.Names()[1]), false, nullptr},
         {"folder item without a path", pathless, false, nullptr},
         {"nil folder item", nullptr, false, nullptr},
         {"nil graphics", sample, true, nullptr},
@@ -137,6 +145,7 @@ TEST_F(DrawTest, NothingToDrawDrawsNothing) {
         EXPECT_EQ(host().LiveSince(mark), "");
         ExpectPainted(kNothing);
     }
+    EXPECT_EQ(pipe.Clients(), 0) << "the pipe was opened";
 }
 
 TEST_F(DrawTest, NegativeWidthDrawsNothing) {

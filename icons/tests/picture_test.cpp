@@ -111,6 +111,8 @@ TEST_F(PictureTest, FolderGivesTheShellFolderIcon) {
 TEST_F(PictureTest, FailuresAnswerNilAndReleaseEverything) {
     std::string missing = folder + "missing.exe";
     REALfolderItem sample = Item(samplePath);
+    zrk::ServedPipe pipe("icons");
+    ASSERT_TRUE(pipe.made());
     struct Row {
         const char *name;
         REALfolderItem item;
@@ -120,6 +122,12 @@ TEST_F(PictureTest, FailuresAnswerNilAndReleaseEverything) {
         {"missing folder in the path", Item(folder + "nowhere\\sample.exe"), nullptr},
         // The system would read the path only up to the NUL: the sample program's.
         {"path holding a NUL", Item(samplePath + std::string("\0.evil", 6)), nullptr},
+        // A device is no file, and is not handed to the shell, which would open it.
+        {"device", Item("NUL"), nullptr},
+        {"serial port", Item("COM1"), nullptr},
+        {"device name in a folder", Item(folder + "con.exe"), nullptr},
+        {"served pipe", Item(pipe.Names()[0]), nullptr},
+        {"served pipe, \\\\?\\ form", Item(pipe.Names()[1]), nullptr},
         {"folder item without a path", ItemWithoutPath(), nullptr},
         {"nil folder item", nullptr, nullptr},
         {"no new picture", sample, "newPicture"},
@@ -137,6 +145,7 @@ TEST_F(PictureTest, FailuresAnswerNilAndReleaseEverything) {
         }
     }
     EXPECT_EQ(host().RefCount(sample), 1);
+    EXPECT_EQ(pipe.Clients(), 0) << "the pipe was opened";
 }
 
 TEST_F(PictureTest, WidthOfZeroOrLessAnswersNilWithoutAskingForAPicture) {

@@ -160,6 +160,35 @@ TEST_F(QueryTest, CompressedSizeOfADeviceOpensNothing) {
     }
 }
 
+// The sizes and attribute tests of a device name answer as for a missing file, and the system is
+// not asked: asking opens what the name names.
+TEST_F(QueryTest, SizesAndAttributesOfADeviceOpenNothing) {
+    const char *const kCompressed = "IsCompressedFileZRK as boolean";
+    const char *const kEncrypted = "IsEncryptedFileZRK as boolean";
+    zrk::ServedPipe pipe("largestream");
+    ASSERT_TRUE(pipe.made());
+    for (const std::string &name : pipe.Names()) {
+        SCOPED_TRACE(name);
+        Held item(host(), host().NewFolderItem(name));
+        for (const char *decl : kSizeMethods)
+            EXPECT_EQ(0.0, host().CallExtension<double>("folderitem", item.get(), decl)) << decl;
+        EXPECT_FALSE(host().CallExtension<bool>("folderitem", item.get(), kCompressed));
+        EXPECT_FALSE(host().CallExtension<bool>("folderitem", item.get(), kEncrypted));
+        EXPECT_EQ(0, pipe.Clients()) << "the pipe was opened";
+    }
+    UseFakes();
+    gFake.answer = FILE_ATTRIBUTE_COMPRESSED | FILE_ATTRIBUTE_ENCRYPTED;
+    for (const std::string &name : {std::string("NUL"), std::string("COM1"), PathOf("aux.bin"),
+                                    std::string("\\\\.\\COM1"), std::string("\\\\?\\COM1")}) {
+        SCOPED_TRACE(name);
+        gFake.paths.clear();
+        Held item(host(), host().NewFolderItem(name));
+        EXPECT_FALSE(host().CallExtension<bool>("folderitem", item.get(), kCompressed));
+        EXPECT_FALSE(host().CallExtension<bool>("folderitem", item.get(), kEncrypted));
+        EXPECT_EQ(std::vector<std::string>(), gFake.paths);
+    }
+}
+
 TEST_F(QueryTest, AttributeTests) {
     UseFakes();
     struct Row {

@@ -262,6 +262,20 @@ TEST_F(VolumesTest, PathHoldingANulAnswersLikeAMissingFile) {
     EXPECT_FALSE(Ext<bool>(Item(file), kOpen)) << "the file itself was left closed";
 }
 
+// A device is no file: QuickTime is not handed its name, and there is no file specification.
+TEST_F(VolumesTest, FSSpecOfADeviceAsksNothing) {
+    StandInCounters *qt = UseQuickTimeStandIn();
+    ASSERT_NE(nullptr, qt);
+    for (const std::string &name :
+         {std::string("NUL"), std::string("COM1"), folder + "\\lpt1.txt",
+          std::string("\\\\.\\pipe\\zrk-main"), std::string("\\\\?\\pipe\\zrk-main")}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(nullptr, Keep(Ext<REALmemoryBlock>(Item(name), kFSSpec)));
+    }
+    EXPECT_EQ(0, qt->toFSSpec) << "QuickTime was asked";
+    EXPECT_NE(nullptr, Keep(Ext<REALmemoryBlock>(Item(MakeFile("x.txt")), kFSSpec)));
+}
+
 std::vector<std::string> gOpened;
 HANDLE gOpenAnswer = INVALID_HANDLE_VALUE;
 HANDLE WINAPI SeenOpen(LPCSTR name, DWORD, DWORD, LPSECURITY_ATTRIBUTES, DWORD, DWORD, HANDLE) {
