@@ -40,7 +40,8 @@ public:
 
     // ---- Loading ----
     // The file `dllPath` names loaded (a relative name against the current folder, never searched
-    // for), then REALPluginMain; nullptr (and Error() set) when that cannot be done.
+    // for), then REALPluginMain; nullptr when that cannot be done, with Error() saying why in one
+    // form ("cannot load X.dll: ...").
     Plugin *Load(const std::string &dllPath);
     void Unload(Plugin *p);  // FreeLibrary; its classes are forgotten
     const std::string &Error() const { return error_; }

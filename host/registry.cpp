@@ -31,7 +31,7 @@ Plugin *Host::Load(const std::string &dllPath) {
     MainFn main = reinterpret_cast<MainFn>(GetProcAddress(module, "REALPluginMain"));
     if (!main) {
         FreeLibrary(module);
-        error_ = dllPath + " has no export REALPluginMain";
+        error_ = "cannot load " + dllPath + ": no export REALPluginMain";
         return nullptr;
     }
     auto p = std::make_unique<Plugin>();
