@@ -132,7 +132,6 @@ void SetCurrentCall(const std::string &description) {
     static const bool trace = getenv("ZRK_SWEEP_TRACE") != nullptr;
     if (trace) std::fprintf(stderr, "%s\n", description.c_str());
 }
-const std::string &CurrentCall() { return gCurrentCall; }
 
 Sweep::Sweep(Host &host, Plugin *plugin, const std::string &folder)
     : host_(host), plugin_(plugin), folder_(folder), callables_(CallablesOf(*plugin)), outside_(65536, 0x5A) {

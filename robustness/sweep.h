@@ -228,6 +228,5 @@ Reproduction ReproductionOf(const Case &c);
 // Prints the call in progress when a fault ends the process.
 void InstallFaultReporter();
 void SetCurrentCall(const std::string &description);
-const std::string &CurrentCall();
 
 }  // namespace zrk
