@@ -88,14 +88,17 @@ DWORD WINAPI ChannelWriter::Writer(void *self) {
     return 0;
 }
 
+// The writer thread takes lock_ only while it holds write_: once write_ is held here, its batch
+// is out, and lock_ is held, if at all, by a thread in Send (perhaps the one that faulted), which
+// is not waited for.
 void ChannelWriter::SendLast(const std::vector<std::string> &fields) {
     std::string text;
+    EnterCriticalSection(&write_);
     if (TryEnterCriticalSection(&lock_)) {
         text.swap(pending_);
         LeaveCriticalSection(&lock_);
     }
     text += Record(fields);
-    EnterCriticalSection(&write_);  // after a batch the writer thread has under way
     Write(text);
     LeaveCriticalSection(&write_);
 }

@@ -25,7 +25,7 @@ public:
     void Send(const std::vector<std::string> &fields);
     void Flush();
     // For a fault handler, with the process about to end: what was gathered, then this record,
-    // written at once; no lock is waited for.
+    // written at once, after any batch the writer thread has under way.
     void SendLast(const std::vector<std::string> &fields);
 
 private:
