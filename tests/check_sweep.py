@@ -42,12 +42,12 @@ def expect(condition, what):
     return condition
 
 
-def findings(text):
+def findings(text, library="ZRKPlantedPlugin_test"):
     """The findings of a text report: header line -> the lines under it, by their label."""
     out = {}
     for block in text.split("\n\n"):
         lines = block.split("\n")
-        m = re.match(r"^ZRKPlantedPlugin_test: (.*)$", lines[0])
+        m = re.match(r"^%s: (.*)$" % library, lines[0])
         if not m:
             continue
         fields, label = {}, None
@@ -215,7 +215,44 @@ def check_refusals():
         expect(code == 2 and message in err and out == "", "%s: exit %d, %r %r" % (name, code, out, err))
 
 
+# plug-in, options -> the findings (member: what was found, its host version or None), by rows
+WORKER_TROUBLE = [
+    # One that crashes while registering at 4.5 alone: what the other versions found stays, and
+    # the refused record is one finding, not one for each worker.
+    ("ZRKLatePlugin", ["--timeout", "2"], {
+        "(registration)": (r"^global method: method 0 has no readable declaration$", None),
+        "CrashZRK(n as Integer) as Integer": (r"^exception 0xc0000005 ", None),
+        "(loading the plug-in)": (r"^it crashed while loading: exception 0xc0000005 ", "4.5")}),
+    # A process it starts outlives the crashed worker: the sweep goes on at once, not after --timeout.
+    ("ZRKSpawnPlugin", ["--timeout", "900", "--host-version", "2006"], {
+        "SpawnZRK() as Integer": (r"^exception 0xc0000005 ", None)}),
+    # It closes its worker's channel and goes on: the worker is ended after --timeout.
+    ("ZRKClosePlugin", ["--timeout", "2", "--host-version", "2006"], {
+        "CloseZRK() as Integer": (r"^did not return within 2 s \(--timeout\)$", None)}),
+]
+
+
+def check_worker_trouble():
+    for library, options, expected in WORKER_TROUBLE:
+        try:
+            code, out, err = run("sweep", "--seed", "1", *options, library + "_test.dll", timeout=120)
+        except subprocess.TimeoutExpired:
+            fail("%s: the sweep did not end" % library)
+            continue
+        found = findings(out, library + "_test")
+        expect(code == 1 and sorted(found) == sorted(expected),
+               "%s: exit %d, found %s, not %s\n%s" % (library, code, sorted(found), sorted(expected), err))
+        for member, (what, version) in expected.items():
+            f = found.get(member, {})
+            expect(re.match(what, f.get("found", "")), "%s: %s found %r" % (library, member, f.get("found")))
+            expect(f.get("host version") == version, "%s: %s at %r" % (library, member, f.get("host version")))
+        refused = found.get("(registration)", {})
+        expect("also found by" not in refused,
+               "%s: the refused record also found by %s" % (library, refused.get("also found by")))
+
+
 def check_shipped(dll, answered):
+
     code, out, err = run("sweep", "--seed", "1", "../dist/" + dll)
     lines = out.rstrip("\n").split("\n")
     expect(code == 0 and err == "", "%s: exit %d\n%s%s" % (dll, code, out, err))
@@ -232,7 +269,7 @@ if mode == "planted":
     with concurrent.futures.ThreadPoolExecutor(max_workers=4) as pool:
         text = pool.submit(check_planted_text)
         json_run = pool.submit(run, "sweep", "--json", "--seed", "7", "--timeout", "2", PLANTED)
-        others = [pool.submit(f) for f in (check_options, check_refusals, check_fault_point)]
+        others = [pool.submit(f) for f in (check_options, check_refusals, check_fault_point, check_worker_trouble)]
         check_planted_json(text.result(), json_run.result())
         for f in others:
             f.result()

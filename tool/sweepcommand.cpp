@@ -6,7 +6,6 @@
 
 #include "fault.h"
 #include "host.h"
-#include "loaderror.h"
 #include "sweepoptions.h"
 #include "sweepreport.h"
 #include "sweepresult.h"
@@ -18,6 +17,7 @@
 #include <io.h>
 
 #include <algorithm>
+#include <set>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -86,10 +86,11 @@ public:
 private:
     enum End { Done, Stopped, Unloadable, Budget };
     End Phase(double version, bool full);
-    End OneWorker(double version, bool full, Resume &resume);
+    End OneWorker(double version, bool full, bool first, Resume &resume);
     bool Follow(WorkerProcess &w, WorkerLog &log, double version, bool &hung, bool &budget);
     void Take(const std::vector<std::string> &f, WorkerLog &log, double version);
-    End Afterwards(WorkerLog &log, double version, DWORD code, bool hung, Resume &resume);
+    End Afterwards(WorkerLog &log, double version, DWORD code, bool hung, bool first, Resume &resume);
+    End NotLoaded(const WorkerLog &log, double version, DWORD code, bool hung, bool first);
     SweptCase InProgress(const WorkerLog &log) const;
     DWORD Wait() const;
     void LeaveOut(const SweptCase &c, SweepFinding &f, bool hung);
@@ -98,6 +99,7 @@ private:
     SweepOptions o_;
     DWORD start_;
     SweepResult result_;
+    std::set<std::string> registrations_;  // every worker of every phase sends them again
 };
 
 int Sweeper::Run() {
@@ -125,10 +127,10 @@ int Sweeper::Run() {
 // and sequences) at the first version, the plain calls at the others.
 Sweeper::End Sweeper::Phase(double version, bool full) {
     Resume resume;
-    for (;;) {
+    for (bool first = full;; first = false) {
         long from = resume.from;
         size_t factories = resume.noFactory.size();
-        End end = OneWorker(version, full, resume);
+        End end = OneWorker(version, full, first, resume);
         if (end != Stopped) return end;
         if (resume.from <= from && resume.noFactory.size() == factories) {
             std::fprintf(stderr,
@@ -139,7 +141,8 @@ Sweeper::End Sweeper::Phase(double version, bool full) {
     }
 }
 
-Sweeper::End Sweeper::OneWorker(double version, bool full, Resume &resume) {
+// `first`: the very first worker of the sweep, the one that shows whether the plug-in loads at all.
+Sweeper::End Sweeper::OneWorker(double version, bool full, bool first, Resume &resume) {
     TempFolder folder("sweep");
     WorkerProcess w;
     SweepOptions wo = o_;
@@ -156,13 +159,16 @@ Sweeper::End Sweeper::OneWorker(double version, bool full, Resume &resume) {
     WorkerLog log;
     bool hung = false, budget = false;
     Follow(w, log, version, hung, budget);
-    DWORD code = w.Finish(hung || budget);
+    // A worker whose channel closed (a plug-in may close any handle) is given --timeout to end.
+    bool ended = false;
+    DWORD code = w.Finish(hung || budget ? 0 : DWORD(o_.timeout * 1000.0), ended);
+    if (ended && !hung && !budget) hung = true;
     if (budget) {
         result_.complete = false;
         result_.stoppedAt = InProgress(log).member;
         return Budget;
     }
-    return Afterwards(log, version, code, hung, resume);
+    return Afterwards(log, version, code, hung, first, resume);
 }
 
 // How long to wait for the next record: the time a call may take, or what is left of the budget.
@@ -189,20 +195,40 @@ bool Sweeper::Follow(WorkerProcess &w, WorkerLog &log, double version, bool &hun
     }
 }
 
+// The fields each kind of record has at the least; a record with fewer, or of a kind not listed,
+// is ignored.
+struct RecordKind {
+    const char *kind;
+    size_t fields;
+};
+const RecordKind kRecordKinds[] = {
+    {"loading", 1},      {"loaded", 1}, {"error", 2},  {"members", 2}, {"member", 2},
+    {"registration", 2}, {"make", 4},   {"start", 15}, {"found", 3},   {"asked", 1},
+    {"end", 1},          {"crash", 3},  {"done", 1},
+};
+
+bool WellFormed(const std::vector<std::string> &f) {
+    for (const RecordKind &k : kRecordKinds)
+        if (f[0] == k.kind) return f.size() >= k.fields;
+    return false;
+}
+
 void Sweeper::Take(const std::vector<std::string> &f, WorkerLog &log, double version) {
+    if (!WellFormed(f)) return;
     const std::string &kind = f[0];
     if (kind == "loaded" || kind == "make" || kind == "start" || kind == "end" || kind == "done")
         log.last = kind;
     if (kind == "loaded") {
         log.loaded = true;
     } else if (kind == "error") {
-        log.error = f.size() > 1 ? f[1] : "";
+        log.error = f[1];
     } else if (kind == "members") {
         result_.members = std::max(result_.members, std::atol(f[1].c_str()));
     } else if (kind == "member") {
         result_.reached.insert(f[1]);
     } else if (kind == "registration") {
-        result_.Add(Outside("(registration)"), version, "registration", f[1]);
+        if (registrations_.insert(f[1]).second)
+            result_.Add(Outside("(registration)"), version, "registration", f[1]);
     } else if (kind == "make") {
         log.makeIndex = std::atol(f[1].c_str()), log.makeCombination = std::atol(f[2].c_str());
         log.makeMember = f[3];
@@ -234,26 +260,42 @@ SweptCase Sweeper::InProgress(const WorkerLog &log) const {
     return c;
 }
 
-// Why a worker that never got its plug-in loaded could not.
-std::string NotLoaded(const WorkerLog &log, DWORD code, bool hung, const std::string &limit) {
+// Why a worker that never got its plug-in loaded could not: in the worker's own words, which name
+// the file, or what became of the worker.
+std::string WhyNotLoaded(const WorkerLog &log, DWORD code, bool hung, const std::string &limit) {
     if (!log.error.empty()) return log.error;
     if (hung) return "loading did not finish within " + limit + " s";
     if (!log.crashWhat.empty()) return "it crashed while loading: " + log.crashWhat;
     return Ended(code) + " while loading";
 }
 
-// A worker that ended or hung before its end: a finding in the case it was in, and where the next
-// worker goes on from.
-Sweeper::End Sweeper::Afterwards(WorkerLog &log, double version, DWORD code, bool hung, Resume &resume) {
-    char limit[32];
-    std::snprintf(limit, sizeof limit, "%g", o_.timeout);
-    if (!log.loaded || !log.error.empty()) {
-        std::string why = NotLoaded(log, code, hung, limit);
-        // The host's own words name the file already.
-        if (why.compare(0, 12, "cannot load ") != 0) why = o_.plugin + ": " + why;
+std::string Seconds(double s) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", s);
+    return text;
+}
+
+// A plug-in that cannot be loaded by the sweep's first worker is not swept (exit 2); one that
+// loads at one host version but not at another has a finding at that version, which is not swept.
+Sweeper::End Sweeper::NotLoaded(const WorkerLog &log, double version, DWORD code, bool hung, bool first) {
+    std::string why = WhyNotLoaded(log, code, hung, Seconds(o_.timeout));
+    if (first) {
+        if (log.error.empty()) why = o_.plugin + ": " + why;
         std::fprintf(stderr, "zrkhost sweep: %s\n", why.c_str());
         return Unloadable;
     }
+    SweptCase c = Outside("(loading the plug-in)");
+    result_.Add(c, version, hung ? "timeout" : "load", why);
+    Verbose(c, why);
+    return Done;
+}
+
+// A worker that ended or hung before its end: a finding in the case it was in, and where the next
+// worker goes on from.
+Sweeper::End Sweeper::Afterwards(WorkerLog &log, double version, DWORD code, bool hung, bool first,
+                                 Resume &resume) {
+    std::string limit = Seconds(o_.timeout);
+    if (!log.loaded || !log.error.empty()) return NotLoaded(log, version, code, hung, first);
     if (log.done && !hung && log.crashWhat.empty() && code == 0) return Done;
     SweptCase c = log.done ? Outside("(unloading the plug-in)") : InProgress(log);
     std::string kind = hung ? "timeout" : log.crashKind.empty() ? "exit" : log.crashKind;
@@ -295,12 +337,6 @@ int RunSweepCommand(int argc, char **argv) {
     if (o.channel) return RunSweepWorker(o);
     SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
     if (!o.seedGiven) o.seed = GetTickCount() ^ (GetCurrentProcessId() << 16);
-    // As the workers' host will read the name: against the current folder, never searched for.
-    std::string full = FullPath(o.plugin);
-    if (full.empty() || GetFileAttributesA(full.c_str()) == INVALID_FILE_ATTRIBUTES) {
-        std::fprintf(stderr, "zrkhost sweep: cannot load %s: no such file\n", o.plugin.c_str());
-        return 2;
-    }
     return Sweeper(o).Run();
 }
 

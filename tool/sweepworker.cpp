@@ -99,7 +99,7 @@ int SweepLoaded(Host &host, Plugin *p, const SweepOptions &o) {
     Sweep sweep(host, p, o.folder);
     long members = MembersToSweep(sweep, o.only);
     if (!members) {
-        gChannel->Send({"error", "--only " + o.only + " names no member it registers"});
+        gChannel->Send({"error", o.plugin + ": --only " + o.only + " names no member it registers"});
         return 2;
     }
     gChannel->Send({"members", std::to_string(members)});
@@ -124,6 +124,8 @@ bool NamesMember(const std::string &only, const Callable &member) {
 }
 
 int RunSweepWorker(const SweepOptions &o) {
+    // Processes the plug-in starts must not hold the channel open after this one ends.
+    SetHandleInformation(reinterpret_cast<HANDLE>(o.channel), HANDLE_FLAG_INHERIT, 0);
     ChannelWriter channel(reinterpret_cast<HANDLE>(o.channel));
     gChannel = &channel;
     SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX | SEM_NOGPFAULTERRORBOX);

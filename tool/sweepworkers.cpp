@@ -14,7 +14,8 @@ WorkerProcess::WorkerProcess() : arrived_(CreateEventA(nullptr, FALSE, FALSE, nu
 }
 
 WorkerProcess::~WorkerProcess() {
-    Finish(true);
+    bool ended = false;
+    Finish(0, ended);
     if (write_) CloseHandle(write_);
     // A process the worker started may hold the channel open after it: the reader is not
     // waited for long.
@@ -92,32 +93,51 @@ DWORD WINAPI WorkerProcess::ReadChannel(void *self) {
     return 0;
 }
 
+WorkerProcess::Next WorkerProcess::Take(std::vector<std::string> &fields) {
+    EnterCriticalSection(&lock_);
+    bool got = !lines_.empty(), ended = ended_;
+    if (got) {
+        fields = Fields(lines_.front());
+        lines_.pop_front();
+    }
+    LeaveCriticalSection(&lock_);
+    return got ? Got : ended ? Ended : Waiting;
+}
+
 WorkerProcess::Next WorkerProcess::Read(std::vector<std::string> &fields, DWORD ms) {
     DWORD start = GetTickCount();
     for (;;) {
-        EnterCriticalSection(&lock_);
-        bool got = !lines_.empty(), ended = ended_;
-        if (got) {
-            fields = Fields(lines_.front());
-            lines_.pop_front();
-        }
-        LeaveCriticalSection(&lock_);
-        if (got) return Got;
-        if (ended) return Ended;
+        Next next = Take(fields);
+        if (next != Waiting) return next;
         DWORD waited = GetTickCount() - start;
-        if (waited >= ms || WaitForSingleObject(arrived_, ms - waited) == WAIT_TIMEOUT) {
-            EnterCriticalSection(&lock_);
-            bool now = !lines_.empty() || ended_;
-            LeaveCriticalSection(&lock_);
-            if (!now) return Waiting;
+        if (waited >= ms) return Waiting;
+        HANDLE both[] = {arrived_, process_};
+        if (WaitForMultipleObjects(process_ ? 2 : 1, both, FALSE, ms - waited) == WAIT_OBJECT_0 + 1)
+            return AfterExit(fields);
+    }
+}
+
+// The worker has ended, but a process it started may hold the channel open: what the worker wrote
+// is read as it comes, and the channel is taken as ended once nothing more comes for a moment.
+WorkerProcess::Next WorkerProcess::AfterExit(std::vector<std::string> &fields) {
+    for (;;) {
+        Next next = Take(fields);
+        if (next != Waiting) return next;
+        if (WaitForSingleObject(arrived_, 200) == WAIT_TIMEOUT) {
+            next = Take(fields);
+            return next == Waiting ? Ended : next;
         }
     }
 }
 
-DWORD WorkerProcess::Finish(bool kill) {
+DWORD WorkerProcess::Finish(DWORD ms, bool &ended) {
+    ended = false;
     if (!process_) return 0;
-    if (kill) TerminateProcess(process_, 1);
-    WaitForSingleObject(process_, INFINITE);
+    if (WaitForSingleObject(process_, ms) == WAIT_TIMEOUT) {
+        ended = true;
+        TerminateProcess(process_, 1);
+        WaitForSingleObject(process_, INFINITE);
+    }
     DWORD code = 0;
     GetExitCodeProcess(process_, &code);
     CloseHandle(process_);

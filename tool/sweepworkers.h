@@ -26,13 +26,16 @@ public:
     // The next record within `ms` milliseconds: Got (in `fields`), Ended (the channel closed
     // with nothing left to read) or Waiting (nothing came in time).
     Next Read(std::vector<std::string> &fields, DWORD ms);
-    // Waits for the worker to end, or ends it (`kill`); its exit code.
-    DWORD Finish(bool kill);
+    // Waits at most `ms` milliseconds for the worker to end, then ends it (`ended` says so); its
+    // exit code.
+    DWORD Finish(DWORD ms, bool &ended);
     // Whether the worker has ended (a process it started may still hold the channel open).
     bool Exited() const { return !process_ || WaitForSingleObject(process_, 0) == WAIT_OBJECT_0; }
 
 private:
     static DWORD WINAPI ReadChannel(void *self);
+    Next Take(std::vector<std::string> &fields);
+    Next AfterExit(std::vector<std::string> &fields);
 
     HANDLE read_ = nullptr, write_ = nullptr, process_ = nullptr, reader_ = nullptr;
     HANDLE arrived_ = nullptr;  // set when a line or the end arrives
