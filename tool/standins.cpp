@@ -65,6 +65,8 @@ int WINAPI NoAddressInfo(const void *, const void *, const void *, void **result
     return WSAHOST_NOT_FOUND;
 }
 
+int WINAPI NoNameInfo(const void *, int, void *, DWORD, void *, DWORD, int) { return WSAHOST_NOT_FOUND; }
+
 // ---- Dialogs: open and save answer --select, or are cancelled; folder browsing is cancelled ----
 
 BOOL WINAPI AnswerFileA(OPENFILENAMEA *dialog) {
@@ -111,6 +113,8 @@ const StandIn kStandIns[] = {
     {"ws2_32.dll", "gethostbyaddr", reinterpret_cast<const void *>(LocalHostByAddress)},
     {"ws2_32.dll", "getaddrinfo", reinterpret_cast<const void *>(NoAddressInfo)},
     {"ws2_32.dll", "GetAddrInfoW", reinterpret_cast<const void *>(NoAddressInfo)},
+    {"ws2_32.dll", "getnameinfo", reinterpret_cast<const void *>(NoNameInfo)},
+    {"ws2_32.dll", "GetNameInfoW", reinterpret_cast<const void *>(NoNameInfo)},
     {"wsock32.dll", "gethostbyname", reinterpret_cast<const void *>(LocalHostByName)},
     {"wsock32.dll", "gethostbyaddr", reinterpret_cast<const void *>(LocalHostByAddress)},
     {"comdlg32.dll", "GetOpenFileNameA", reinterpret_cast<const void *>(AnswerFileA)},

@@ -1,6 +1,6 @@
 // What a sweep's worker stands in for, seen from a program that calls the system itself: time
 // runs fast, sleeps end at once, message boxes and file dialogs answer at once, loopback names
-// are known without a name server, and display modes stay as they are.
+// are known without a name server, addresses are not named, and display modes stay as they are.
 #include "standins.h"
 
 #include <gtest/gtest.h>
@@ -71,6 +71,27 @@ TEST_F(StandIns, LoopbackNamesAreAnsweredHere) {
         ASSERT_NE(h, nullptr);
         EXPECT_STREQ(h->h_name, row.answer);
         EXPECT_EQ(static_cast<unsigned char>(h->h_addr_list[0][0]), 127);
+    }
+}
+
+// An address is not named either: asked of the loopback address alone, which the system would
+// name without leaving the machine.
+TEST_F(StandIns, AddressesAreNotNamed) {
+    typedef int(WINAPI * NameInfo)(const sockaddr *, int, void *, DWORD, void *, DWORD, int);
+    HMODULE ws2 = LoadLibraryA("ws2_32.dll");
+    ASSERT_NE(ws2, nullptr);
+    sockaddr_in loopback = {};
+    loopback.sin_family = AF_INET;
+    loopback.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    for (const char *name : {"getnameinfo", "GetNameInfoW"}) {
+        SCOPED_TRACE(name);
+        NameInfo nameInfo = reinterpret_cast<NameInfo>(GetProcAddress(ws2, name));
+        ASSERT_NE(nameInfo, nullptr);
+        wchar_t host[64] = {L'?'};
+        EXPECT_EQ(
+            nameInfo(reinterpret_cast<const sockaddr *>(&loopback), sizeof loopback, host, 32, nullptr, 0, 0),
+            WSAHOST_NOT_FOUND);
+        EXPECT_EQ(host[0], L'?');
     }
 }
 
