@@ -149,9 +149,18 @@ int Execute(Host &host, const RunOptions &o, const std::string &file, const std:
     return code;
 }
 
+bool PutStandIns(StandIns standIns, const RunOptions &o) {
+    if (!standIns) {
+        std::fprintf(stderr, "zrkhost run: --stand-ins is not available in this program\n");
+        return false;
+    }
+    standIns(o.selected ? o.select : "");
+    return true;
+}
+
 }  // namespace
 
-int RunScriptCommand(int argc, char **argv) {
+int RunScriptCommand(int argc, char **argv, StandIns standIns) {
     RunOptions o;
     if (int bad = ParseRunOptions(argc, argv, o)) return bad;
     std::string source = o.code, file = o.inline_ ? "-e" : o.script, why;
@@ -166,6 +175,7 @@ int RunScriptCommand(int argc, char **argv) {
     Watchdog watchdog;
     watchdog.Start(o.timeout, [&] { return Stopped(progress, file, o.timeout); });
     Host host(o.hostVersion > 0 ? o.hostVersion : Host::kDefaultVersion);
+    if (o.standIns && !PutStandIns(standIns, o)) return 2;
     if (!LoadPlugins(host, o.plugins)) return 2;
     host.SetGuarded(o.guarded);
     if (!o.fail.empty()) host.FailCall(o.fail, o.failAt);

@@ -13,7 +13,8 @@ int Usage(const char *why) {
         stderr,
         "zrkhost run: %s\n"
         "usage: zrkhost run [--select PATH | --select-cancel] [--press N] [--timeout S] [--guarded]\n"
-        "                   [--host-version V] [--fail ENTRY:N] SCRIPT [PLUGIN.dll | FOLDER]...\n"
+        "                   [--host-version V] [--fail ENTRY:N] [--stand-ins] SCRIPT [PLUGIN.dll | "
+        "FOLDER]...\n"
         "       zrkhost run [options] -e CODE [PLUGIN.dll | FOLDER]...\n"
         "  --select PATH    what SelectFolder and the file dialogs answer (default: the current folder)\n"
         "  --select-cancel  the dialogs answer Nil, as when Cancel is pressed\n"
@@ -24,6 +25,9 @@ int Usage(const char *why) {
         "  --guarded        a guard page after every string and block the host hands out\n"
         "  --host-version V the host version the plug-ins are told (default 2006)\n"
         "  --fail ENTRY:N   the Nth call of the host entry ENTRY fails, counted from the script's start\n"
+        "  --stand-ins      what zrkhost sweep's workers stand in for: a fast clock, look-ups of this\n"
+        "                   machine alone, display, gamma and volume left as they are, file dialogs\n"
+        "                   answering --select (else cancelled)\n"
         "With no PLUGIN.dll or FOLDER: the DLLs of the Plugins folder beside zrkhost.exe, else those\n"
         "beside it.\n",
         why);
@@ -48,7 +52,7 @@ bool FailOption(const std::string &text, RunOptions &o) {
     return true;
 }
 
-// --guarded, --host-version V and --fail ENTRY:N, the options a sweep's reproductions run with:
+// --guarded, --host-version V, --fail ENTRY:N and --stand-ins, the options a sweep's reproductions run with:
 // false when argv[i] is none of them, else true with `why` set when its value is wrong.
 bool HostileOption(int argc, char **argv, int &i, RunOptions &o, std::string &why) {
     std::string a = argv[i];
@@ -56,6 +60,8 @@ bool HostileOption(int argc, char **argv, int &i, RunOptions &o, std::string &wh
     double n = 0;
     if (a == "--guarded") {
         o.guarded = true;
+    } else if (a == "--stand-ins") {
+        o.standIns = true;
     } else if (a == "--host-version" && more) {
         if (!Number(argv[++i], n) || !(n >= 1 && n <= 9999))
             why = "--host-version takes a number from 1 to 9999";

@@ -14,8 +14,9 @@ struct RunOptions {
     double timeout = 60;
     std::vector<std::string> plugins;
     // What `zrkhost sweep` reproduces a finding under: guard pages after every string and block,
-    // the host version, and one host entry failing at its nth call from a plug-in.
-    bool guarded = false;
+    // the host version, one host entry failing at its nth call from a plug-in, and the system
+    // functions its workers stand in for.
+    bool guarded = false, standIns = false;
     double hostVersion = 0;  // 0: the host's default
     std::string fail;
     int failAt = 0;

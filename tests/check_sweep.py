@@ -109,6 +109,8 @@ def check_planted_text():
         expect(f.get("fault point") == "none", "%s: fault point %r" % (member, f.get("fault point")))
         expect(re.match(what, f.get("found", "")), "%s: found %r" % (member, f.get("found")))
         command = f.get("reproduce", "")
+        expect(" --stand-ins " in command and " --select-cancel " in command,
+               "%s: reproduced without the sweep's stand-ins: %r" % (member, command))
         if expect(command.startswith("zrkhost run "), "%s: reproduce %r" % (member, command)):
             code, err = reproduce(command)
             expect(code == ends, "%s: the reproduction ended with %d, not %d:\n%s\n%s" % (member, code, ends, command, err))

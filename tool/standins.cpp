@@ -144,14 +144,18 @@ bool Install(const StandIn &s, std::set<FARPROC> &done) {
 
 }  // namespace
 
+void InstallSystemStandIns(const std::string &select) {
+    gSelect = select;
+    std::set<FARPROC> done;
+    for (const StandIn &s : kStandIns) Install(s, done);
+}
+
 bool InstallStandIns(const StandInAnswers &answers, std::string &error) {
-    gSelect = answers.select;
     if (!script::AnswerMessageBoxes(answers.press)) {
         error = "message boxes cannot be answered on this system";
         return false;
     }
-    std::set<FARPROC> done;
-    for (const StandIn &s : kStandIns) Install(s, done);
+    InstallSystemStandIns(answers.select);
     return true;
 }
 

@@ -17,6 +17,10 @@ struct StandInAnswers {
 // put in place where the system has the function.
 bool InstallStandIns(const StandInAnswers &answers, std::string &error);
 
+// All but the message boxes (which `zrkhost run --press` answers itself): for `zrkhost run
+// --stand-ins`, so that a sweep's reproduction runs among the stand-ins its finding was made in.
+void InstallSystemStandIns(const std::string &select);
+
 // How many message boxes and dialogs were answered so far.
 long QuestionsAnswered();
 

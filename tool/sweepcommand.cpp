@@ -106,6 +106,7 @@ int Sweeper::Run() {
     result_.plugin = o_.plugin;
     result_.seed = o_.seed;
     result_.press = o_.press;
+    result_.select = o_.select;
     result_.timeout = o_.timeout;
     result_.budget = o_.budget;
     result_.hostVersions = {o_.versionGiven ? o_.hostVersion : Host::kDefaultVersion};

@@ -73,7 +73,9 @@ size_t SweepResult::Add(const SweptCase &c, double version, const std::string &k
 
 std::string ReproductionCommand(const SweepResult &r, const SweepFinding &f) {
     if (f.where.script.empty()) return "";
-    std::string options = "--guarded --press " + std::to_string(r.press);
+    // Among the same stand-ins: pasted, it neither switches the display nor looks up a name.
+    std::string options = "--guarded --stand-ins --press " + std::to_string(r.press) +
+                          (r.select.empty() ? " --select-cancel" : " --select " + PathArgument(r.select));
     if (f.kind == "timeout") {  // the run stops the way the sweep did
         char limit[32];
         std::snprintf(limit, sizeof limit, "%g", r.timeout);

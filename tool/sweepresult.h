@@ -40,6 +40,7 @@ struct SweepResult {
     bool complete = true;   // false when the budget ran out
     std::string stoppedAt;  // the member in progress when it did
     int press = 1;
+    std::string select;  // what file dialogs answered; "" when they were cancelled
     double timeout = 0, budget = 0;
 
     // Adds what `c` found, or counts it as alike when an earlier case found the same; the

@@ -10,6 +10,7 @@
 #include "options.h"
 #include "report.h"
 #include "run.h"
+#include "standins.h"
 #include "sweepcommand.h"
 
 #include <fcntl.h>
@@ -100,7 +101,8 @@ int ShowIndex(const Options &o) {
 }  // namespace
 
 int main(int argc, char **argv) {
-    if (argc > 1 && std::string(argv[1]) == "run") return zrk::script::RunScriptCommand(argc - 1, argv + 1);
+    if (argc > 1 && std::string(argv[1]) == "run")
+        return zrk::script::RunScriptCommand(argc - 1, argv + 1, zrk::InstallSystemStandIns);
     if (argc > 1 && std::string(argv[1]) == "sweep") return zrk::RunSweepCommand(argc - 1, argv + 1);
     Options o = zrk::ParseOptions(argc, argv);
     if (!o.error.empty()) return zrk::Usage(o.error);

@@ -56,6 +56,9 @@ TEST(RunCommand, ExitCodesAndMessages) {
     // can hold whole.
     std::string huge = folder + "\\huge.rbs";
     ASSERT_TRUE(Sparse(huge, "Print 1\n'", 3ull << 30));
+    // Two readings of the clock: 2^24 ms apart among the stand-ins, the same tick or the next without.
+    const std::string fastClock =
+        "Dim a As Integer = Ticks\nDim b As Integer = Ticks\nIf b - a > 1000000 Then Print \"fast\"";
     struct Row {
         const char *name;
         std::vector<std::string> args;
@@ -194,6 +197,12 @@ TEST(RunCommand, ExitCodesAndMessages) {
          "5.5\n",
          ""},
         {"the host's version without it", {"run", "-e", "Print HostVersionZRK", Probe()}, 0, "2006\n", ""},
+        {"--stand-ins: the clock runs fast, as in a sweep's worker",
+         {"run", "--stand-ins", "-e", fastClock, Probe()},
+         0,
+         "fast\n",
+         ""},
+        {"the real clock without it", {"run", "-e", fastClock, Probe()}, 0, "", ""},
         {"--select answers SelectFolder",
          {"run", "--select", "C:\\windows", "-e", "Print SelectFolder.AbsolutePath", Probe()},
          0,
