@@ -9,9 +9,9 @@
 #include "markdown.h"
 #include "options.h"
 #include "report.h"
-#include "run.h"
-#include "standins.h"
-#include "sweepcommand.h"
+#include "run/run.h"
+#include "sweep/standins.h"
+#include "sweep/command.h"
 
 #include <fcntl.h>
 #include <io.h>

@@ -3,7 +3,7 @@
 // what it leaves alive while its variables still hold their values.
 #pragma once
 
-#include "interpreter.h"
+#include "run/interpreter.h"
 #include "testing.h"
 
 #include <algorithm>

@@ -1,0 +1,221 @@
+// Arrays as they run: made by Dim and Redim, read and assigned by element, grown, cut and
+// searched by their methods, walked by For Each. Every index is checked against the elements
+// there are; an element is stored as a variable of the array's element type would be.
+#include "values/array.h"
+#include "eval/nodes.h"
+
+#include <new>
+
+namespace zrk::script {
+
+namespace {
+
+[[noreturn]] void Fail(Position at, const std::string &what) { throw ScriptError{at, what}; }
+
+// The element `i` names; an error at `at` when there is none.
+size_t At(const ArrayData &a, int32_t i, const std::string &name, Position at) {
+    if (i >= 0 && size_t(i) < a.items.size()) return size_t(i);
+    Fail(at, "index " + std::to_string(i) + " is out of bounds: " + name +
+                 (a.items.empty() ? " is empty" : " has indexes 0 to " + std::to_string(a.items.size() - 1)));
+}
+
+int32_t IntegerOf(const Node &n, Frame &f) {
+    if (n.type == Static::Integer) return n.integer(n, f);
+    Value tmp;
+    return ToScalar(Borrow(n, f, tmp), Base::Integer, n.at).i;
+}
+
+// ---- Elements ----
+
+const ElementNode &E(const Node &n) { return static_cast<const ElementNode &>(n); }
+
+// The index first: nothing runs between reading the array and reading its element.
+const Value &Element(const Node &n, Frame &f, Value &tmp) {
+    const ElementNode &e = E(n);
+    int32_t i = IntegerOf(*e.index, f);
+    const ArrayData &a = Borrow(*e.array, f, tmp).Items();
+    return a.items[At(a, i, e.name, n.at)];
+}
+
+Value ElementEval(const Node &n, Frame &f) {
+    Value tmp;
+    return Element(n, f, tmp);
+}
+int32_t ElementInt(const Node &n, Frame &f) {
+    Value tmp;
+    return Element(n, f, tmp).i;
+}
+double ElementNum(const Node &n, Frame &f) {
+    Value tmp;
+    return Element(n, f, tmp).Number();
+}
+
+// a(i) = value: the value first, then the index, then the array.
+Flow SetElementAny(const Statement &s, Frame &f) {
+    const SetElementStmt &e = static_cast<const SetElementStmt &>(s);
+    Value v = e.value->eval(*e.value, f), tmp;
+    int32_t i = IntegerOf(*e.index, f);
+    ArrayData &a = Borrow(*e.array, f, tmp).Items();
+    StoreValue(f.cx.binding, a.items[At(a, i, e.name, s.at)], a.element, e.what, std::move(v), e.value->at);
+    return Flow::Normal;
+}
+// An Integer into an Integer array: its elements hold Integers from the start.
+Flow SetElementInteger(const Statement &s, Frame &f) {
+    const SetElementStmt &e = static_cast<const SetElementStmt &>(s);
+    int32_t v = e.value->integer(*e.value, f), i = IntegerOf(*e.index, f);
+    Value tmp;
+    ArrayData &a = Borrow(*e.array, f, tmp).Items();
+    a.items[At(a, i, e.name, s.at)].i = v;
+    return Flow::Normal;
+}
+
+// ---- Methods ----
+
+const ArrayMethod kArrayMethods[] = {
+    {"Append", ArrayOp::Append, 1, 1, false},
+    {"Insert", ArrayOp::Insert, 2, 2, false},
+    {"Remove", ArrayOp::Remove, 1, 1, false},
+    {"IndexOf", ArrayOp::IndexOf, 1, 2, true},
+};
+
+// An argument as an element of the array: converted, or an error at the argument.
+Value AsElement(const ArrayOpNode &o, const ArrayData &a, size_t arg, Frame &f) {
+    Value v;
+    const Node &n = *o.args[arg];
+    StoreValue(f.cx.binding, v, a.element, o.what, n.eval(n, f), n.at);
+    return v;
+}
+
+Value Insert(const ArrayOpNode &o, ArrayData &a, Frame &f) {
+    int32_t i = IntegerOf(*o.args[0], f);
+    Value v = AsElement(o, a, 1, f);
+    if (i != int32_t(a.items.size())) At(a, i, o.name, o.args[0]->at);  // the end is a place too
+    a.items.insert(a.items.begin() + i, std::move(v));
+    return Value();
+}
+
+Value IndexOf(const ArrayOpNode &o, ArrayData &a, Frame &f) {
+    Value v = AsElement(o, a, 0, f);
+    int32_t from = o.args.size() > 1 ? IntegerOf(*o.args[1], f) : 0;
+    for (size_t k = size_t(std::max(from, 0)); k < a.items.size(); k++)
+        if (Equal(a.items[k], v)) return Value::Integer(int32_t(k));
+    return Value::Integer(-1);
+}
+
+// The array is held while the arguments run, whatever they do to the variable it came from.
+Value ArrayOpEval(const Node &n, Frame &f) {
+    const ArrayOpNode &o = static_cast<const ArrayOpNode &>(n);
+    Value held = o.array->eval(*o.array, f);
+    ArrayData &a = held.Items();
+    switch (o.method->op) {
+        case ArrayOp::Append: a.items.push_back(AsElement(o, a, 0, f)); return Value();
+        case ArrayOp::Insert: return Insert(o, a, f);
+        case ArrayOp::Remove: {
+            int32_t i = IntegerOf(*o.args[0], f);
+            a.items.erase(a.items.begin() + std::ptrdiff_t(At(a, i, o.name, o.args[0]->at)));
+            return Value();
+        }
+        case ArrayOp::IndexOf: return IndexOf(o, a, f);
+    }
+    return Value();
+}
+
+// ---- Redim and For Each ----
+
+Flow RedimExec(const Statement &s, Frame &f) {
+    const RedimStmt &r = static_cast<const RedimStmt &>(s);
+    int32_t bound = IntegerOf(*r.bound, f);
+    Resize(f.slots[r.slot].Items(), CountOf(bound, "Redim " + r.name, r.bound->at), s.at);
+    return Flow::Normal;
+}
+
+// The elements as they are at each step: one appended in the body is met too.
+Flow ForEachExec(const Statement &s, Frame &f) {
+    const ForEachStmt &l = static_cast<const ForEachStmt &>(s);
+    Value held = l.array->eval(*l.array, f);
+    const ArrayData &a = held.Items();
+    Flow r = Flow::Normal;
+    for (size_t k = 0; k < a.items.size(); k++) {
+        Store(f, l.slot, l.type, l.name, a.items[k], l.target);
+        bool stop;
+        r = AfterBody(Run(l.body, f), Flow::ExitFor, stop);
+        if (stop) break;
+    }
+    if (l.owns) f.slots[l.slot].Reset();
+    return r;
+}
+
+}  // namespace
+
+// ---- Making and sizing ----
+
+size_t CountOf(int32_t upperBound, const std::string &what, Position at) {
+    if (upperBound < -1)
+        Fail(at, what + ": the upper bound is " + std::to_string(upperBound) + ", below -1 (no elements)");
+    return size_t(int64_t(upperBound) + 1);
+}
+
+void Resize(ArrayData &a, size_t count, Position at) {
+    std::string room = "out of memory: no room for an array of " + std::to_string(count) + " elements";
+    if (count > a.items.max_size()) Fail(at, room);
+    size_t old = a.items.size();
+    try {
+        a.items.resize(count);
+    } catch (const std::bad_alloc &) {
+        Fail(at, room);
+    }
+    for (size_t k = old; k < count; k++) a.items[k] = DefaultOf(a.element);
+}
+
+Value NewArray(const TypeTag &element, size_t count, Position at) {
+    Value v = Value::Array(new ArrayData(element));
+    Resize(v.Items(), count, at);
+    return v;
+}
+
+const ArrayMethod *FindArrayMethod(const std::string &name) {
+    for (const ArrayMethod &m : kArrayMethods)
+        if (SameWord(name, m.name)) return &m;
+    return nullptr;
+}
+
+std::vector<std::string> ArrayMethodNames() {
+    std::vector<std::string> names;
+    for (const ArrayMethod &m : kArrayMethods) names.push_back(m.name);
+    return names;
+}
+
+Node *MakeElement(Program &p, const Node *array, const Node *index, std::string name, Position at) {
+    ElementNode *n = p.Make<ElementNode>();
+    n->at = at;
+    n->array = array;
+    n->index = index;
+    n->name = std::move(name);
+    n->calls = array->calls || index->calls;
+    n->eval = ElementEval;
+    n->type = StaticOf(array->element);
+    if (n->type == Static::Integer || n->type == Static::Boolean || n->type == Static::Color)
+        n->integer = ElementInt;
+    if (n->type == Static::Integer || n->type == Static::Double) n->number = ElementNum;
+    return n;
+}
+
+void SetArrayOp(ArrayOpNode &n) {
+    n.eval = ArrayOpEval;
+    n.calls = n.array->calls;
+    for (const Node *a : n.args) n.calls = n.calls || a->calls;
+    if (!n.method->result) return;
+    n.type = Static::Integer;  // IndexOf
+    n.integer = [](const Node &x, Frame &f) { return x.eval(x, f).i; };
+    n.number = [](const Node &x, Frame &f) { return double(x.eval(x, f).i); };
+}
+
+void SetSetElement(SetElementStmt &s) {
+    bool integers = s.array->element.base == Base::Integer && s.value->type == Static::Integer;
+    s.exec = integers ? SetElementInteger : SetElementAny;
+}
+
+void SetRedim(RedimStmt &s) { s.exec = RedimExec; }
+void SetForEach(ForEachStmt &s) { s.exec = ForEachExec; }
+
+}  // namespace zrk::script

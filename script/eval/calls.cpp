@@ -1,0 +1,265 @@
+// Calls as they run: the host's built-ins, the plug-ins' global methods and the members of
+// objects. Arguments are lent where they live (a variable's value is passed, not copied); a
+// member is found by its name's number on the object's class, once per class met at that call.
+#include "eval/nodes.h"
+
+#include "host.h"
+#include "syntax/stack.h"
+
+#include <new>
+
+namespace zrk::script {
+
+namespace {
+
+[[noreturn]] void Fail(Position at, const std::string &what) { throw ScriptError{at, what}; }
+
+int32_t IntOfEval(const Node &n, Frame &f) { return n.eval(n, f).i; }
+double NumOfEval(const Node &n, Frame &f) { return n.eval(n, f).Number(); }
+
+// A call whose result type is known: the typed functions read it from the value it gives.
+void TypedResult(Node &n, Static t) {
+    n.type = t;
+    if (t == Static::Integer || t == Static::Boolean || t == Static::Color) n.integer = IntOfEval;
+    if (t == Static::Integer || t == Static::Double) n.number = NumOfEval;
+}
+
+void CheckCount(const char *name, size_t least, size_t most, size_t n, Position at) {
+    if (n < least || n > most) Fail(at, WrongCount(name, least, most, n));
+}
+
+// ---- Built-ins ----
+
+Value BuiltinEval(const Node &n, Frame &f) {
+    CheckStack(n.at);
+    const BuiltinNode &b = static_cast<const BuiltinNode &>(n);
+    Evaluated a;
+    HostCall c{f.cx.binding, f.cx.out, nullptr, b.builtin->name, a.Run(b.args, f), n.at};
+    return b.builtin->run(c);
+}
+
+Value HostMemberEval(const Node &n, Frame &f) {
+    const HostMemberNode &m = static_cast<const HostMemberNode &>(n);
+    Evaluated a;
+    ArgList args = a.Run(m.args, f);
+    CheckCount(m.member->name, m.member->args, m.member->args, args.n, n.at);
+    HostCall c{f.cx.binding, f.cx.out, nullptr, m.member->name, args, n.at};
+    return m.member->get(c);
+}
+
+Value NeedsValueEval(const Node &n, Frame &f) {
+    const ErrorNode &e = static_cast<const ErrorNode &>(n);
+    e.first[0]->eval(*e.first[0], f);
+    Fail(n.at, e.message);
+}
+
+// ---- Plug-in calls ----
+
+Value Invoke(Frame &f, const Signature &s, const Value *self, ArgList args, const CallArgs &written,
+             const std::string &phase, Position at) {
+    Binding &b = f.cx.binding;
+    if (!s.byref) return b.Call(s, self, args, nullptr, nullptr, phase, at);
+    ByrefResults back;
+    Value r = b.Call(s, self, args, nullptr, &back, phase, at);
+    StoreBack(written, back, f);
+    return r;
+}
+
+Value GlobalEval(const Node &n, Frame &f) {
+    CheckStack(n.at);
+    const GlobalNode &g = static_cast<const GlobalNode &>(n);
+    Evaluated a;
+    ArgList args = a.Run(g.args.nodes, f);
+    const Signature *s = g.chosen ? g.chosen : f.cx.binding.Choose(*g.found, g.name, args, nullptr, n.at);
+    Value r = Invoke(f, *s, nullptr, args, g.args,
+                     g.phase.For(s, "the call of ", s->method->declaration, g.site), n.at);
+    if (g.wantValue && s->result.base == Base::None) Fail(n.at, g.name + " does not return a value");
+    return r;
+}
+
+// ---- Members ----
+
+const Value &Receiver(const MemberNode &m, Frame &f, Value &keep) {
+    const Value *self = &Borrow(*m.object, f, keep);
+    if (self->kind == Kind::Nil) Fail(m.at, "Nil object access: " + m.objectText + " is Nil");
+    if (self->kind != Kind::Object)
+        Fail(m.at, m.objectText + " is a " + KindName(self->kind) + " and has no member " + m.name);
+    // Lent from a variable that a call among the arguments may change: held instead.
+    if (self != &keep && m.args.calls) {
+        keep = *self;
+        self = &keep;
+    }
+    return *self;
+}
+
+const MemberSet &Lookup(const MemberNode &m, Frame &f, const Value &self) {
+    if (m.set && m.cls == self.cls) return *m.set;
+    Binding &b = f.cx.binding;
+    const MemberSet *set = m.nameId >= 0 ? b.Member(self.cls, m.nameId) : nullptr;
+    if (!set) Fail(m.at, Unknown(b.ClassName(self) + " member", m.name, b.MemberNames(self.cls)));
+    m.cls = self.cls;
+    m.set = set;
+    m.chosen = nullptr;
+    return *set;
+}
+
+Value HostMemberCall(const MemberNode &m, Frame &f, const Value &self, const HostMember &h, ArgList args) {
+    CheckCount(h.name, h.args, h.args, args.n, m.at);
+    HostCall c{f.cx.binding, f.cx.out, self.ref, h.name, args, m.at};
+    Value r = h.get(c);
+    if (m.wantValue && !h.result) Fail(m.callAt, m.objectText + "." + m.name + " does not return a value");
+    return r;
+}
+
+Value MethodCall(const MemberNode &m, Frame &f, const Value &self, const MemberSet &set, ArgList args) {
+    Binding &b = f.cx.binding;
+    const Signature *s = m.chosen ? m.chosen : b.Best(set.methods, args, nullptr);
+    if (!s) b.NoneFits(set.methods, b.ClassName(self) + "." + m.name, args, nullptr, m.at);
+    if (m.args.known) m.chosen = s;
+    Value r = Invoke(f, *s, &self, args, m.args,
+                     m.phase.For(s, "the call of ", s->method->declaration, m.site), m.at);
+    if (m.wantValue && s->result.base == Base::None)
+        Fail(m.callAt, m.objectText + "." + m.name + " does not return a value");
+    return r;
+}
+
+Value MemberEval(const Node &n, Frame &f) {
+    CheckStack(n.at);
+    const MemberNode &m = static_cast<const MemberNode &>(n);
+    Value keep;
+    const Value &self = Receiver(m, f, keep);
+    Evaluated a;
+    ArgList args = a.Run(m.args.nodes, f);
+    const MemberSet &set = Lookup(m, f, self);
+    Binding &b = f.cx.binding;
+    if (set.host) return HostMemberCall(m, f, self, *set.host, args);
+    if (set.property && args.n == 0)
+        return b.GetProperty(self, *set.property, set.propertyType,
+                             m.phase.For(set.property, "reading ", set.property->name, m.site));
+    return MethodCall(m, f, self, set, args);
+}
+
+// ---- New ----
+
+Value NewEval(const Node &n, Frame &f) {
+    CheckStack(n.at);
+    const NewNode &nn = static_cast<const NewNode &>(n);
+    Evaluated a;
+    ArgList args = a.Run(nn.args, f);
+    if (nn.maker) {
+        CheckCount(nn.maker->name, nn.maker->minArgs, nn.maker->maxArgs, args.n, n.at);
+        HostCall c{f.cx.binding, f.cx.out, nullptr, nn.maker->name, args, n.at};
+        return nn.maker->run(c);
+    }
+    if (!nn.cls || nn.cls->hostClass) Fail(n.at, "unknown class " + nn.name);
+    return f.cx.binding.New(nn.cls, args, nn.site, n.at);
+}
+
+// ---- Assignments to members ----
+
+Value SetHost(const SetMemberStmt &m, Frame &f, const Value &self, const HostMember &h, ArgList args,
+              const Value &v) {
+    CheckCount(h.name, h.args, h.args, args.n, m.member);
+    if (!h.set) Fail(m.member, f.cx.binding.ClassName(self) + "." + h.name + " is read-only");
+    HostCall c{f.cx.binding, f.cx.out, self.ref, h.name, args, m.member};
+    h.set(c, v);
+    return Value();
+}
+
+Flow SetMemberExec(const Statement &s, Frame &f) {
+    const SetMemberStmt &m = static_cast<const SetMemberStmt &>(s);
+    Binding &b = f.cx.binding;
+    Value v = m.value->eval(*m.value, f), self = m.object->eval(*m.object, f);
+    if (self.kind == Kind::Nil) Fail(m.member, "Nil object access: " + m.objectText + " is Nil");
+    if (self.kind != Kind::Object)
+        Fail(m.member, m.objectText + " is a " + KindName(self.kind) + " and has no members");
+    Evaluated a;
+    ArgList args = a.Run(m.args.nodes, f);
+    const MemberSet *set = m.nameId >= 0 ? b.Member(self.cls, m.nameId) : nullptr;
+    if (!set) Fail(m.member, Unknown(b.ClassName(self) + " member", m.name, b.MemberNames(self.cls)));
+    if (set->host) {
+        SetHost(m, f, self, *set->host, args, v);
+    } else if (set->property && args.n == 0) {
+        const PropertyInfo &p = *set->property;
+        if (!p.setter) Fail(m.member, b.ClassName(self) + "." + m.name + " is read-only");
+        b.SetProperty(self, p, set->propertyType, v, m.phase.For(&p, "setting ", p.name, m.site), m.member);
+    } else {
+        const Signature *chosen = b.Best(set->methods, args, &v);
+        if (!chosen) b.NoneFits(set->methods, b.ClassName(self) + "." + m.name, args, &v, m.member);
+        const std::string &decl = chosen->method->declaration;
+        b.Call(*chosen, &self, args, &v, nullptr, m.phase.For(chosen, "the call of ", decl, m.site),
+               m.member);
+    }
+    return Flow::Normal;
+}
+
+bool AnyCalls(const std::vector<const Node *> &nodes) {
+    for (const Node *a : nodes)
+        if (a->calls) return true;
+    return false;
+}
+
+}  // namespace
+
+std::string WrongCount(const std::string &name, size_t least, size_t most, size_t given,
+                       const char *between) {
+    return name + " takes " + std::to_string(least) +
+           (most > least ? between + std::to_string(most) : std::string()) + " argument(s), given " +
+           std::to_string(given);
+}
+
+std::string TooManyArguments(size_t given) {
+    return "too many arguments: " + std::to_string(given) + " given, a call takes at most " +
+           std::to_string(kMaxArgs);
+}
+
+void StoreBack(const CallArgs &args, ByrefResults &back, Frame &f) {
+    for (size_t i = 0; i < args.back.size(); i++)
+        if ((back.changed >> i) & 1 && args.back[i].slot >= 0) {
+            const WriteBack &w = args.back[i];
+            Store(f, w.slot, w.type, w.name, std::move(back.values[i]), w.at);
+        }
+}
+
+void SetBuiltin(BuiltinNode &n) {
+    n.eval = BuiltinEval;
+    n.calls = AnyCalls(n.args);
+    TypedResult(n, StaticOf(n.builtin->result));
+}
+
+void SetGlobal(GlobalNode &n) {
+    n.eval = GlobalEval;
+    n.calls = true;
+    Base result = n.found->front()->result.base;
+    for (const Signature *s : *n.found)
+        if (s->result.base != result) result = Base::Variant;
+    TypedResult(n, StaticOf(result));
+}
+
+void SetMember(MemberNode &n) {
+    n.eval = MemberEval;
+    n.calls = true;
+    n.args.calls = AnyCalls(n.args.nodes);
+}
+
+void SetSetMember(SetMemberStmt &s) { s.exec = SetMemberExec; }
+
+void SetNew(NewNode &n) {
+    n.eval = NewEval;
+    n.calls = true;
+    n.type = Static::Object;
+}
+
+void SetHostMember(HostMemberNode &n) {
+    n.eval = HostMemberEval;
+    n.calls = AnyCalls(n.args);
+    TypedResult(n, Static::Any);
+}
+
+Node *MakeNeedsValue(Program &p, const Node *call, std::string message, Position at) {
+    Node *n = MakeError(p, at, std::move(message), {call});
+    n->eval = NeedsValueEval;
+    return n;
+}
+
+}  // namespace zrk::script

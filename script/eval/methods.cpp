@@ -1,0 +1,161 @@
+// Calls of the script's own Subs and Functions: each call takes a frame from the stack of frames
+// (its result, its parameters, its locals), passes the arguments into it, runs the body and
+// gives the frame back, dropping what its slots hold. Return stores into the result slot.
+#include "eval/nodes.h"
+
+#include "syntax/stack.h"
+
+namespace zrk::script {
+
+// ---- The stack of frames ----
+
+Value *FrameStack::Push(size_t n) {
+    if (chunk_ < chunks_.size() && used_ + n <= chunks_[chunk_].size()) {
+        Value *slots = chunks_[chunk_].data() + used_;
+        used_ += n;
+        return slots;
+    }
+    // The next block, made (or made larger) when it cannot hold the frame; the blocks below
+    // stay where they are, and with them the frames of the calls in progress.
+    size_t next = used_ || chunk_ < chunks_.size() ? chunk_ + 1 : chunk_;
+    if (next == chunks_.size()) chunks_.emplace_back();
+    if (chunks_[next].size() < n) {
+        std::vector<Value> block;
+        block.resize(std::max<size_t>(n, 4096));
+        chunks_[next] = std::move(block);
+    }
+    chunk_ = next;
+    used_ = n;
+    return chunks_[chunk_].data();
+}
+
+void FrameStack::Pop(Mark m, Value *slots, size_t n) {
+    for (size_t k = 0; k < n; k++) slots[k].Reset();
+    chunk_ = m.chunk;
+    used_ = m.used;
+}
+
+namespace {
+
+[[noreturn]] void Fail(Position at, const std::string &what) { throw ScriptError{at, what}; }
+
+const MethodCallNode &C(const Node &n) { return static_cast<const MethodCallNode &>(n); }
+
+// One call in progress: its frame, taken from the stack of frames and given back, with what
+// its slots hold, however the call ends.
+class Activation {
+public:
+    Activation(const Node &n, Frame &caller) : c_(C(n)), caller_(caller), mark_(caller.cx.frames.Top()) {
+        CheckStack(n.at);
+        Context &cx = caller.cx;
+        if (cx.depth >= kMaxCallDepth)
+            Fail(n.at, "stack overflow: calls of the script's methods nested " +
+                           std::to_string(kMaxCallDepth) + " deep, here " + c_.method->name);
+        slots_ = cx.frames.Push(c_.method->slots);
+        ++cx.depth;
+    }
+    ~Activation() {
+        --caller_.cx.depth;
+        caller_.cx.frames.Pop(mark_, slots_, c_.method->slots);
+    }
+    Activation(const Activation &) = delete;
+    Activation &operator=(const Activation &) = delete;
+
+    // The arguments passed, the body run, the ByRef parameters' values given back: the result
+    // is in slot 0.
+    Value *Run() {
+        const Method &m = *c_.method;
+        Frame inner{slots_, caller_.cx};
+        if (m.function) slots_[0] = DefaultOf(m.result);
+        for (size_t i = 0; i < c_.args.size(); i++) Pass(i, inner);
+        script::Run(m.body, inner);
+        if (c_.backs) Back(inner);
+        return slots_;
+    }
+
+private:
+    // An Integer or a number into a parameter of that type as its word; anything else
+    // converted as a variable of the parameter's type would convert it.
+    void Pass(size_t i, Frame &inner) {
+        const Node &a = *c_.args[i];
+        const Method::Parameter &p = c_.method->params[i];
+        Value &slot = slots_[i + 1];
+        if (p.type.base == Base::Integer && !p.type.array && a.type == Static::Integer) {
+            slot = Value::Integer(a.integer(a, caller_));
+        } else if (p.type.base == Base::Double && !p.type.array && a.number) {
+            slot = Value::Double(a.number(a, caller_));
+        } else {
+            Store(inner, int32_t(i + 1), p.type, p.what, a.ref ? *a.ref(a, caller_) : a.eval(a, caller_),
+                  a.at);
+        }
+    }
+    void Back(Frame &inner) {
+        for (size_t i = 0; i < c_.back.size(); i++) {
+            const WriteBack &w = c_.back[i];
+            if (w.slot >= 0) Store(caller_, w.slot, w.type, w.name, std::move(inner.slots[i + 1]), w.at);
+        }
+    }
+
+    const MethodCallNode &c_;
+    Frame &caller_;
+    FrameStack::Mark mark_;
+    Value *slots_ = nullptr;
+};
+
+Value CallEval(const Node &n, Frame &f) {
+    Activation a(n, f);
+    return std::move(a.Run()[0]);
+}
+int32_t CallInt(const Node &n, Frame &f) {
+    Activation a(n, f);
+    return a.Run()[0].i;
+}
+double CallNum(const Node &n, Frame &f) {
+    Activation a(n, f);
+    return a.Run()[0].Number();
+}
+
+// ---- Return ----
+
+Flow ReturnAny(const Statement &s, Frame &f) {
+    const ReturnStmt &r = static_cast<const ReturnStmt &>(s);
+    Store(f, 0, r.type, r.what, r.value->eval(*r.value, f), r.value->at);
+    return Flow::Return;
+}
+Flow ReturnInteger(const Statement &s, Frame &f) {
+    const ReturnStmt &r = static_cast<const ReturnStmt &>(s);
+    f.slots[0].i = r.value->integer(*r.value, f);  // the slot holds an Integer from the start
+    return Flow::Return;
+}
+Flow ReturnDouble(const Statement &s, Frame &f) {
+    const ReturnStmt &r = static_cast<const ReturnStmt &>(s);
+    f.slots[0].d = r.value->number(*r.value, f);
+    return Flow::Return;
+}
+
+}  // namespace
+
+void SetMethodCall(MethodCallNode &n) {
+    const Method &m = *n.method;
+    n.calls = true;
+    n.eval = CallEval;
+    n.type = StaticOf(m.result);
+    n.element = m.result.Element();
+    if (n.type == Static::Integer || n.type == Static::Boolean || n.type == Static::Color)
+        n.integer = CallInt;
+    if (n.type == Static::Integer || n.type == Static::Double) n.number = CallNum;
+    for (const WriteBack &w : n.back) n.backs = n.backs || w.slot >= 0;
+}
+
+void SetReturn(ReturnStmt &s) {
+    Static t = s.value->type;
+    bool array = s.type.array;
+    if (!array && s.type.base == Base::Integer && t == Static::Integer)
+        s.exec = ReturnInteger;
+    else if (!array && s.type.base == Base::Double && (t == Static::Integer || t == Static::Double))
+        s.exec = ReturnDouble;
+    else
+        s.exec = ReturnAny;
+}
+
+}  // namespace zrk::script

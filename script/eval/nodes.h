@@ -1,0 +1,341 @@
+// The nodes of a resolved script and the builders that choose each one's evaluating function
+// by the types of its parts: expressions (expressions.cpp), calls (calls.cpp), the script's own
+// methods (methods.cpp), arrays (arrays.cpp) and statements (statements.cpp). The resolver
+// (resolver.cpp and the files beside it) calls the builders.
+#pragma once
+
+#include "library/builtins.h"
+#include "eval/program.h"
+
+#include <new>
+
+namespace zrk::script {
+
+Static StaticOf(const TypeTag &t);
+Static StaticOf(Base b);
+
+// ---- Expressions ----
+
+struct ConstNode : Node {
+    Value value;
+};
+struct VarNode : Node {
+    int32_t slot = 0;
+};
+struct UnaryNode : Node {
+    const Node *a = nullptr;
+    Op op = Op::Negate;
+};
+struct BinaryNode : Node {
+    const Node *a = nullptr, *b = nullptr;
+    Op op = Op::Add;
+};
+// Evaluates `first` (what runs before the error), then raises the error.
+struct ErrorNode : Node {
+    std::vector<const Node *> first;
+    std::string message;
+};
+
+Node *MakeConst(Program &p, Value v, Position at);
+Node *MakeVar(Program &p, int32_t slot, const TypeTag &type, Position at);
+Node *MakeUnary(Program &p, Op op, const Node *a, Position at);
+Node *MakeBinary(Program &p, Op op, const Node *a, const Node *b, Position at);
+Node *MakeError(Program &p, Position at, std::string message, std::vector<const Node *> first = {});
+// ClassName(value): the object itself when it is of the class (Nil stays Nil), else an error.
+Node *MakeCast(Program &p, const ClassInfo *cls, std::string name, const Node *value, Position at);
+// value IsA ClassName; `cls` null for Object, which every object is.
+Node *MakeIsA(Program &p, const ClassInfo *cls, const Node *value, Position at);
+
+// ---- Calls ----
+
+// The text that names a call in a fault ("the call of DECLARATION at FILE:LINE:COLUMN what"),
+// kept by the node that makes the call and made again only when the declaration or property it
+// names changes.
+struct Phase {
+    const void *of = nullptr;
+    std::string text;
+    const std::string &For(const void *key, const char *doing, const std::string &name,
+                           const std::string &site) {
+        if (of != key || text.empty()) {
+            text = doing + name + " at " + site;
+            of = key;
+        }
+        return text;
+    }
+};
+
+// Where a byref argument's new value goes: the variable written as the argument, if it is one.
+struct WriteBack {
+    int32_t slot = -1;
+    TypeTag type;
+    std::string name;
+    Position at;
+};
+
+struct CallArgs {
+    std::vector<const Node *> nodes;
+    std::vector<WriteBack> back;
+    bool known = true;   // every argument's type is known before the run: the overload is chosen once
+    bool calls = false;  // an argument calls a plug-in, which may change a variable
+};
+
+struct BuiltinNode : Node {
+    const Builtin *builtin = nullptr;
+    std::vector<const Node *> args;
+};
+
+// A global method of a plug-in, or a member of an object: the declaration called is chosen once
+// when the arguments' types are known, else at each call; the text that names the call in a
+// fault is made once per declaration chosen.
+struct GlobalNode : Node {
+    const std::vector<const Signature *> *found = nullptr;
+    const Signature *chosen = nullptr;
+    std::string name, site;  // as written; "FILE:LINE:COLUMN name"
+    CallArgs args;
+    bool wantValue = true;
+    mutable Phase phase;
+};
+
+struct MemberNode : Node {
+    const Node *object = nullptr;
+    std::string name, objectText, site;  // the member as written, its object as written, the call
+    int nameId = -1;
+    CallArgs args;
+    bool wantValue = true;
+    Position callAt;  // the call's own position, for "does not return a value"
+    mutable const ClassInfo *cls = nullptr;
+    mutable const MemberSet *set = nullptr;
+    mutable const Signature *chosen = nullptr;
+    mutable Phase phase;
+};
+
+struct NewNode : Node {
+    const ClassInfo *cls = nullptr;
+    const Builtin *maker = nullptr;  // the host's classes: the function that makes one
+    std::string name, site;
+    std::vector<const Node *> args;
+};
+
+struct HostMemberNode : Node {
+    const HostMember *member = nullptr;
+    std::vector<const Node *> args;
+};
+
+void SetBuiltin(BuiltinNode &n);
+void SetGlobal(GlobalNode &n);
+void SetMember(MemberNode &n);
+void SetNew(NewNode &n);
+void SetHostMember(HostMemberNode &n);
+// Runs the call `n` and then raises "... does not return a value" when it gave none.
+Node *MakeNeedsValue(Program &p, const Node *call, std::string message, Position at);
+
+// "too many arguments: N given, a call takes at most kMaxArgs"
+std::string TooManyArguments(size_t given);
+// "NAME takes LEAST to MOST argument(s), given N" ("NAME takes LEAST ..." when the two are one);
+// `between` joins the two.
+std::string WrongCount(const std::string &name, size_t least, size_t most, size_t given,
+                       const char *between = " to ");
+
+// The arguments of one call: each lent by its node or held here until the call is over. An
+// argument is lent only when no argument after it calls anything, which might store into the
+// variable it is lent from. The resolver never makes a call of more than kMaxArgs; one that did
+// would fail here.
+class Evaluated {
+public:
+    Evaluated() = default;
+    Evaluated(const Evaluated &) = delete;
+    Evaluated &operator=(const Evaluated &) = delete;
+    ~Evaluated() {
+        for (size_t i = 0; i < held_; i++) Held(i)->~Value();
+    }
+    ArgList Run(const std::vector<const Node *> &args, Frame &f) {
+        if (args.size() > kMaxArgs) throw ScriptError{args[0]->at, TooManyArguments(args.size())};
+        size_t lend = args.size();  // from the last argument that calls something on
+        while (lend > 0 && !args[lend - 1]->calls) lend--;
+        for (size_t i = 0; i < args.size(); i++) {
+            const Node &a = *args[i];
+            if (a.ref && i + 1 >= lend) {
+                ptrs_[i] = a.ref(a, f);
+                continue;
+            }
+            new (Held(held_)) Value(a.eval(a, f));
+            ptrs_[i] = Held(held_++);
+        }
+        return ArgList{ptrs_, args.size()};
+    }
+
+private:
+    Value *Held(size_t i) { return reinterpret_cast<Value *>(storage_) + i; }
+    const Value *ptrs_[kMaxArgs];
+    size_t held_ = 0;
+    alignas(Value) unsigned char storage_[kMaxArgs * sizeof(Value)];
+};
+
+// The byref arguments the call changed, stored into the variables written as the arguments.
+void StoreBack(const CallArgs &args, ByrefResults &back, Frame &f);
+
+// ---- The script's own methods ----
+
+// A call of a Sub or Function of the script: the arguments go into the parameters' slots of a
+// new frame, each converted to its parameter's type; what a ByRef parameter holds at the end
+// goes back into the variable written as its argument.
+struct MethodCallNode : Node {
+    const Method *method = nullptr;
+    std::vector<const Node *> args;
+    std::vector<WriteBack> back;  // per parameter; slot -1 when nothing goes back
+    bool backs = false;           // some parameter's value goes back
+};
+void SetMethodCall(MethodCallNode &n);
+
+// The most calls of the script's own methods in progress at once.
+constexpr int kMaxCallDepth = 10000;
+
+// ---- Arrays ----
+
+// a(i), an element read.
+struct ElementNode : Node {
+    const Node *array = nullptr, *index = nullptr;
+    std::string name;  // the array as written
+};
+Node *MakeElement(Program &p, const Node *array, const Node *index, std::string name, Position at);
+
+enum class ArrayOp : uint8_t { Append, Insert, Remove, IndexOf };
+struct ArrayMethod {
+    const char *name;
+    ArrayOp op;
+    size_t minArgs, maxArgs;
+    bool result;
+};
+const ArrayMethod *FindArrayMethod(const std::string &name);
+std::vector<std::string> ArrayMethodNames();
+
+// a.Append v, a.Insert i, v, a.Remove i, a.IndexOf(v[, from])
+struct ArrayOpNode : Node {
+    const ArrayMethod *method = nullptr;
+    const Node *array = nullptr;
+    std::vector<const Node *> args;
+    std::string name, what;  // the array as written; "an element of NAME", for a mismatch
+};
+void SetArrayOp(ArrayOpNode &n);
+
+// ---- Statements ----
+
+// One name of a Dim: its slot and type, and what starts it (an initial value, a New, its
+// type's default), or the error it raises.
+struct DimOp {
+    int32_t slot = -1;
+    TypeTag type;
+    std::string name;
+    const Node *init = nullptr;  // an initial value, or a NewNode
+    bool isNew = false;
+    bool array = false;
+    const Node *bound = nullptr;  // an array's upper bound; null: none, the array starts empty
+    Position at;                  // of the initial value (or of the bound)
+    std::string failure;          // when not empty: the error, raised at `at`
+};
+
+struct DimStmt : Statement {
+    std::vector<DimOp> ops;
+};
+struct AssignStmt : Statement {
+    const Node *value = nullptr;
+    int32_t slot = 0;
+    TypeTag type;
+    std::string name;
+    Position target;
+};
+struct SetMemberStmt : Statement {
+    const Node *value = nullptr, *object = nullptr;
+    std::string name, objectText, site;
+    int nameId = -1;
+    CallArgs args;
+    Position member;
+    mutable Phase phase;
+};
+struct EvalStmt : Statement {
+    const Node *call = nullptr;
+};
+struct IfStmt : Statement {
+    std::vector<const Node *> conditions;
+    std::vector<Body> bodies;  // one per condition, then the Else body if any
+};
+struct ForStmt : Statement {
+    int32_t slot = 0;
+    TypeTag type;
+    std::string name;
+    Position target;
+    const Node *from = nullptr, *to = nullptr, *step = nullptr;
+    Body body;
+};
+struct LoopStmt : Statement {
+    const Node *condition = nullptr;  // null: none
+    bool until = false, testAtEnd = false, isWhile = false;
+    Body body;
+};
+struct FlowStmt : Statement {
+    Flow flow = Flow::Normal;
+};
+struct PrintStmt : Statement {
+    const Node *value = nullptr;
+};
+// Return value, in a Function: the value into the frame's result slot.
+struct ReturnStmt : Statement {
+    const Node *value = nullptr;
+    TypeTag type;
+    std::string what;  // "the result of NAME", for a mismatch
+};
+// Select Case: the value tested is kept in a slot of its own while the Cases compare with it.
+struct SelectStmt : Statement {
+    int32_t slot = 0;
+    const Node *value = nullptr;
+    std::vector<std::vector<const Node *>> tests;  // per Case: true when any of them is
+    std::vector<Body> bodies;                      // per Case, then the Case Else body if any
+};
+// a(i) = value
+struct SetElementStmt : Statement {
+    const Node *array = nullptr, *index = nullptr, *value = nullptr;
+    std::string name, what;  // the array as written; "an element of NAME", for a mismatch
+};
+struct RedimStmt : Statement {
+    int32_t slot = 0;
+    const Node *bound = nullptr;
+    std::string name;
+};
+// For Each v In array: `owns` when the loop declares v, which it then clears at its end.
+struct ForEachStmt : Statement {
+    int32_t slot = 0;
+    TypeTag type;
+    std::string name;
+    bool owns = false;
+    Position target;
+    const Node *array = nullptr;
+    Body body;
+};
+
+void SetDim(DimStmt &s);
+void SetAssign(AssignStmt &s);
+void SetSetMember(SetMemberStmt &s);
+void SetEval(EvalStmt &s);
+void SetIf(IfStmt &s);
+void SetFor(ForStmt &s);
+void SetLoop(LoopStmt &s);
+void SetFlow(FlowStmt &s);
+void SetPrint(PrintStmt &s);
+void SetReturn(ReturnStmt &s);
+void SetSelect(SelectStmt &s);
+void SetSetElement(SetElementStmt &s);
+void SetRedim(RedimStmt &s);
+void SetForEach(ForEachStmt &s);
+
+// A value stored into a variable (or an element, or a parameter) of a declared type, converted as
+// the type says; an error at `at` when it cannot be.
+void StoreValue(Binding &b, Value &var, const TypeTag &type, const std::string &name, Value v, Position at);
+void Store(Frame &f, int32_t slot, const TypeTag &type, const std::string &name, Value v, Position at);
+// A loop's body ended with `f`: stop the loop for a bare Exit or its own kind, pass on others.
+Flow AfterBody(Flow f, Flow own, bool &stop);
+// A condition's truth: a Boolean, else an error at the condition.
+bool Truth(const Node &n, Frame &f);
+// Whether = would answer True for the two (False for values it cannot compare).
+bool Equal(const Value &a, const Value &b);
+
+}  // namespace zrk::script

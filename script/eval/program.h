@@ -1,0 +1,138 @@
+// A script ready to run: every name already bound (variables to slots of a frame, calls to the
+// declarations or built-ins they reach), each node with the function that evaluates it and the
+// type every evaluation gives, so that running looks nothing up.
+#pragma once
+
+#include "library/binding.h"
+#include "syntax/syntax.h"
+
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace zrk::script {
+
+// What a node gives on every evaluation. Object is an object or Nil; Any is decided as it runs.
+enum class Static : uint8_t { Any, Nil, Integer, Double, Boolean, Color, String, Object, Array };
+
+// The slots of the methods running now, each call's above its caller's. A call takes its slots
+// from here and gives them back: once the stack has grown to the deepest call, calls allocate
+// nothing. Slots are only ever added in blocks that stay where they are.
+class FrameStack {
+public:
+    struct Mark {
+        size_t chunk = 0, used = 0;
+    };
+    Mark Top() const { return Mark{chunk_, used_}; }
+    Value *Push(size_t n);                     // n Nil slots
+    void Pop(Mark m, Value *slots, size_t n);  // drops what the slots hold
+
+private:
+    std::vector<std::vector<Value>> chunks_;
+    size_t chunk_ = 0, used_ = 0;
+};
+
+// One run of a script: what it reaches and where it is.
+struct Context {
+    Context(Binding &b, std::ostream &o, const std::string &f) : binding(b), out(o), file(f) {}
+    Binding &binding;
+    std::ostream &out;
+    const std::string &file;
+    // The statement running now, read by the time limit (from another thread: a line and a
+    // column read apart are only ever shown).
+    volatile int line = 0, column = 0;
+    FrameStack frames;
+    int depth = 0;                         // calls of the script's own methods in progress
+    std::string Where(Position at) const;  // "FILE:LINE:COLUMN"
+};
+
+// The variables of one body of code: the main body's, or those of one call of a method (its
+// result in slot 0, then its parameters, then its locals).
+struct Frame {
+    Value *slots;
+    Context &cx;
+};
+
+enum class Flow : uint8_t { Normal, Exit, ExitFor, ExitDo, ExitWhile, Return };
+
+struct Node {
+    using EvalFn = Value (*)(const Node &, Frame &);
+    using IntFn = int32_t (*)(const Node &, Frame &);
+    using NumFn = double (*)(const Node &, Frame &);
+    using RefFn = const Value *(*)(const Node &, Frame &);
+
+    virtual ~Node() = default;
+    EvalFn eval = nullptr;    // every node
+    IntFn integer = nullptr;  // Integer, Boolean (0 or 1) and Color results, without a Value
+    NumFn number = nullptr;   // Integer and Double results, as a Double
+    RefFn ref = nullptr;      // a value that can be lent for a while without a copy
+    Static type = Static::Any;
+    TypeTag element;     // Array: the type of its elements
+    bool calls = false;  // a plug-in or a method is called somewhere in it (and may change a variable)
+    Position at;
+};
+
+// The value of `n`, lent from where it lives when it can be, else evaluated into `tmp`.
+inline const Value &Borrow(const Node &n, Frame &f, Value &tmp) {
+    if (n.ref) return *n.ref(n, f);
+    tmp = n.eval(n, f);
+    return tmp;
+}
+
+struct Statement {
+    using ExecFn = Flow (*)(const Statement &, Frame &);
+    virtual ~Statement() = default;
+    ExecFn exec = nullptr;
+    Position at;
+};
+
+// The statements of one block, and the slots of the variables it declares, dropped at its end.
+struct Body {
+    std::vector<const Statement *> statements;
+    int32_t first = 0, end = 0;
+    bool keep = false;  // the main body: its variables stay until the interpreter is cleared
+};
+Flow Run(const Body &b, Frame &f);
+
+// A Sub or Function of the script, resolved: its frame holds the result in slot 0, then the
+// parameters in their order, then the locals.
+struct Method {
+    std::string name;  // as declared
+    Position at;
+    bool function = false;
+    struct Parameter {
+        std::string name, what;  // what: "the parameter NAME of METHOD", for a mismatch
+        TypeTag type;
+        bool byref = false;
+    };
+    std::vector<Parameter> params;
+    TypeTag result;  // Base::None for a Sub
+    Body body;
+    size_t slots = 1;
+    const char *Kind() const { return function ? "Function" : "Sub"; }
+};
+
+struct Program {
+    std::vector<std::unique_ptr<Node>> nodes;
+    std::vector<std::unique_ptr<Statement>> statements;
+    std::vector<std::unique_ptr<Method>> methods;
+    Body main;
+    size_t slots = 0;
+    template <class T> T *Make() {
+        nodes.push_back(std::make_unique<T>());
+        return static_cast<T *>(nodes.back().get());
+    }
+    template <class T> T *MakeStatement() {
+        statements.push_back(std::make_unique<T>());
+        return static_cast<T *>(statements.back().get());
+    }
+};
+
+// Binds every name of the parsed script. Errors that the script would meet as it runs (an unknown
+// name, a wrong type) become nodes that raise them there, after what runs before them.
+// Errors in the declarations of the methods (a name taken twice, an unknown parameter type) are
+// thrown at once.
+void Resolve(const ScriptTree &script, Binding &binding, const std::string &file, Program &out);
+
+}  // namespace zrk::script

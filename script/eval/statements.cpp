@@ -1,0 +1,277 @@
+// Statements as they run: blocks and the variables they own, declarations, assignments (typed
+// ones straight into their slot), conditions, Select Case, loops and Print.
+#include "eval/nodes.h"
+
+#include "values/array.h"
+#include "syntax/stack.h"
+
+#include <ostream>
+
+namespace zrk::script {
+
+namespace {
+
+[[noreturn]] void Fail(Position at, const std::string &what) { throw ScriptError{at, what}; }
+
+// ---- Dim ----
+
+// Dim a(n): n + 1 elements of the type's default.
+Value NewArrayOf(const DimOp &op, Frame &f) {
+    if (!op.bound) return NewArray(op.type.Element(), 0, op.at);
+    Value tmp;
+    int32_t bound = ToScalar(Borrow(*op.bound, f, tmp), Base::Integer, op.at).i;
+    return NewArray(op.type.Element(), CountOf(bound, "Dim " + op.name, op.at), op.at);
+}
+
+Flow DimExec(const Statement &s, Frame &f) {
+    for (const DimOp &op : static_cast<const DimStmt &>(s).ops) {
+        if (!op.failure.empty()) Fail(op.at, op.failure);
+        if (op.array && !op.init) {
+            f.slots[op.slot] = NewArrayOf(op, f);
+        } else if (op.isNew) {
+            f.slots[op.slot] = op.init->eval(*op.init, f);
+        } else if (op.init) {
+            Value v = op.init->eval(*op.init, f);
+            f.slots[op.slot] = DefaultOf(op.type);
+            Store(f, op.slot, op.type, op.name, std::move(v), op.at);
+        } else {
+            f.slots[op.slot] = DefaultOf(op.type);
+        }
+    }
+    return Flow::Normal;
+}
+
+// ---- Assignments ----
+
+Flow AssignAny(const Statement &s, Frame &f) {
+    const AssignStmt &a = static_cast<const AssignStmt &>(s);
+    Store(f, a.slot, a.type, a.name, a.value->eval(*a.value, f), a.target);
+    return Flow::Normal;
+}
+Flow AssignInteger(const Statement &s, Frame &f) {
+    const AssignStmt &a = static_cast<const AssignStmt &>(s);
+    f.slots[a.slot].i = a.value->integer(*a.value, f);
+    return Flow::Normal;
+}
+Flow AssignDouble(const Statement &s, Frame &f) {
+    const AssignStmt &a = static_cast<const AssignStmt &>(s);
+    f.slots[a.slot].d = a.value->number(*a.value, f);
+    return Flow::Normal;
+}
+// A String, an object of the variable's class or anything into a Variant: the value itself.
+Flow AssignValue(const Statement &s, Frame &f) {
+    const AssignStmt &a = static_cast<const AssignStmt &>(s);
+    f.slots[a.slot] = a.value->eval(*a.value, f);
+    return Flow::Normal;
+}
+
+// ---- Control ----
+
+Flow EvalExec(const Statement &s, Frame &f) {
+    const Node &n = *static_cast<const EvalStmt &>(s).call;
+    n.eval(n, f);
+    return Flow::Normal;
+}
+
+Flow IfExec(const Statement &s, Frame &f) {
+    const IfStmt &i = static_cast<const IfStmt &>(s);
+    for (size_t k = 0; k < i.bodies.size(); k++)
+        if (k >= i.conditions.size() || Truth(*i.conditions[k], f)) return Run(i.bodies[k], f);
+    return Flow::Normal;
+}
+
+Flow LoopExec(const Statement &s, Frame &f) {
+    const LoopStmt &l = static_cast<const LoopStmt &>(s);
+    Flow own = l.isWhile ? Flow::ExitWhile : Flow::ExitDo;
+    auto goOn = [&] { return !l.condition || Truth(*l.condition, f) != l.until; };
+    for (;;) {
+        if (!l.testAtEnd && !goOn()) return Flow::Normal;
+        bool stop;
+        Flow r = AfterBody(Run(l.body, f), own, stop);
+        if (stop) return r;
+        if (l.testAtEnd && !goOn()) return Flow::Normal;
+    }
+}
+
+// The first Case one of whose tests holds runs, and no other; Case Else when none does.
+Flow SelectExec(const Statement &s, Frame &f) {
+    const SelectStmt &c = static_cast<const SelectStmt &>(s);
+    f.slots[c.slot] = c.value->eval(*c.value, f);
+    Flow r = Flow::Normal;
+    for (size_t k = 0; k < c.bodies.size(); k++) {
+        bool match = k >= c.tests.size();
+        for (size_t t = 0; !match && t < c.tests[k].size(); t++) match = Truth(*c.tests[k][t], f);
+        if (!match) continue;
+        r = Run(c.bodies[k], f);
+        break;
+    }
+    f.slots[c.slot].Reset();
+    return r;
+}
+
+Flow FlowExec(const Statement &s, Frame &) { return static_cast<const FlowStmt &>(s).flow; }
+
+Flow PrintExec(const Statement &s, Frame &f) {
+    const Node *n = static_cast<const PrintStmt &>(s).value;
+    std::ostream &out = f.cx.out;
+    if (n) {
+        Value v = n->eval(*n, f);
+        if (v.kind == Kind::Nil || v.kind == Kind::Object || v.kind == Kind::Array)
+            Fail(n->at, std::string("Print takes a String, a number or a Boolean, not ") +
+                            (v.kind == Kind::Nil     ? "Nil"
+                             : v.kind == Kind::Array ? "an array"
+                                                     : "a " + f.cx.binding.ClassName(v)));
+        if (v.kind == Kind::String)
+            out.write(v.Bytes(), std::streamsize(v.Length()));
+        else
+            out << TextOf(v);
+    }
+    out << '\n';
+    out.flush();
+    return Flow::Normal;
+}
+
+// ---- For ----
+
+// The loop of a variable of any number type, with bounds of any type, checked as it starts.
+Flow ForAny(const Statement &s, Frame &f) {
+    const ForStmt &l = static_cast<const ForStmt &>(s);
+    Value from = l.from->eval(*l.from, f), to = l.to->eval(*l.to, f);
+    Value step = l.step ? l.step->eval(*l.step, f) : Value::Integer(1);
+    for (const Value *v : {&from, &to, &step})
+        if (!v->IsNumber()) Fail(s.at, std::string("For needs numbers, got ") + KindName(v->kind));
+    bool integer = l.type.base == Base::Integer && !l.type.array;
+    if (l.type.array || (!integer && l.type.base != Base::Double && l.type.base != Base::Single))
+        Fail(l.target, "the loop variable " + l.name + " is not a number");
+    // An Integer loop variable steps by whole numbers: a Step of 0.5 would be a Step of 0.
+    if (integer) step = ToScalar(step, Base::Integer, l.step ? l.step->at : s.at);
+    if (step.Number() == 0) Fail(l.step->at, "a For loop with Step 0 never ends");
+    Store(f, l.slot, l.type, l.name, std::move(from), l.from->at);
+    double limit = to.Number(), by = step.Number();
+    for (;;) {
+        Value &var = f.slots[l.slot];
+        if (by > 0 ? var.Number() > limit : var.Number() < limit) return Flow::Normal;
+        bool stop;
+        Flow r = AfterBody(Run(l.body, f), Flow::ExitFor, stop);
+        if (stop) return r;
+        Value &now = f.slots[l.slot];
+        if (!integer) {
+            now = Value::Double(now.Number() + by);
+            continue;
+        }
+        int32_t next = int32_t(uint32_t(now.i) + uint32_t(step.i));
+        // An Integer loop variable that wrapped past the limit would run forever.
+        if (by > 0 ? next < now.i : next > now.i) return Flow::Normal;
+        now.i = next;
+    }
+}
+
+// An Integer loop variable with Integer bounds: no value is made.
+Flow ForInteger(const Statement &s, Frame &f) {
+    const ForStmt &l = static_cast<const ForStmt &>(s);
+    int32_t from = l.from->integer(*l.from, f), limit = l.to->integer(*l.to, f);
+    int32_t by = l.step ? l.step->integer(*l.step, f) : 1;
+    if (by == 0) Fail(l.step->at, "a For loop with Step 0 never ends");
+    f.slots[l.slot] = Value::Integer(from);  // a variable the loop declares starts as Nil
+    for (;;) {
+        int32_t now = f.slots[l.slot].i;
+        if (by > 0 ? now > limit : now < limit) return Flow::Normal;
+        bool stop;
+        Flow r = AfterBody(Run(l.body, f), Flow::ExitFor, stop);
+        if (stop) return r;
+        now = f.slots[l.slot].i;
+        int32_t next = int32_t(uint32_t(now) + uint32_t(by));
+        if (by > 0 ? next < now : next > now) return Flow::Normal;
+        f.slots[l.slot].i = next;
+    }
+}
+
+}  // namespace
+
+Flow AfterBody(Flow f, Flow own, bool &stop) {
+    stop = f != Flow::Normal;
+    return f == Flow::Exit || f == own ? Flow::Normal : f;
+}
+
+Flow Run(const Body &b, Frame &f) {
+    Flow r = Flow::Normal;
+    if (!b.statements.empty()) CheckStack(b.statements[0]->at);
+    for (const Statement *s : b.statements) {
+        f.cx.line = s->at.line;
+        f.cx.column = s->at.column;
+        r = s->exec(*s, f);
+        if (r != Flow::Normal) break;
+    }
+    if (!b.keep)
+        for (int32_t k = b.first; k < b.end; k++) f.slots[k] = Value();
+    return r;
+}
+
+bool Truth(const Node &n, Frame &f) {
+    if (n.type == Static::Boolean) return n.integer(n, f) != 0;
+    Value v = n.eval(n, f);
+    if (v.kind != Kind::Boolean)
+        Fail(n.at, std::string("expected a Boolean condition, got ") + KindName(v.kind));
+    return v.i != 0;
+}
+
+void StoreValue(Binding &b, Value &var, const TypeTag &type, const std::string &name, Value v, Position at) {
+    if (type.base == Base::Variant && !type.array) {
+        if (v.kind == Kind::Array) Fail(at, "type mismatch: " + name + " is a Variant, which holds no array");
+        var = std::move(v);
+    } else if (type.IsScalar()) {
+        if (Fit(v, type) < 0)
+            Fail(at, "type mismatch: " + name + " is " + ScalarTitle(type.base) + ", the value is " +
+                         b.ClassName(v));
+        var = ToScalar(v, type.base, at);
+    } else if (type.array) {
+        if (Fit(v, type) < 0)
+            Fail(at,
+                 "type mismatch: " + name + " is " + b.TypeName(type) + ", the value is " + b.ClassName(v));
+        var = std::move(v);  // the same elements: arrays assign by reference
+    } else {
+        if (v.kind != Kind::Nil && (v.kind != Kind::Object || (type.cls && !ClassIs(v.cls, type.cls))))
+            Fail(at, "type mismatch: " + name + " holds " + b.TypeName(type) + ", the value is " +
+                         b.ClassName(v));
+        var = std::move(v);  // the old reference goes here
+    }
+}
+
+void Store(Frame &f, int32_t slot, const TypeTag &type, const std::string &name, Value v, Position at) {
+    StoreValue(f.cx.binding, f.slots[slot], type, name, std::move(v), at);
+}
+
+void SetDim(DimStmt &s) { s.exec = DimExec; }
+
+// A value of the variable's own type goes straight into its slot: an Integer, Boolean or Color
+// as its word, a number into a Double as a Double, a String or anything into a Variant as it is.
+void SetAssign(AssignStmt &s) {
+    Static t = s.value->type;
+    Base b = s.type.base;
+    if (s.type.array)
+        s.exec = AssignAny;
+    else if ((b == Base::Integer && t == Static::Integer) || (b == Base::Boolean && t == Static::Boolean) ||
+             (b == Base::Color && t == Static::Color))
+        s.exec = AssignInteger;
+    else if (b == Base::Double && (t == Static::Integer || t == Static::Double))
+        s.exec = AssignDouble;
+    else if ((b == Base::String && t == Static::String) || b == Base::Variant)
+        s.exec = AssignValue;
+    else
+        s.exec = AssignAny;
+}
+
+void SetEval(EvalStmt &s) { s.exec = EvalExec; }
+void SetIf(IfStmt &s) { s.exec = IfExec; }
+void SetLoop(LoopStmt &s) { s.exec = LoopExec; }
+void SetFlow(FlowStmt &s) { s.exec = FlowExec; }
+void SetSelect(SelectStmt &s) { s.exec = SelectExec; }
+void SetPrint(PrintStmt &s) { s.exec = PrintExec; }
+
+void SetFor(ForStmt &s) {
+    bool integers = s.type.base == Base::Integer && !s.type.array && s.from->type == Static::Integer &&
+                    s.to->type == Static::Integer && (!s.step || s.step->type == Static::Integer);
+    s.exec = integers ? ForInteger : ForAny;
+}
+
+}  // namespace zrk::script

@@ -1,0 +1,367 @@
+// The host's own functions that scripts use, as plain stand-ins: text, numbers, time, folder
+// items, memory blocks, pictures and the dialogs. Each is one short function, listed in one table.
+// Text functions read a String's bytes straight from its host record and make one new host
+// string for their result.
+#include "library/builtins.h"
+
+#include "values/array.h"
+#include "declaration.h"
+#include "encoding.h"
+#include "host.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+
+namespace zrk::script {
+
+namespace {
+
+uint32_t FirstCodePoint(const Value &s) {
+    const unsigned char *p = reinterpret_cast<const unsigned char *>(s.Bytes());
+    size_t n = s.Length();
+    if (n == 0) return 0;
+    int extra = p[0] >= 0xF0 ? 3 : p[0] >= 0xE0 ? 2 : p[0] >= 0xC0 ? 1 : 0;
+    if (extra == 0 || size_t(extra) >= n) return p[0];
+    uint32_t c = p[0] & (0x3Fu >> extra);
+    for (int i = 1; i <= extra; i++) c = (c << 6) | (p[i] & 0x3F);
+    return c;
+}
+
+// Left, Mid and Right count bytes; lengths below 0 or beyond the text are cut to fit.
+Value Cut(HostCall &c, const Value &s, int64_t start, int64_t length) {
+    int64_t size = int64_t(s.Length());
+    start = std::max<int64_t>(start, 0);
+    if (start >= size || length <= 0) return c.NewString("", 0, s.Encoding());
+    return c.NewString(s.Bytes() + start, size_t(std::min(length, size - start)), s.Encoding());
+}
+
+Value Str(HostCall &c) {
+    const Value &v = c.Arg(0);
+    if (v.kind == Kind::Nil || v.kind >= Kind::Object) c.Fail("Str takes a number, a Boolean or a String");
+    if (v.kind == Kind::String) return v;
+    char digits[16];
+    if (v.kind == Kind::Integer) return c.NewString(digits, IntegerText(v.i, digits), kEncodingUTF8);
+    std::string text = TextOf(v);
+    return c.NewString(text.data(), text.size(), kEncodingUTF8);
+}
+Value Val(HostCall &c) {
+    std::string s = c.Text(0).Text();
+    size_t i = s.find_first_not_of(" \t");
+    if (i != std::string::npos && s[i] == '&' && i + 1 < s.size() &&
+        std::tolower((unsigned char)s[i + 1]) == 'h')
+        return Value::Double(double(int32_t(std::strtoul(s.c_str() + i + 2, nullptr, 16))));
+    return Value::Double(std::strtod(s.c_str(), nullptr));
+}
+Value Len(HostCall &c) { return Value::Integer(int32_t(c.Text(0).Length())); }
+Value Left(HostCall &c) { return Cut(c, c.Text(0), 0, c.Int(1)); }
+Value Right(HostCall &c) {
+    const Value &s = c.Text(0);
+    int64_t n = std::min<int64_t>(c.Int(1), int64_t(s.Length()));
+    return Cut(c, s, int64_t(s.Length()) - std::max<int64_t>(n, 0), n);
+}
+Value Mid(HostCall &c) {
+    const Value &s = c.Text(0);
+    int32_t start = c.Int(1);
+    if (start < 1) c.Fail("Mid counts from 1, given " + std::to_string(start));
+    return Cut(c, s, int64_t(start) - 1, c.args.n > 2 ? c.Int(2) : int64_t(s.Length()));
+}
+Value Chr(HostCall &c) {
+    int32_t code = c.Int(0);
+    if (code < 0 || code > 0x10FFFF) c.Fail("Chr: no character " + std::to_string(code));
+    std::string s;
+    zrk::EncodeUTF8(char32_t(code), s);
+    return c.NewString(s.data(), s.size(), kEncodingUTF8);
+}
+Value ChrB(HostCall &c) {
+    int32_t code = c.Int(0);
+    if (code < 0 || code > 255) c.Fail("ChrB takes 0 to 255, given " + std::to_string(code));
+    char byte = char(code);
+    return c.NewString(&byte, 1, kEncodingRaw);
+}
+Value Asc(HostCall &c) { return Value::Integer(int32_t(FirstCodePoint(c.Text(0)))); }
+Value AscB(HostCall &c) {
+    const Value &s = c.Text(0);
+    return Value::Integer(s.Length() ? (unsigned char)s.Bytes()[0] : 0);
+}
+Value Hex(HostCall &c) {
+    char text[16];
+    int n = std::snprintf(text, sizeof text, "%lX", (unsigned long)uint32_t(c.Int(0)));
+    return c.NewString(text, size_t(n), kEncodingUTF8);
+}
+Value Format(HostCall &c) {
+    std::string text = FormatPattern(c.Num(0), c.Text(1).Text());
+    return c.NewString(text.data(), text.size(), kEncodingUTF8);
+}
+Value EndOfLine(HostCall &c) { return c.NewString("\r\n", 2, kEncodingUTF8); }
+Value Ticks(HostCall &) { return Value::Integer(int32_t(uint64_t(GetTickCount()) * 60 / 1000)); }
+Value Microseconds(HostCall &) {
+    LARGE_INTEGER now, rate;
+    QueryPerformanceCounter(&now);
+    QueryPerformanceFrequency(&rate);
+    return Value::Double(double(now.QuadPart) * 1e6 / double(rate.QuadPart));
+}
+// Without regard to letter case, as the host's InStr.
+size_t Find(const Value &s, const Value &find, size_t from) {
+    const char *a = s.Bytes(), *b = find.Bytes();
+    size_t n = s.Length(), m = find.Length();
+    for (size_t i = from; i + m <= n; i++) {
+        size_t k = 0;
+        while (k < m && std::tolower((unsigned char)a[i + k]) == std::tolower((unsigned char)b[k])) k++;
+        if (k == m) return i;
+    }
+    return std::string::npos;
+}
+Value InStr(HostCall &c) {
+    size_t first = c.args.n == 3 ? 1 : 0;
+    int32_t start = c.args.n == 3 ? c.Int(0) : 1;
+    if (start < 1) c.Fail("InStr counts from 1, given " + std::to_string(start));
+    const Value &s = c.Text(first), &find = c.Text(first + 1);
+    size_t at = size_t(start - 1) > s.Length() ? std::string::npos : Find(s, find, size_t(start - 1));
+    return Value::Integer(at == std::string::npos ? 0 : int32_t(at + 1));
+}
+Value Cased(HostCall &c, int (*change)(int)) {
+    std::string s = c.Text(0).Text();
+    for (char &ch : s) ch = char(change((unsigned char)ch));
+    return c.NewString(s.data(), s.size(), c.Text(0).Encoding());
+}
+Value Uppercase(HostCall &c) {
+    return Cased(c, [](int ch) { return std::toupper(ch); });
+}
+Value Lowercase(HostCall &c) {
+    return Cased(c, [](int ch) { return std::tolower(ch); });
+}
+Value Trim(HostCall &c) {
+    const Value &s = c.Text(0);
+    std::string text = s.Text();
+    size_t b = text.find_first_not_of(" \t\r\n"), e = text.find_last_not_of(" \t\r\n");
+    return b == std::string::npos ? Cut(c, s, 0, 0) : Cut(c, s, int64_t(b), int64_t(e - b + 1));
+}
+Value Abs(HostCall &c) {
+    if (c.Arg(0).kind == Kind::Integer)
+        return Value::Integer(c.Arg(0).i < 0 ? int32_t(0u - uint32_t(c.Arg(0).i)) : c.Arg(0).i);
+    return Value::Double(std::fabs(c.Num(0)));
+}
+Value Round(HostCall &c) { return Value::Double(std::round(c.Num(0))); }
+Value UBound(HostCall &c) {
+    if (c.Arg(0).kind != Kind::Array) c.Fail("UBound takes an array, given " + c.binding.ClassName(c.Arg(0)));
+    return Value::Integer(int32_t(c.Arg(0).Items().items.size()) - 1);
+}
+
+// MsgBox has no window to show here: its text becomes a line of output.
+Value MsgBox(HostCall &c) {
+    const Value &text = c.Arg(0);
+    if (text.kind != Kind::String) c.Fail("MsgBox takes one String");
+    c.out.write(text.Bytes(), std::streamsize(text.Length())) << '\n';
+    c.out.flush();
+    return Value();
+}
+
+Value GetFolderItem(HostCall &c) {
+    return c.binding.FolderItem(ToScalar(c.Arg(0), Base::String, c.at).Text());
+}
+// Dialogs never block here: they answer the folder the runner was given, or Cancel.
+Value SelectFolder(HostCall &c) {
+    if (c.binding.selectCancel) return Value();
+    return c.binding.FolderItem(c.binding.selectPath.empty() ? std::string(".") : c.binding.selectPath);
+}
+Value NewMemoryBlock(HostCall &c) {
+    int n = c.Int(0);
+    if (n < 0) return Value();
+    return c.binding.Adopt(c.binding.host().NewMemoryBlock(n), Base::Object);  // Nil when there is no room
+}
+Value NewPicture(HostCall &c) {
+    int w = c.Int(0), h = c.Int(1);
+    if (w <= 0 || h <= 0 || w > 16384 || h > 16384)
+        c.Fail("NewPicture: a picture is 1 to 16384 pixels wide and high");
+    return c.binding.Adopt(c.binding.host().NewPicture(w, h), Base::Object);
+}
+
+const Builtin kBuiltins[] = {
+    {"Str", 1, 1, Str, Base::String},
+    {"CStr", 1, 1, Str, Base::String},
+    {"Val", 1, 1, Val, Base::Double},
+    {"CDbl", 1, 1, Val, Base::Double},
+    {"Len", 1, 1, Len, Base::Integer},
+    {"LenB", 1, 1, Len, Base::Integer},
+    {"Left", 2, 2, Left, Base::String},
+    {"LeftB", 2, 2, Left, Base::String},
+    {"Right", 2, 2, Right, Base::String},
+    {"RightB", 2, 2, Right, Base::String},
+    {"Mid", 2, 3, Mid, Base::String},
+    {"MidB", 2, 3, Mid, Base::String},
+    {"Chr", 1, 1, Chr, Base::String},
+    {"ChrB", 1, 1, ChrB, Base::String},
+    {"Asc", 1, 1, Asc, Base::Integer},
+    {"AscB", 1, 1, AscB, Base::Integer},
+    {"Hex", 1, 1, Hex, Base::String},
+    {"Format", 2, 2, Format, Base::String},
+    {"EndOfLine", 0, 0, EndOfLine, Base::String},
+    {"Ticks", 0, 0, Ticks, Base::Integer},
+    {"Microseconds", 0, 0, Microseconds, Base::Double},
+    {"InStr", 2, 3, InStr, Base::Integer},
+    {"Uppercase", 1, 1, Uppercase, Base::String},
+    {"Lowercase", 1, 1, Lowercase, Base::String},
+    {"Trim", 1, 1, Trim, Base::String},
+    {"Abs", 1, 1, Abs, Base::Variant},
+    {"Round", 1, 1, Round, Base::Double},
+    {"UBound", 1, 1, UBound, Base::Integer},
+    {"MsgBox", 1, 1, MsgBox, Base::None},
+    {"GetFolderItem", 1, 2, GetFolderItem, Base::Object},
+    {"SelectFolder", 0, 2, SelectFolder, Base::Object},
+    {"GetOpenFolderItem", 0, 2, SelectFolder, Base::Object},
+    {"GetSaveFolderItem", 0, 2, SelectFolder, Base::Object},
+    {"NewMemoryBlock", 1, 1, NewMemoryBlock, Base::Object},
+    {"NewPicture", 3, 3, NewPicture, Base::Object},
+};
+
+}  // namespace
+
+const Value &HostCall::Text(size_t i) const {
+    if (Arg(i).kind != Kind::String)
+        Fail(std::string("type mismatch: expected String, got ") + KindName(Arg(i).kind));
+    return Arg(i);
+}
+
+Value HostCall::NewString(const char *bytes, size_t n, uint32_t encoding) const {
+    return script::NewString(binding.host(), bytes, n, encoding, at);
+}
+
+Value NewString(Host &host, const std::string &bytes, uint32_t encoding, Position at) {
+    // A host string's length is a 32-bit word.
+    REALstring s = bytes.size() < 0x7FFFFFF0u ? host.NewString(bytes, encoding) : nullptr;
+    if (!s)
+        throw ScriptError{
+            at, "out of memory: no room for a String of " + std::to_string(bytes.size()) + " bytes"};
+    return Value::String(s);
+}
+
+Value NewString(Host &host, const char *bytes, size_t n, uint32_t encoding, Position at) {
+    std::string text;
+    try {
+        text.assign(bytes, n);
+    } catch (const std::bad_alloc &) {
+        throw ScriptError{at, "out of memory: no room for a String of " + std::to_string(n) + " bytes"};
+    }
+    return NewString(host, text, encoding, at);
+}
+
+const Builtin *FindBuiltin(const std::string &name) {
+    for (const Builtin &b : kBuiltins)
+        if (SameWord(name, b.name)) return &b;
+    return nullptr;
+}
+
+std::vector<std::string> BuiltinNames() {
+    std::vector<std::string> names;
+    for (const Builtin &b : kBuiltins) names.push_back(b.name);
+    return names;
+}
+
+std::string TextOf(const Value &v) {
+    switch (v.kind) {
+        case Kind::Integer: return std::to_string(v.i);
+        case Kind::Double: return FormatNumber(v.d);
+        case Kind::Boolean: return v.i ? "True" : "False";
+        case Kind::Color: {
+            char text[16];
+            std::snprintf(text, sizeof text, "&c%06lX", (unsigned long)(uint32_t(v.i) & 0xFFFFFF));
+            return text;
+        }
+        case Kind::String: return v.Text();
+        default: return "";
+    }
+}
+
+namespace {
+
+// The section of a pattern "positive;negative" that the value takes; the negative one shows the
+// value without its sign.
+std::string Section(const std::string &pattern, double &v, bool &negativeSection) {
+    size_t semi = pattern.find(';');
+    negativeSection = false;
+    if (semi == std::string::npos) return pattern;
+    if (!(v < 0 && semi + 1 < pattern.size())) return pattern.substr(0, semi);
+    v = -v;
+    negativeSection = true;
+    return pattern.substr(semi + 1, pattern.find(';', semi + 1) - semi - 1);
+}
+
+// The whole digits at least `minWhole` long, grouped by thousands when asked.
+std::string Whole(std::string digits, int minWhole, bool group) {
+    digits.erase(0, std::min(digits.find_first_not_of('0'), digits.size()));
+    while (int(digits.size()) < minWhole) digits.insert(0, "0");
+    if (group)
+        for (int i = int(digits.size()) - 3; i > 0; i -= 3) digits.insert(size_t(i), ",");
+    return digits;
+}
+
+}  // namespace
+
+// "#,0", "0.00", "#,##0.0#", "0%": digits before the point (0 a digit always shown, a comma
+// grouping by thousands), digits after it (0 always shown, # only when not zero).
+std::string FormatPattern(double v, const std::string &pattern) {
+    bool negativeSection;
+    std::string p = Section(pattern, v, negativeSection);
+    if (p.find('%') != std::string::npos) v *= 100;
+    size_t first = p.find_first_of("#0.,"), last = p.find_last_of("#0.,");
+    if (first == std::string::npos) return p;
+    std::string prefix = p.substr(0, first), suffix = p.substr(last + 1),
+                number = p.substr(first, last - first + 1);
+    size_t dot = number.find('.');
+    std::string whole = number.substr(0, dot),
+                fraction = dot == std::string::npos ? "" : number.substr(dot + 1);
+    int minFraction = int(std::count(fraction.begin(), fraction.end(), '0'));
+    int maxFraction = minFraction + int(std::count(fraction.begin(), fraction.end(), '#'));
+    char digits[400];
+    std::snprintf(digits, sizeof digits, "%.*f", maxFraction, std::fabs(v));
+    std::string text = digits, intPart = text.substr(0, text.find('.'));
+    std::string fracPart = text.find('.') == std::string::npos ? "" : text.substr(text.find('.') + 1);
+    while (int(fracPart.size()) > minFraction && !fracPart.empty() && fracPart.back() == '0')
+        fracPart.pop_back();
+    bool zero = intPart.find_first_not_of('0') == std::string::npos &&
+                fracPart.find_first_not_of('0') == std::string::npos;
+    intPart = Whole(intPart, int(std::count(whole.begin(), whole.end(), '0')),
+                    whole.find(',') != std::string::npos);
+    std::string out = (v < 0 && !zero && !negativeSection ? "-" : "") + prefix + intPart;
+    if (!fracPart.empty()) out += "." + fracPart;
+    return out + suffix;
+}
+
+std::vector<std::string> Nearest(const std::string &name, const std::vector<std::string> &names) {
+    std::string a = LowerCase(name);
+    std::vector<std::pair<size_t, std::string>> scored;
+    for (const std::string &candidate : names) {
+        std::string b = LowerCase(candidate);
+        std::vector<size_t> row(b.size() + 1);
+        for (size_t j = 0; j <= b.size(); j++) row[j] = j;
+        for (size_t i = 1; i <= a.size(); i++) {
+            size_t diagonal = row[0];
+            row[0] = i;
+            for (size_t j = 1; j <= b.size(); j++) {
+                size_t up = row[j];
+                row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+                diagonal = up;
+            }
+        }
+        size_t limit = std::max<size_t>(2, a.size() / 4);
+        if (row[b.size()] <= limit) scored.emplace_back(row[b.size()], candidate);
+    }
+    std::sort(scored.begin(), scored.end());
+    std::vector<std::string> best;
+    for (auto &s : scored)
+        if (best.size() < 3 && std::find(best.begin(), best.end(), s.second) == best.end())
+            best.push_back(s.second);
+    return best;
+}
+
+std::string Unknown(const std::string &what, const std::string &name, const std::vector<std::string> &names) {
+    std::vector<std::string> closest = Nearest(name, names);
+    std::string text = "unknown " + what + " " + name;
+    for (size_t i = 0; i < closest.size(); i++) text += (i ? ", " : " (nearest: ") + closest[i];
+    return closest.empty() ? text : text + ")";
+}
+
+}  // namespace zrk::script

@@ -1,0 +1,74 @@
+// What the host itself offers scripts, each in one table: its functions (Str, Len, GetFolderItem,
+// ...), the members of its own classes (MemoryBlock.Byte, FolderItem.Child, SpecialFolder...) and
+// the classes themselves, spelt as declared.
+#pragma once
+
+#include "library/binding.h"
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace zrk::script {
+
+// One call of a built-in function or of a member of a host class.
+struct HostCall {
+    Binding &binding;
+    std::ostream &out;
+    void *self;        // the receiver of a member; null for a function
+    const char *name;  // as the table writes it
+    ArgList args;
+    Position at;  // where the call is written: every error of the call is raised there
+
+    const Value &Arg(size_t i) const { return *args.v[i]; }
+    int32_t Int(size_t i) const { return ToScalar(Arg(i), Base::Integer, at).i; }
+    double Num(size_t i) const { return ToScalar(Arg(i), Base::Double, at).d; }
+    const Value &Text(size_t i) const;  // the argument, which must be a String
+    [[noreturn]] void Fail(const std::string &what) const { throw ScriptError{at, what}; }
+    // A new String of these bytes, tagged `encoding`; an error at the call when memory runs out.
+    Value NewString(const char *bytes, size_t n, uint32_t encoding) const;
+};
+
+// A function of the host's own.
+struct Builtin {
+    const char *name;
+    size_t minArgs, maxArgs;
+    Value (*run)(HostCall &);
+    Base result;  // None: it gives no value; Variant: it depends on the arguments
+};
+const Builtin *FindBuiltin(const std::string &name);
+std::vector<std::string> BuiltinNames();
+
+// A member of a class of the host's own (or of its SpecialFolder module).
+struct HostMember {
+    const char *cls, *name;
+    size_t args;
+    Value (*get)(HostCall &);
+    void (*set)(HostCall &, const Value &);
+    bool result;
+};
+const HostMember *FindHostMember(const std::string &cls, const std::string &name);
+std::vector<std::string> HostMemberNames(const std::string &cls);
+
+// A class of the host's own, spelt as declared, and the function New calls for it (null: it
+// cannot be made).
+struct HostClassRow {
+    const char *name;
+    const char *maker;
+};
+const HostClassRow *FindHostClass(const std::string &name);
+std::vector<std::string> HostClassNames();
+
+std::string TextOf(const Value &v);  // Str of a number or a Boolean, the bytes of a String
+std::string FormatPattern(double v, const std::string &pattern);
+// The declared names closest to `name`, best first (at most three).
+std::vector<std::string> Nearest(const std::string &name, const std::vector<std::string> &names);
+
+// "unknown WHAT NAME (nearest: ...)", the nearest of `names` named.
+std::string Unknown(const std::string &what, const std::string &name, const std::vector<std::string> &names);
+
+// A string made for a result: the bytes as a new host string, or an error at `at`.
+Value NewString(Host &host, const char *bytes, size_t n, uint32_t encoding, Position at);
+Value NewString(Host &host, const std::string &bytes, uint32_t encoding, Position at);
+
+}  // namespace zrk::script

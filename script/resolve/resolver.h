@@ -1,0 +1,117 @@
+// The resolver's own declarations: the pass between parsing and running, in three parts:
+// resolver.cpp (scopes, the methods, declarations and assignments), resolvestatements.cpp (the
+// statements that steer: conditions, loops, Select Case, Exit and Return) and resolvecalls.cpp
+// (expressions, names and calls).
+#pragma once
+
+#include "eval/nodes.h"
+
+#include <sstream>
+
+namespace zrk::script {
+
+class Resolver {
+public:
+    Resolver(Binding &b, const std::string &file, Program &p)
+        : b_(b), file_(file), p_(p), cx_{b, sink_, file} {}
+    void Script(const ScriptTree &tree);
+
+private:
+    struct Var {
+        std::string name;
+        int32_t slot = -1;  // -1: a constant
+        TypeTag type;
+        const Node *constant = nullptr;      // a constant's value (or the error it raises)
+        const ConstNode *literal = nullptr;  // a constant's value, when it has one
+    };
+
+    // ---- Scopes and methods (resolver.cpp) ----
+    const Var *Find(const std::string &name) const;
+    bool DeclaredHere(const std::string &name) const;
+    int32_t Declare(const std::string &name, const TypeTag &type);
+    std::vector<std::string> VisibleNames() const;
+    std::string Where(Position at) const;
+    Body BodyOf(const Block &block, const std::vector<Var> *given = nullptr);
+    TypeTag TypeOf(const std::string &name, bool array, Position at) const;
+    void DeclareMethods(const std::vector<MethodDecl> &decls);
+    void CheckMethodName(const MethodDecl &d) const;
+    std::unique_ptr<Method> Declared(const MethodDecl &d) const;
+    void MethodBody(const MethodDecl &d, Method &m);
+    const Method *FindMethod(const std::string &name) const;
+
+    // ---- Declarations and assignments (resolver.cpp) ----
+    const Statement *StatementOf(const Stmt &s);
+    const Statement *Evaluates(Position at, const Node *n);
+    const Statement *Fails(Position at, std::string message, std::vector<const Node *> first = {});
+    const Statement *Flows(Position at, Flow f);
+    const Statement *Dim(const Stmt &s);
+    static DimOp Failure(Position at, std::string what);
+    DimOp DimNamed(const DimGroup &g, const TypeTag &type, const DimName &n);
+    const Statement *Const(const Stmt &s);
+    const Expr *NonConstant(const Expr &e) const;
+    const Node *ConstantValue(const DimGroup &g, std::string &failure, Position &at);
+    const Statement *Assign(const Stmt &s);
+    const Statement *AssignVariable(const Stmt &s, const Node *value);
+    const Statement *AssignElement(const Stmt &s, const Var &v, const Node *value);
+    const Statement *AssignMember(const Stmt &s, const Expr &member, const Node *value);
+
+    // ---- Control (resolvestatements.cpp) ----
+    const Statement *If(const Stmt &s);
+    struct LoopVar {
+        int32_t slot = -1;
+        TypeTag type;
+        bool owns = false;
+        std::string failure;
+    };
+    LoopVar LoopVariable(const Stmt &s);
+    Body LoopBody(const Block &block, Flow own);
+    const Statement *For(const Stmt &s);
+    const Statement *ForEach(const Stmt &s);
+    const Statement *Loop(const Stmt &s);
+    const Statement *Select(const Stmt &s);
+    const Node *CaseTest(const Node *tested, const CaseItem &c);
+    const Statement *Exit(const Stmt &s);
+    const Statement *Return(const Stmt &s);
+    const Statement *Redim(const Stmt &s);
+    const Statement *Print(const Stmt &s);
+
+    // ---- Expressions and calls (resolvecalls.cpp) ----
+    const Node *Of(const Expr &e);
+    const Node *Literal(const Expr &e);
+    const Node *IsA(const Expr &e);
+    const Node *NewOf(const std::string &name, const ClassInfo *cls, const std::vector<ExprPtr> &args,
+                      Position at);
+    const Node *Call(const Expr &e, bool wantValue);
+    const Node *Named(const std::string &name, Position at, const std::vector<ExprPtr> &args, bool parens,
+                      bool wantValue);
+    const Node *Variable(const Var &v, const std::string &name, Position at, const std::vector<ExprPtr> &args,
+                         bool parens);
+    const Node *UnknownName(const std::string &name, Position at, std::vector<const Node *> args);
+    const Node *BuiltinCall(const Builtin &builtin, const std::string &name, CallArgs a, Position at,
+                            bool wantValue);
+    const Node *GlobalCall(const std::vector<const Signature *> &found, const std::string &name, CallArgs a,
+                           Position at, bool wantValue);
+    const Signature *ChosenOnce(const std::vector<const Signature *> &found, const std::string &name,
+                                const CallArgs &a, Position at);
+    static Value Sample(Static t);
+    const Node *MethodCall(const Method &m, const std::vector<ExprPtr> &args, Position at, bool wantValue);
+    const Node *Member(const Expr &member, const std::vector<ExprPtr> &args, bool wantValue, Position callAt);
+    const Node *ArrayMember(const Node *array, const Expr &member, const std::vector<ExprPtr> &args,
+                            bool wantValue, Position callAt);
+    const Node *HostModule(const std::string &module, const Expr &member, const std::vector<ExprPtr> &args);
+    CallArgs Args(const std::vector<ExprPtr> &args, Position at);
+    std::string Describe(const Expr &e) const;
+
+    Binding &b_;
+    const std::string &file_;
+    Program &p_;
+    std::ostringstream sink_;
+    Context cx_;  // where constants are worked out
+    std::vector<std::vector<Var>> scopes_;
+    std::vector<Var> topConstants_;   // the main body's own constants, seen by every method
+    int32_t next_ = 0, most_ = 0;     // the next free slot of the frame; the most it had
+    const Method *method_ = nullptr;  // the method whose body is resolved; null: the main body
+    std::vector<Flow> loops_;         // the loops around the statement, innermost last, by their Exit
+};
+
+}  // namespace zrk::script

@@ -1,0 +1,24 @@
+// The leak audit at the end of `zrkhost run`: what the plug-ins left alive or did wrong.
+#include "run/audit.h"
+
+#include "host.h"
+
+#include <cstdio>
+
+namespace zrk::script {
+
+int Audit(Host &host, uint64_t mark, size_t violations, const std::string &file, int code) {
+    std::string left = host.LiveSince(mark);
+    if (!left.empty()) {
+        std::fprintf(stderr, "%s: references left alive at the end of the script:\n%s", file.c_str(),
+                     left.c_str());
+        if (!code) code = 4;
+    }
+    for (size_t i = violations; i < host.violations.size(); i++) {
+        std::fprintf(stderr, "%s: host rule broken: %s\n", file.c_str(), host.violations[i].c_str());
+        if (!code) code = 4;
+    }
+    return code;
+}
+
+}  // namespace zrk::script

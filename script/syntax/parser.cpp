@@ -1,0 +1,322 @@
+// The parser: tokens to a syntax tree, by recursive descent for statements and by the operator
+// table's levels for expressions. This part reads the script's top level, its methods and the
+// statements that hold no block.
+#include "syntax/parser.h"
+
+namespace zrk::script {
+
+std::string Parser::Shown(const Token &t) {
+    return t.kind == Tok::EndOfLine   ? "the end of the line"
+           : t.kind == Tok::EndOfFile ? "the end of the script"
+                                      : "'" + t.text + "'";
+}
+
+bool Parser::AtEndOfStatement() const {
+    return Peek().kind == Tok::EndOfLine || Peek().kind == Tok::EndOfFile || (oneLineIf_ && Is(Kw::Else));
+}
+
+// Inside a one-line If the line's end belongs to the If.
+void Parser::EndStatement() {
+    if (oneLineIf_ && AtEndOfStatement()) return;
+    if (Peek().kind == Tok::EndOfLine) {
+        ++i_;
+        return;
+    }
+    if (Peek().kind != Tok::EndOfFile)
+        Fail(Peek(), "expected the end of the statement, found " + Shown(Peek()));
+}
+
+std::string Parser::NameToken(const char *what) {
+    if (Peek().kind != Tok::Name) Fail(Peek(), std::string("expected ") + what + ", found " + Shown(Peek()));
+    return Take().text;
+}
+
+// After a '.', a reserved word names a member too.
+std::string Parser::MemberToken() {
+    if (Peek().kind != Tok::Name && Peek().kind != Tok::Keyword)
+        Fail(Peek(), "expected a member name after '.', found " + Shown(Peek()));
+    return Take().text;
+}
+
+void Parser::Unsupported(const Token &t) { Fail(t, "'" + t.text + "' is not supported by this runner"); }
+
+// The main body is every statement outside the methods, in the order written; a method may
+// come before or after the code that calls it.
+ScriptTree Parser::Script() {
+    ScriptTree tree;
+    for (;;) {
+        for (auto &s : Statements()) tree.main.push_back(std::move(s));
+        if (Is(Kw::Sub) || Is(Kw::Function)) {
+            tree.methods.push_back(Method());
+            continue;
+        }
+        if (Peek().kind != Tok::EndOfFile)
+            Fail(Peek(), "'" + Peek().text + "' without a matching opening statement");
+        return tree;
+    }
+}
+
+// Statements up to the word that closes their block (not consumed); at the top level, up to a
+// method too.
+Block Parser::Statements() {
+    Block b;
+    for (;;) {
+        while (Peek().kind == Tok::EndOfLine) ++i_;
+        if (Peek().kind == Tok::EndOfFile) return b;
+        for (Kw closer : {Kw::End, Kw::Next, Kw::Wend, Kw::Loop, Kw::Else, Kw::ElseIf, Kw::Case})
+            if (Is(closer)) return b;
+        if (blocks_ == 0 && (Is(Kw::Sub) || Is(Kw::Function))) return b;
+        b.push_back(Statement());
+    }
+}
+
+Block Parser::Inner() {
+    ++blocks_;
+    Block b = Statements();
+    --blocks_;
+    return b;
+}
+
+std::unique_ptr<Stmt> Parser::New(Stmt::Kind k) {
+    auto s = std::make_unique<Stmt>();
+    s->kind = k;
+    s->at = Peek().at;
+    return s;
+}
+
+std::unique_ptr<Stmt> Parser::Statement() {
+    Depth d(*this);
+    switch (Peek().kind == Tok::Keyword ? Peek().keyword : Kw::None) {
+        case Kw::Dim: return Dim();
+        case Kw::Const: return Const();
+        case Kw::If: return If();
+        case Kw::For: return For();
+        case Kw::While: return While();
+        case Kw::Do: return Do();
+        case Kw::Select: return Select();
+        case Kw::Exit: return Exit();
+        case Kw::Print: return Print();
+        case Kw::Return: return Return();
+        case Kw::Redim: return Redim();
+        case Kw::Call: return CallStatement();
+        case Kw::Sub:
+        case Kw::Function: MethodInside();
+        case Kw::Class:
+        case Kw::Module:
+        case Kw::Try:
+        case Kw::Catch:
+        case Kw::Goto:
+        case Kw::Declare:
+        case Kw::Raise:
+        case Kw::Static: Unsupported(Peek());
+        default: return Simple();
+    }
+}
+
+// A Sub or Function met inside a block or another method.
+void Parser::MethodInside() {
+    if (method_)
+        Fail(Peek(), std::string("expected 'End ") + (method_->function ? "Function" : "Sub") + "' before '" +
+                         Peek().text + "'");
+    Fail(Peek(), "'" + Peek().text + "' inside a block: methods are declared at the top level of the script");
+}
+
+std::unique_ptr<Stmt> Parser::Dim() {
+    auto s = New(Stmt::Dim);
+    ++i_;
+    do s->dims.push_back(DimNames());
+    while (Accept(Sym::Comma));
+    EndStatement();
+    return s;
+}
+
+// "a, b(3), c() As [New] Type[(args)] [= value]"
+DimGroup Parser::DimNames() {
+    DimGroup g;
+    do g.names.push_back(DimOne());
+    while (Accept(Sym::Comma));
+    Expect(Kw::As, "as");
+    const Token &newToken = Peek();
+    g.isNew = Accept(Kw::New);
+    g.type = NameToken("a type name");
+    bool array = false, bounded = false;
+    for (const DimName &n : g.names) {
+        array = array || n.array;
+        bounded = bounded || n.bound;
+    }
+    if (g.isNew && array) Fail(newToken, "New makes one object, not an array");
+    if (g.isNew && Accept(Sym::Open)) g.newArgs = Arguments();
+    if (Accept(Sym::Equal)) {
+        if (g.isNew) Fail(t_[i_ - 1], "a Dim with New takes no initial value");
+        if (bounded) Fail(t_[i_ - 1], "an array Dim with an upper bound takes no initial value");
+        g.init = Expression();
+    }
+    return g;
+}
+
+// "name", "name(upper bound)" or "name()".
+DimName Parser::DimOne() {
+    DimName n;
+    n.at = Peek().at;
+    n.name = NameToken("a variable name");
+    if (!Accept(Sym::Open)) return n;
+    n.array = true;
+    if (Accept(Sym::Close)) return n;
+    n.bound = Expression();
+    if (Is(Sym::Comma)) Fail(Peek(), "arrays of more than one dimension are not supported by this runner");
+    Expect(Sym::Close, ")");
+    return n;
+}
+
+// Const name [As Type] = value
+std::unique_ptr<Stmt> Parser::Const() {
+    auto s = New(Stmt::Const);
+    ++i_;
+    DimGroup g;
+    g.names.push_back(DimName{});
+    g.names[0].at = Peek().at;
+    g.names[0].name = NameToken("the constant's name");
+    if (Accept(Kw::As)) g.type = NameToken("a type name");
+    Expect(Sym::Equal, "=");
+    g.init = Expression();
+    s->dims.push_back(std::move(g));
+    EndStatement();
+    return s;
+}
+
+std::unique_ptr<Stmt> Parser::Exit() {
+    auto s = New(Stmt::Exit);
+    ++i_;
+    for (Kw w : {Kw::For, Kw::Do, Kw::While, Kw::Sub, Kw::Function})
+        if (Accept(w)) s->exitWhat = w;
+    EndStatement();
+    return s;
+}
+
+std::unique_ptr<Stmt> Parser::Print() {
+    auto s = New(Stmt::Print);
+    ++i_;
+    if (!AtEndOfStatement()) s->value = Expression();
+    EndStatement();
+    return s;
+}
+
+std::unique_ptr<Stmt> Parser::Return() {
+    auto s = New(Stmt::Return);
+    ++i_;
+    if (!AtEndOfStatement()) s->value = Expression();
+    EndStatement();
+    return s;
+}
+
+// Redim name(upper bound)
+std::unique_ptr<Stmt> Parser::Redim() {
+    auto s = New(Stmt::Redim);
+    ++i_;
+    Position at = Peek().at;
+    s->target = Node(Expr::Name, at, NameToken("the array's name"));
+    Expect(Sym::Open, "(");
+    s->value = Expression();
+    if (Is(Sym::Comma)) Fail(Peek(), "arrays of more than one dimension are not supported by this runner");
+    Expect(Sym::Close, ")");
+    EndStatement();
+    return s;
+}
+
+// Call method[(args)]: the call, its result dropped.
+std::unique_ptr<Stmt> Parser::CallStatement() {
+    const Token &call = Take();
+    std::unique_ptr<Stmt> s = Simple();
+    if (s->kind != Stmt::Call) Fail(call, "Call takes a method call, not an assignment");
+    return s;
+}
+
+// An assignment, or a call with or without parentheses.
+std::unique_ptr<Stmt> Parser::Simple() {
+    auto s = New(Stmt::Call);
+    ExprPtr target = Postfix();
+    if (Accept(Sym::Equal)) {
+        if (target->kind == Expr::Literal || target->kind == Expr::New)
+            Fail(t_[i_ - 1], "cannot assign to this expression");
+        s->kind = Stmt::Assign;
+        s->target = std::move(target);
+        s->value = Expression();
+    } else if (!AtEndOfStatement()) {
+        if (target->kind != Expr::Name && target->kind != Expr::Member)
+            Fail(Peek(), "expected the end of the statement, found " + Shown(Peek()));
+        ExprPtr call = Node(Expr::Call, target->at);
+        do call->args.push_back(Expression());
+        while (Accept(Sym::Comma));
+        s->target = Attach(std::move(call), std::move(target));
+    } else {
+        if (target->kind == Expr::Literal) Fail(target->literal, "a value alone is not a statement");
+        s->target = std::move(target);
+    }
+    EndStatement();
+    return s;
+}
+
+// ---- Methods ----
+
+// Sub Name[(params)] ... End Sub, Function Name[(params)] As Type[()] ... End Function
+MethodDecl Parser::Method() {
+    MethodDecl d;
+    d.at = Peek().at;
+    d.function = Take().keyword == Kw::Function;
+    d.name = NameToken(d.function ? "the Function's name" : "the Sub's name");
+    if (Accept(Sym::Open)) d.params = Params();
+    if (d.function) {
+        Expect(Kw::As, "as");
+        d.resultAt = Peek().at;
+        d.result = TypeName(d.resultArray);
+    } else if (Is(Kw::As)) {
+        Fail(Peek(), "a Sub returns no value: declare a Function to return one");
+    }
+    EndStatement();
+    method_ = &d;
+    d.body = Inner();
+    method_ = nullptr;
+    ExpectEnd(d.function ? Kw::Function : Kw::Sub);
+    return d;
+}
+
+std::vector<ParamDecl> Parser::Params() {
+    std::vector<ParamDecl> params;
+    if (Accept(Sym::Close)) return params;
+    do params.push_back(Param());
+    while (Accept(Sym::Comma));
+    Expect(Sym::Close, ")");
+    return params;
+}
+
+// [ByVal | ByRef] name[()] As Type
+ParamDecl Parser::Param() {
+    if (Is(Kw::Optional) || Is(Kw::ParamArray)) Unsupported(Peek());
+    ParamDecl p;
+    p.byref = Accept(Kw::ByRef);
+    if (!p.byref) Accept(Kw::ByVal);
+    p.at = Peek().at;
+    p.name = NameToken("a parameter name");
+    if (Accept(Sym::Open)) {
+        Expect(Sym::Close, ")");
+        p.array = true;
+    }
+    Expect(Kw::As, "as");
+    bool array = false;
+    p.type = TypeName(array);
+    if (array) Fail(t_[i_ - 1], "an array parameter is written " + p.name + "() As " + p.type);
+    if (Is(Sym::Equal)) Fail(Peek(), "default values of parameters are not supported by this runner");
+    return p;
+}
+
+// A type's name, and "()" after it for an array.
+std::string Parser::TypeName(bool &array) {
+    std::string name = NameToken("a type name");
+    array = Accept(Sym::Open);
+    if (array) Expect(Sym::Close, ")");
+    return name;
+}
+
+ScriptTree Parse(const std::vector<Token> &tokens) { return Parser(tokens).Script(); }
+
+}  // namespace zrk::script

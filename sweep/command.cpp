@@ -1,0 +1,344 @@
+// `zrkhost sweep`: the sweep over the host versions, one worker process after another. A worker
+// that ends or hangs in a call leaves a finding, and the next one starts after that call: a
+// crashed plug-in leaves its process in no state to go on in (its statics, its heap, the host's
+// records it held), and no thread can be stopped safely in the middle of an endless loop.
+#include "command.h"
+
+#include "fault.h"
+#include "host.h"
+#include "options.h"
+#include "report.h"
+#include "findings.h"
+#include "worker.h"
+#include "workerprocess.h"
+#include "tempfolder.h"
+
+#include <fcntl.h>
+#include <io.h>
+
+#include <algorithm>
+#include <set>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace zrk {
+namespace {
+
+// The host versions where the emulated host differs: its object records (before 5.0, 5.0 to 5.3,
+// then from 5.4) and the method records it reads (short ones before 5.9).
+const double kOtherVersions[] = {5.5, 5.2, 4.5};
+
+// Calls of one member that ended the worker at the same place before it is left out.
+constexpr int kEndingsBeforeLeftOut = 3;
+
+// Where a worker goes on from: the next case, the combination whose other cases to leave out,
+// and the functions not to try as factories.
+struct Resume {
+    long from = 0, skipCombination = -1;
+    std::vector<std::string> noFactory;
+};
+
+// What one worker did, as its records told.
+struct WorkerLog {
+    bool loaded = false, done = false;
+    std::string last;  // the kind of the last record
+    SweptCase current;
+    long makeIndex = -1, makeCombination = -1;
+    std::string makeMember, crashKind, crashWhat, error;
+    long ended = -1;  // the last case that ended
+};
+
+SweptCase CaseOf(const std::vector<std::string> &f) {
+    SweptCase c;
+    if (f.size() < 15) return c;
+    c.index = std::atol(f[1].c_str());
+    c.combination = std::atol(f[2].c_str());
+    c.member = f[3], c.declaration = f[4], c.receiverClass = f[5], c.receiver = f[6], c.arguments = f[7];
+    c.fault = f[8], c.nth = std::atoi(f[9].c_str()), c.scriptNth = std::atoi(f[10].c_str());
+    c.script = f[11], c.inexact = f[12], c.description = f[13], c.sequence = f[14] == "1";
+    return c;
+}
+
+// A finding's place that is no call of a member.
+SweptCase Outside(const std::string &what) {
+    SweptCase c;
+    c.member = c.description = what;
+    return c;
+}
+
+// "the process ended with exit code 3", naming an exception code as such.
+std::string Ended(DWORD code) {
+    char text[96];
+    if ((code & 0xF0000000u) == 0xC0000000u)
+        std::snprintf(text, sizeof text, "the process ended with exception code 0x%08lx",
+                      (unsigned long)code);
+    else
+        std::snprintf(text, sizeof text, "the process ended with exit code %lu", (unsigned long)code);
+    return text;
+}
+
+class Sweeper {
+public:
+    explicit Sweeper(const SweepOptions &o) : o_(o), start_(GetTickCount()) {}
+    int Run();
+
+private:
+    enum End { Done, Stopped, Unloadable, Budget };
+    End Phase(double version, bool full);
+    End OneWorker(double version, bool full, bool first, Resume &resume);
+    bool Follow(WorkerProcess &w, WorkerLog &log, double version, bool &hung, bool &budget);
+    void Take(const std::vector<std::string> &f, WorkerLog &log, double version);
+    End Afterwards(WorkerLog &log, double version, DWORD code, bool hung, bool first, Resume &resume);
+    End NotLoaded(const WorkerLog &log, double version, DWORD code, bool hung, bool first);
+    SweptCase InProgress(const WorkerLog &log) const;
+    DWORD Wait() const;
+    void LeaveOut(const SweptCase &c, SweepFinding &f, bool hung);
+    void Verbose(const SweptCase &c, const std::string &outcome) const;
+
+    SweepOptions o_;
+    DWORD start_;
+    SweepResult result_;
+    std::set<std::string> registrations_;  // every worker of every phase sends them again
+};
+
+int Sweeper::Run() {
+    result_.plugin = o_.plugin;
+    result_.seed = o_.seed;
+    result_.press = o_.press;
+    result_.select = o_.select;
+    result_.timeout = o_.timeout;
+    result_.budget = o_.budget;
+    result_.hostVersions = {o_.versionGiven ? o_.hostVersion : Host::kDefaultVersion};
+    if (!o_.versionGiven)
+        result_.hostVersions.insert(result_.hostVersions.end(), std::begin(kOtherVersions),
+                                    std::end(kOtherVersions));
+    for (size_t i = 0; i < result_.hostVersions.size(); i++) {
+        End end = Phase(result_.hostVersions[i], i == 0);
+        if (end == Unloadable) return 2;
+        if (end == Budget) break;
+    }
+    _setmode(_fileno(stdout), _O_BINARY);
+    std::string report = o_.json ? SweepJson(result_) : SweepText(result_);
+    std::fputs(report.c_str(), stdout);
+    return result_.findings.empty() ? 0 : 1;
+}
+
+// Workers one after another until the sweep at `version` is done; the full sweep (fault points
+// and sequences) at the first version, the plain calls at the others.
+Sweeper::End Sweeper::Phase(double version, bool full) {
+    Resume resume;
+    for (bool first = full;; first = false) {
+        long from = resume.from;
+        size_t factories = resume.noFactory.size();
+        End end = OneWorker(version, full, first, resume);
+        if (end != Stopped) return end;
+        if (resume.from <= from && resume.noFactory.size() == factories) {
+            std::fprintf(stderr,
+                         "zrkhost sweep: %s: the sweep cannot go on past case %ld at host version %g\n",
+                         o_.plugin.c_str(), from, version);
+            return Done;
+        }
+    }
+}
+
+// `first`: the very first worker of the sweep, the one that shows whether the plug-in loads at all.
+Sweeper::End Sweeper::OneWorker(double version, bool full, bool first, Resume &resume) {
+    TempFolder folder("sweep");
+    WorkerProcess w;
+    SweepOptions wo = o_;
+    wo.channel = w.Channel();
+    wo.faults = full;
+    wo.from = resume.from;
+    wo.skipCombination = resume.skipCombination;
+    wo.noFactory = resume.noFactory;
+    wo.folder = folder.path();
+    if (!folder.made() || !w.Start(WorkerArguments(wo, version))) {
+        std::fprintf(stderr, "zrkhost sweep: cannot start a worker process\n");
+        return Unloadable;
+    }
+    WorkerLog log;
+    bool hung = false, budget = false;
+    Follow(w, log, version, hung, budget);
+    // A worker whose channel closed (a plug-in may close any handle) is given --timeout to end.
+    bool ended = false;
+    DWORD code = w.Finish(hung || budget ? 0 : DWORD(o_.timeout * 1000.0), ended);
+    if (ended && !hung && !budget) hung = true;
+    if (budget) {
+        result_.complete = false;
+        result_.stoppedAt = InProgress(log).member;
+        return Budget;
+    }
+    return Afterwards(log, version, code, hung, first, resume);
+}
+
+// How long to wait for the next record: the time a call may take, or what is left of the budget.
+DWORD Sweeper::Wait() const {
+    double ms = o_.timeout * 1000.0;
+    if (o_.budget > 0) ms = std::min(ms, o_.budget * 1000.0 - double(GetTickCount() - start_));
+    return DWORD(std::max(0.0, std::min(ms, 4.0e9)));
+}
+
+// Reads the worker's records until it ends, hangs (nothing within --timeout) or the budget ends.
+bool Sweeper::Follow(WorkerProcess &w, WorkerLog &log, double version, bool &hung, bool &budget) {
+    std::vector<std::string> f;
+    for (;;) {
+        DWORD wait = Wait();
+        WorkerProcess::Next next = w.Read(f, wait);
+        if (next == WorkerProcess::Got) {
+            Take(f, log, version);
+            continue;
+        }
+        if (next == WorkerProcess::Ended || w.Exited()) return true;
+        budget = o_.budget > 0 && double(GetTickCount() - start_) >= o_.budget * 1000.0;
+        hung = !budget;
+        return false;
+    }
+}
+
+// The fields each kind of record has at the least; a record with fewer, or of a kind not listed,
+// is ignored.
+struct RecordKind {
+    const char *kind;
+    size_t fields;
+};
+const RecordKind kRecordKinds[] = {
+    {"loading", 1},      {"loaded", 1}, {"error", 2},  {"members", 2}, {"member", 2},
+    {"registration", 2}, {"make", 4},   {"start", 15}, {"found", 3},   {"asked", 1},
+    {"end", 1},          {"crash", 3},  {"done", 1},
+};
+
+bool WellFormed(const std::vector<std::string> &f) {
+    for (const RecordKind &k : kRecordKinds)
+        if (f[0] == k.kind) return f.size() >= k.fields;
+    return false;
+}
+
+void Sweeper::Take(const std::vector<std::string> &f, WorkerLog &log, double version) {
+    if (!WellFormed(f)) return;
+    const std::string &kind = f[0];
+    if (kind == "loaded" || kind == "make" || kind == "start" || kind == "end" || kind == "done")
+        log.last = kind;
+    if (kind == "loaded") {
+        log.loaded = true;
+    } else if (kind == "error") {
+        log.error = f[1];
+    } else if (kind == "members") {
+        result_.members = std::max(result_.members, std::atol(f[1].c_str()));
+    } else if (kind == "member") {
+        result_.reached.insert(f[1]);
+    } else if (kind == "registration") {
+        if (registrations_.insert(f[1]).second)
+            result_.Add(Outside("(registration)"), version, "registration", f[1]);
+    } else if (kind == "make") {
+        log.makeIndex = std::atol(f[1].c_str()), log.makeCombination = std::atol(f[2].c_str());
+        log.makeMember = f[3];
+    } else if (kind == "start") {
+        log.current = CaseOf(f);
+        result_.calls += log.current.index >= 0;
+    } else if (kind == "found") {
+        result_.Add(log.current, version, f[1], f[2]);
+    } else if (kind == "asked") {
+        result_.answered.insert(log.current.member);
+    } else if (kind == "end") {
+        log.ended = log.current.index;
+        Verbose(log.current, "");
+    } else if (kind == "crash") {
+        log.crashKind = f[1], log.crashWhat = f[2];
+    } else if (kind == "done") {
+        log.done = true;
+    }
+}
+
+// The case a worker was in when it ended: the one it started, or the one it was making.
+SweptCase Sweeper::InProgress(const WorkerLog &log) const {
+    if (log.last != "make") return log.current;
+    SweptCase c;
+    c.index = log.makeIndex;
+    c.combination = log.makeCombination;
+    c.member = log.makeMember.empty() ? "a sequence of calls" : log.makeMember;
+    c.description = c.member + ", while its receiver and arguments were made";
+    return c;
+}
+
+// Why a worker that never got its plug-in loaded could not: in the worker's own words, which name
+// the file, or what became of the worker.
+std::string WhyNotLoaded(const WorkerLog &log, DWORD code, bool hung, const std::string &limit) {
+    if (!log.error.empty()) return log.error;
+    if (hung) return "loading did not finish within " + limit + " s";
+    if (!log.crashWhat.empty()) return "it crashed while loading: " + log.crashWhat;
+    return Ended(code) + " while loading";
+}
+
+std::string Seconds(double s) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", s);
+    return text;
+}
+
+// A plug-in that cannot be loaded by the sweep's first worker is not swept (exit 2); one that
+// loads at one host version but not at another has a finding at that version, which is not swept.
+Sweeper::End Sweeper::NotLoaded(const WorkerLog &log, double version, DWORD code, bool hung, bool first) {
+    std::string why = WhyNotLoaded(log, code, hung, Seconds(o_.timeout));
+    if (first) {
+        if (log.error.empty()) why = o_.plugin + ": " + why;
+        std::fprintf(stderr, "zrkhost sweep: %s\n", why.c_str());
+        return Unloadable;
+    }
+    SweptCase c = Outside("(loading the plug-in)");
+    result_.Add(c, version, hung ? "timeout" : "load", why);
+    Verbose(c, why);
+    return Done;
+}
+
+// A worker that ended or hung before its end: a finding in the case it was in, and where the next
+// worker goes on from.
+Sweeper::End Sweeper::Afterwards(WorkerLog &log, double version, DWORD code, bool hung, bool first,
+                                 Resume &resume) {
+    std::string limit = Seconds(o_.timeout);
+    if (!log.loaded || !log.error.empty()) return NotLoaded(log, version, code, hung, first);
+    if (log.done && !hung && log.crashWhat.empty() && code == 0) return Done;
+    SweptCase c = log.done ? Outside("(unloading the plug-in)") : InProgress(log);
+    std::string kind = hung ? "timeout" : log.crashKind.empty() ? "exit" : log.crashKind;
+    std::string what = hung ? std::string("did not return within ") + limit + " s (--timeout)"
+                       : log.crashWhat.empty() ? Ended(code)
+                                               : log.crashWhat;
+    LeaveOut(c, result_.findings[result_.Add(c, version, kind, what)], hung);
+    Verbose(c, what);
+    if (log.done) return Done;
+    if (log.last == "start" && c.index < 0) {
+        resume.noFactory.push_back(c.member);  // a call made to find a factory
+    } else {
+        resume.from = c.index + 1;
+        resume.skipCombination = c.fault.empty() ? c.combination : -1;
+    }
+    return Stopped;
+}
+
+// A member whose calls hang, or end the worker again and again at the same place, would cost a
+// worker (or --timeout) each time and tell nothing new: it is not called again.
+void Sweeper::LeaveOut(const SweptCase &c, SweepFinding &f, bool hung) {
+    if (c.index < 0 || c.sequence || f.leftOut || (!hung && ++f.endings < kEndingsBeforeLeftOut)) return;
+    f.leftOut = true;
+    o_.skipMembers.push_back(c.member);
+}
+
+void Sweeper::Verbose(const SweptCase &c, const std::string &outcome) const {
+    if (!o_.verbose) return;
+    std::string line = (c.index < 0 ? std::string("call: ") : "call " + std::to_string(c.index) + ": ") +
+                       c.description + (outcome.empty() ? "" : ": " + outcome) + "\n";
+    std::fputs(line.c_str(), o_.json ? stderr : stdout);  // the JSON document stays one document
+}
+
+}  // namespace
+
+int RunSweepCommand(int argc, char **argv) {
+    SweepOptions o = ParseSweepOptions(argc, argv);
+    if (!o.error.empty()) return SweepUsage(o.error);
+    if (o.channel) return RunSweepWorker(o);
+    SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
+    if (!o.seedGiven) o.seed = GetTickCount() ^ (GetCurrentProcessId() << 16);
+    return Sweeper(o).Run();
+}
+
+}  // namespace zrk
