@@ -90,16 +90,19 @@ struct Case {
     const char *name, *script, *expected;  // an expected text ending in "..." is a prefix
 };
 
+// `got` is what a case expects: the whole text, or its start where `want` ends in "...".
+inline void ExpectOutput(const std::string &want, const std::string &got) {
+    if (want.size() > 3 && want.compare(want.size() - 3, 3, "...") == 0)
+        EXPECT_EQ(want.substr(0, want.size() - 3), got.substr(0, want.size() - 3)) << "whole output: " << got;
+    else
+        EXPECT_EQ(want, got);
+}
+
 inline void ExpectCases(ScriptTest &t, std::string (ScriptTest::*run)(const std::string &), const Case *begin,
                         const Case *end) {
     for (const Case *c = begin; c != end; ++c) {
         SCOPED_TRACE(c->name);
-        std::string got = (t.*run)(c->script), want = c->expected;
-        if (want.size() > 3 && want.compare(want.size() - 3, 3, "...") == 0)
-            EXPECT_EQ(want.substr(0, want.size() - 3), got.substr(0, want.size() - 3))
-                << "whole output: " << got;
-        else
-            EXPECT_EQ(want, got);
+        ExpectOutput(c->expected, (t.*run)(c->script));
     }
 }
 
