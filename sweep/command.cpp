@@ -4,6 +4,7 @@
 // records it held), and no thread can be stopped safely in the middle of an endless loop.
 #include "command.h"
 
+#include "commandline.h"
 #include "fault.h"
 #include "host.h"
 #include "options.h"
@@ -115,13 +116,13 @@ int Sweeper::Run() {
                                     std::end(kOtherVersions));
     for (size_t i = 0; i < result_.hostVersions.size(); i++) {
         End end = Phase(result_.hostVersions[i], i == 0);
-        if (end == Unloadable) return 2;
+        if (end == Unloadable) return kExitUsage;
         if (end == Budget) break;
     }
     _setmode(_fileno(stdout), _O_BINARY);
     std::string report = o_.json ? SweepJson(result_) : SweepText(result_);
     std::fputs(report.c_str(), stdout);
-    return result_.findings.empty() ? 0 : 1;
+    return result_.findings.empty() ? kExitDone : kExitFinding;
 }
 
 // Workers one after another until the sweep at `version` is done; the full sweep (fault points
@@ -335,6 +336,11 @@ void Sweeper::Verbose(const SweptCase &c, const std::string &outcome) const {
 int RunSweepCommand(int argc, char **argv) {
     SweepOptions o = ParseSweepOptions(argc, argv);
     if (!o.error.empty()) return SweepUsage(o.error);
+    if (o.help) {
+        _setmode(_fileno(stdout), _O_BINARY);
+        std::fputs(SweepUsageText(), stdout);
+        return kExitDone;
+    }
     if (o.channel) return RunSweepWorker(o);
     SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
     if (!o.seedGiven) o.seed = GetTickCount() ^ (GetCurrentProcessId() << 16);

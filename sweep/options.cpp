@@ -4,55 +4,79 @@
 #include "commandline.h"
 
 #include <cstdio>
-#include <cstdlib>
 
 namespace zrk {
 namespace {
 
-const char kUsage[] =
+const char kUsageText[] =
     "usage: zrkhost sweep [--verbose] [--json] [--seed N] [--budget S] [--timeout S] [--only NAME]\n"
-    "                     [--host-version V] [--press N] [--select PATH] PLUGIN.dll\n";
+    "                     [--host-version V] [--press N] [--select PATH] PLUGIN.dll\n"
+    "Calls everything PLUGIN.dll registers with hostile arguments, host services failing and guard\n"
+    "pages, and prints each finding with a zrkhost run command that reproduces it (docs/sweep.md):\n"
+    "  --verbose        list every call as it is made\n"
+    "  --json           the report as one JSON document\n"
+    "  --seed N         the seed of the random sequences, 0 to 4294967295 (default: one from the\n"
+    "                   clock, printed in the summary)\n"
+    "  --budget S       stop after S seconds; the summary says how far the sweep got\n"
+    "  --timeout S      seconds loading and each call may take (default 10)\n"
+    "  --only NAME      sweep one member: its name, Class.Name, or its declaration as the report\n"
+    "                   writes it\n"
+    "  --host-version V sweep at host version V alone\n"
+    "  --press N        the button every message box answers, 1 to 7 as for run (default 1)\n"
+    "  --select PATH    what open and save dialogs answer (default: they are cancelled)\n"
+    "Exit codes: 0 no findings, 1 findings, 2 a wrong command line or a plug-in that cannot be loaded.\n";
 
-bool Number(const char *text, double least, double most, double &out) {
-    char *end = nullptr;
-    double v = std::strtod(text, &end);
-    if (!end || end == text || *end || !(v >= least && v <= most)) return false;
-    out = v;
-    return true;
+const NumberRange kSeedRange = {0, 4294967295.0, false, true, "a whole number from 0 to 4294967295"};
+const NumberRange kBudgetRange = {0, 86400 * 7, true, false, "a number of seconds above 0 and up to 604800"};
+// The worker's own options, which the sweep writes.
+const NumberRange kChannelRange = {1, 4294967295.0, false, true, "a handle"};
+const NumberRange kCaseRange = {0, 2e9, false, true, "a case number"};
+
+// What a value option reads its number with; nullptr for options that take text.
+const NumberRange *RangeOf(const std::string &a) {
+    if (a == "--seed") return &kSeedRange;
+    if (a == "--budget") return &kBudgetRange;
+    if (a == "--timeout") return &kTimeoutRange;
+    if (a == "--host-version") return &kHostVersionRange;
+    if (a == "--press") return &kPressRange;
+    if (a == "--worker") return &kChannelRange;
+    if (a == "--from" || a == "--skip-combination") return &kCaseRange;
+    return nullptr;
 }
 
 // An option that takes a value; "" when it was read, else what is wrong.
 std::string ValueOption(SweepOptions &o, const std::string &a, const char *v) {
     double n = 0;
-    if (a == "--seed" && Number(v, 0, 4294967295.0, n) && n == double(uint32_t(n))) {
+    if (const NumberRange *range = RangeOf(a))
+        if (!ReadNumber(v, *range, n)) return NumberRefused(a, *range, v);
+    if (a == "--seed")
         o.seed = uint32_t(n), o.seedGiven = true;
-    } else if (a == "--budget" && Number(v, 0, 86400 * 7, n) && n > 0) {
+    else if (a == "--budget")
         o.budget = n;
-    } else if (a == "--timeout" && Number(v, 0, 86400, n) && n > 0) {
+    else if (a == "--timeout")
         o.timeout = n;
-    } else if (a == "--host-version" && Number(v, 1, 9999, n)) {
+    else if (a == "--host-version")
         o.hostVersion = n, o.versionGiven = true;
-    } else if (a == "--press" && Number(v, 1, 7, n) && n == int(n)) {
+    else if (a == "--press")
         o.press = int(n);
-    } else if (a == "--only" && *v) {
-        o.only = v;
-    } else if (a == "--select") {
-        o.select = v;
-    } else if (a == "--worker" && Number(v, 1, 4294967295.0, n)) {
+    else if (a == "--worker")
         o.channel = uintptr_t(n);
-    } else if (a == "--from" && Number(v, 0, 2e9, n)) {
+    else if (a == "--from")
         o.from = long(n);
-    } else if (a == "--skip-combination" && Number(v, 0, 2e9, n)) {
+    else if (a == "--skip-combination")
         o.skipCombination = long(n);
-    } else if (a == "--no-factory") {
+    else if (a == "--only" && *v)
+        o.only = v;
+    else if (a == "--select")
+        o.select = v;
+    else if (a == "--no-factory")
         o.noFactory.push_back(v);
-    } else if (a == "--skip-member") {
+    else if (a == "--skip-member")
         o.skipMembers.push_back(v);
-    } else if (a == "--folder") {
+    else if (a == "--folder")
         o.folder = v;
-    } else {
+    else
         return a + " does not take \"" + v + "\"";
-    }
     return "";
 }
 
@@ -70,7 +94,10 @@ SweepOptions ParseSweepOptions(int argc, char **argv) {
     SweepOptions o;
     for (int i = 1; i < argc && o.error.empty(); i++) {
         std::string a = argv[i];
-        if (a == "--verbose") {
+        if (a == "--help") {
+            o.help = true;
+            return o;
+        } else if (a == "--verbose") {
             o.verbose = true;
         } else if (a == "--json") {
             o.json = true;
@@ -105,9 +132,11 @@ std::string WorkerArguments(const SweepOptions &o, double version) {
     return args + " " + QuotedArgument(o.plugin);
 }
 
+const char *SweepUsageText() { return kUsageText; }
+
 int SweepUsage(const std::string &why) {
-    std::fprintf(stderr, "zrkhost sweep: %s\n%s", why.c_str(), kUsage);
-    return 2;
+    std::fprintf(stderr, "zrkhost sweep: %s\n%s", why.c_str(), kUsageText);
+    return kExitUsage;
 }
 
 }  // namespace zrk

@@ -26,6 +26,7 @@ struct SweepOptions {
     std::vector<std::string> noFactory;
     std::vector<std::string> skipMembers;  // members not called again
     std::string folder;
+    bool help = false;  // --help: the usage and options are printed, and nothing is swept
     std::string error;  // a usage error
 };
 
@@ -33,7 +34,9 @@ struct SweepOptions {
 SweepOptions ParseSweepOptions(int argc, char **argv);
 // The worker's command line after the program's name, for these options and this host version.
 std::string WorkerArguments(const SweepOptions &o, double version);
-// One line naming what is wrong, then the usage, on standard error; 2.
+// The usage and the options of `zrkhost sweep`, as its usage errors and --help print them.
+const char *SweepUsageText();
+// One line naming what is wrong, then the usage, on standard error; kExitUsage.
 int SweepUsage(const std::string &why);
 
 }  // namespace zrk

@@ -1,6 +1,9 @@
-// zrkhost's command line: the modes, the options with their values, and the usage and help texts.
+// zrkhost's command line for its inspecting commands: each command's word (and the older flag
+// that does the same), the options with their values, and each command's usage and help, from
+// which the tool's usage and `zrkhost help` are printed.
 #pragma once
 
+#include "commandline.h"
 #include "host.h"
 
 #include <string>
@@ -8,12 +11,10 @@
 
 namespace zrk {
 
-// Exit codes: 0 done, 1 a finding about the plug-in, 2 a usage error, 3 loading did not finish in
-// time, 4 the plug-in crashed while loading.
-enum { kFinding = 1, kUsage = 2, kTimedOut = 3, kCrashed = 4 };
-
 struct Options {
     std::string mode = "text";  // text, json, summary, markdown, check, diff, index, version, help
+    std::string spelled;        // the command as it was given ("json", "--json"; "" for none)
+    std::string helpFor;        // with mode "help": the command asked about ("" for all)
     double hostVersion = Host::kDefaultVersion;
     double timeout = 30;
     std::vector<std::string> files;
@@ -23,9 +24,10 @@ struct Options {
 
 // The command line after the program's name; `error` says what is wrong with it.
 Options ParseOptions(int argc, char **argv);
-// One line naming what is wrong, then the usage, on standard error; kUsage.
-int Usage(const std::string &why);
-// What --help prints: the usage, then what every mode and option does.
-std::string HelpText();
+// The inspecting commands' usage lines, then those of run and sweep and how to ask for help.
+std::string UsageText();
+// What `zrkhost help COMMAND` and `zrkhost COMMAND --help` print for an inspecting command ("":
+// all of them, with the options and exit codes they share); "" when `command` is none of them.
+std::string HelpText(const std::string &command);
 
 }  // namespace zrk

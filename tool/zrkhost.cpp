@@ -10,6 +10,8 @@
 #include "options.h"
 #include "report.h"
 #include "run/run.h"
+#include "run/runoptions.h"
+#include "sweep/options.h"
 #include "sweep/standins.h"
 #include "sweep/command.h"
 
@@ -23,9 +25,7 @@
 
 namespace {
 
-using zrk::kCrashed;
-using zrk::kFinding;
-using zrk::kTimedOut;
+using zrk::kExitFinding;
 using zrk::Options;
 
 // The notes file of --markdown: readable, and every note names a member the plug-in registered.
@@ -49,6 +49,12 @@ std::string Report(const Options &o, const zrk::Plugin &p, const zrk::Notes &not
     return zrk::TextReport(p);
 }
 
+// One line naming what is wrong, then the usage, on standard error.
+int Usage(const std::string &why) {
+    std::fprintf(stderr, "zrkhost: %s\n%s", why.c_str(), zrk::UsageText().c_str());
+    return zrk::kExitUsage;
+}
+
 int Print(const std::string &text, int status) {
     // The same bytes on every system: no CR added before each LF.
     _setmode(_fileno(stdout), _O_BINARY);
@@ -66,15 +72,15 @@ bool Malformed(const zrk::Plugin &p) {
 int Show(const Options &o) {
     zrk::Host host(o.hostVersion);
     zrk::Plugin *p = zrk::LoadWithin(host, o.files[0], o.timeout);
-    if (!p) return kFinding;
+    if (!p) return kExitFinding;
     if (o.mode == "check") {
         std::string findings = zrk::CheckReport(host, *p);
         return Print(findings.empty() ? zrk::LibraryName(p->path) + ": no findings\n" : findings,
-                     findings.empty() ? 0 : kFinding);
+                     findings.empty() ? 0 : kExitFinding);
     }
-    if (Malformed(*p)) return kFinding;
+    if (Malformed(*p)) return kExitFinding;
     zrk::Notes notes;
-    if (!o.notes.empty() && !LoadNotes(o.notes, *p, notes)) return kFinding;
+    if (!o.notes.empty() && !LoadNotes(o.notes, *p, notes)) return kExitFinding;
     return Print(Report(o, *p, notes), 0);
 }
 
@@ -86,16 +92,32 @@ int ShowIndex(const Options &o) {
     if (files.empty()) {
         std::fprintf(stderr, "zrkhost: no plug-in named, and no DLL in %s\n",
                      zrk::DefaultPluginFolder().c_str());
-        return kFinding;
+        return kExitFinding;
     }
     zrk::Host host(o.hostVersion);
     std::vector<std::pair<std::string, const zrk::Plugin *>> libraries;
     for (const std::string &file : files) {
         zrk::Plugin *p = zrk::LoadWithin(host, file, o.timeout);
-        if (!p || Malformed(*p)) return kFinding;
+        if (!p || Malformed(*p)) return kExitFinding;
         libraries.push_back({zrk::LibraryName(p->path), p});
     }
     return Print(zrk::IndexReport(libraries), 0);
+}
+
+// What `zrkhost help [COMMAND]` prints: every command's usage and options, each from the text
+// its own usage error prints.
+int Help(const std::string &command) {
+    std::string text;
+    if (command.empty())
+        text = zrk::HelpText("") + "\n" + zrk::script::RunUsageText() + "\n" + zrk::SweepUsageText();
+    else if (command == "run")
+        text = zrk::script::RunUsageText();
+    else if (command == "sweep")
+        text = zrk::SweepUsageText();
+    else
+        text = zrk::HelpText(command);
+    if (text.empty()) return Usage("help: unknown command " + command);
+    return Print(text, zrk::kExitDone);
 }
 
 }  // namespace
@@ -105,8 +127,8 @@ int main(int argc, char **argv) {
         return zrk::script::RunScriptCommand(argc - 1, argv + 1, zrk::InstallSystemStandIns);
     if (argc > 1 && std::string(argv[1]) == "sweep") return zrk::RunSweepCommand(argc - 1, argv + 1);
     Options o = zrk::ParseOptions(argc, argv);
-    if (!o.error.empty()) return zrk::Usage(o.error);
-    if (o.mode == "help") return Print(zrk::HelpText(), 0);
+    if (!o.error.empty()) return Usage(o.error);
+    if (o.mode == "help") return Help(o.helpFor);
     if (o.mode == "version") {
         std::string text;
         int status = zrk::VersionReport(o.files.empty() ? "" : o.files[0], text);
@@ -114,8 +136,8 @@ int main(int argc, char **argv) {
     }
     // A DLL that fails to load must not raise a system error box; a crash ends with its own code.
     SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
-    zrk::SetFaultExitCode(kCrashed);
-    zrk::SetLoadTimeoutExitCode(kTimedOut);
+    zrk::SetFaultExitCode(zrk::kExitLoadCrashed);
+    zrk::SetLoadTimeoutExitCode(zrk::kExitLoadTimedOut);
     if (o.mode == "diff") {
         std::string changes;
         int status = zrk::Diff(o.files[0], o.files[1], o.hostVersion, o.timeout, changes);

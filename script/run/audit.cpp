@@ -1,6 +1,7 @@
 // The leak audit at the end of `zrkhost run`: what the plug-ins left alive or did wrong.
 #include "run/audit.h"
 
+#include "commandline.h"
 #include "host.h"
 
 #include <cstdio>
@@ -12,11 +13,11 @@ int Audit(Host &host, uint64_t mark, size_t violations, const std::string &file,
     if (!left.empty()) {
         std::fprintf(stderr, "%s: references left alive at the end of the script:\n%s", file.c_str(),
                      left.c_str());
-        if (!code) code = 4;
+        if (!code) code = kExitRunLeaked;
     }
     for (size_t i = violations; i < host.violations.size(); i++) {
         std::fprintf(stderr, "%s: host rule broken: %s\n", file.c_str(), host.violations[i].c_str());
-        if (!code) code = 4;
+        if (!code) code = kExitRunLeaked;
     }
     return code;
 }

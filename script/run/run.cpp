@@ -3,6 +3,7 @@
 #include "run/run.h"
 
 #include "run/audit.h"
+#include "commandline.h"
 #include "fault.h"
 #include "host.h"
 #include "run/interpreter.h"
@@ -143,7 +144,7 @@ int Execute(Host &host, const RunOptions &o, const std::string &file, const std:
     } catch (const ScriptError &e) {
         std::cout.flush();
         std::fprintf(stderr, "%s:%d:%d: %s\n", file.c_str(), e.at.line, e.at.column, e.message.c_str());
-        code = 1;
+        code = kExitFinding;
     }
     progress.Set(nullptr);
     return code;
@@ -163,25 +164,30 @@ bool PutStandIns(StandIns standIns, const RunOptions &o) {
 int RunScriptCommand(int argc, char **argv, StandIns standIns) {
     RunOptions o;
     if (int bad = ParseRunOptions(argc, argv, o)) return bad;
+    if (o.help) {
+        _setmode(_fileno(stdout), _O_BINARY);
+        std::fputs(RunUsageText(), stdout);
+        return kExitDone;
+    }
     std::string source = o.code, file = o.inline_ ? "-e" : o.script, why;
     if (!o.inline_ && !ReadScript(o.script, source, why)) {
         std::fprintf(stderr, "zrkhost run: cannot read %s%s\n", o.script.c_str(), why.c_str());
-        return 2;
+        return kExitUsage;
     }
     SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
-    SetFaultExitCode(3);
+    SetFaultExitCode(kExitRunFault);
     _setmode(_fileno(stdout), _O_BINARY);
     Progress progress;
     Watchdog watchdog;
     watchdog.Start(o.timeout, [&] { return Stopped(progress, file, o.timeout); });
     Host host(o.hostVersion > 0 ? o.hostVersion : Host::kDefaultVersion);
-    if (o.standIns && !PutStandIns(standIns, o)) return 2;
-    if (!LoadPlugins(host, o.plugins)) return 2;
+    if (o.standIns && !PutStandIns(standIns, o)) return kExitUsage;
+    if (!LoadPlugins(host, o.plugins)) return kExitUsage;
     host.SetGuarded(o.guarded);
     if (!o.fail.empty()) host.FailCall(o.fail, o.failAt);
     if (o.press >= 0 && !AnswerMessageBoxes(o.press)) {
         std::fprintf(stderr, "zrkhost run: message boxes cannot be answered on this system\n");
-        return 2;
+        return kExitUsage;
     }
     uint64_t mark = host.Mark();
     size_t violations = host.violations.size();

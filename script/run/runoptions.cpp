@@ -1,51 +1,48 @@
 // The command line of `zrkhost run`: the script or inline code, the plug-ins, and the options.
 #include "run/runoptions.h"
 
+#include "commandline.h"
+
 #include <cstdio>
-#include <cstdlib>
 
 namespace zrk::script {
 
 namespace {
 
-int Usage(const char *why) {
-    std::fprintf(
-        stderr,
-        "zrkhost run: %s\n"
-        "usage: zrkhost run [--select PATH | --select-cancel] [--press N] [--timeout S] [--guarded]\n"
-        "                   [--host-version V] [--fail ENTRY:N] [--stand-ins] SCRIPT [PLUGIN.dll | "
-        "FOLDER]...\n"
-        "       zrkhost run [options] -e CODE [PLUGIN.dll | FOLDER]...\n"
-        "  --select PATH    what SelectFolder and the file dialogs answer (default: the current folder)\n"
-        "  --select-cancel  the dialogs answer Nil, as when Cancel is pressed\n"
-        "  --press N        every system message box a plug-in shows returns button N at once: 1 OK,\n"
-        "                   2 Cancel, 3 Abort, 4 Retry, 5 Ignore, 6 Yes, 7 No\n"
-        "  --timeout S      seconds the whole run may take (default 60); the other commands' --timeout\n"
-        "                   bounds loading and registration alone (default 30)\n"
-        "  --guarded        a guard page after every string and block the host hands out\n"
-        "  --host-version V the host version the plug-ins are told (default 2006)\n"
-        "  --fail ENTRY:N   the Nth call of the host entry ENTRY fails, counted from the script's start\n"
-        "  --stand-ins      what zrkhost sweep's workers stand in for: a fast clock, look-ups of this\n"
-        "                   machine alone, display, gamma and volume left as they are, file dialogs\n"
-        "                   answering --select (else cancelled)\n"
-        "With no PLUGIN.dll or FOLDER: the DLLs of the Plugins folder beside zrkhost.exe, else those\n"
-        "beside it.\n",
-        why);
-    return 2;
+const char kUsageText[] =
+    "usage: zrkhost run [--select PATH | --select-cancel] [--press N] [--timeout S] [--guarded]\n"
+    "                   [--host-version V] [--fail ENTRY:N] [--stand-ins] SCRIPT [PLUGIN.dll | FOLDER]...\n"
+    "       zrkhost run [options] -e CODE [PLUGIN.dll | FOLDER]...\n"
+    "Runs a script against the plug-ins (docs/scripting.md):\n"
+    "  --select PATH    what SelectFolder and the file dialogs answer (default: the current folder)\n"
+    "  --select-cancel  the dialogs answer Nil, as when Cancel is pressed\n"
+    "  --press N        every system message box a plug-in shows returns button N at once: 1 OK,\n"
+    "                   2 Cancel, 3 Abort, 4 Retry, 5 Ignore, 6 Yes, 7 No\n"
+    "  --timeout S      seconds the whole run may take (default 60); the other commands' --timeout\n"
+    "                   bounds loading and registration alone (default 30)\n"
+    "  --guarded        a guard page after every string and block the host hands out\n"
+    "  --host-version V the host version the plug-ins are told (default 2006)\n"
+    "  --fail ENTRY:N   the Nth call of the host entry ENTRY fails, counted from the script's start\n"
+    "  --stand-ins      what zrkhost sweep's workers stand in for: a fast clock, look-ups of this\n"
+    "                   machine alone, display, gamma and volume left as they are, file dialogs\n"
+    "                   answering --select (else cancelled)\n"
+    "With no PLUGIN.dll or FOLDER: the DLLs of the Plugins folder beside zrkhost.exe, else those\n"
+    "beside it. Exit codes: 0 done, 1 a script error, 2 a wrong command line or a plug-in that cannot\n"
+    "be loaded, 3 a fault in a plug-in call, 4 references left alive or a host rule broken, 5 past\n"
+    "--timeout.\n";
+
+int Usage(const std::string &why) {
+    std::fprintf(stderr, "zrkhost run: %s\n%s", why.c_str(), kUsageText);
+    return kExitUsage;
 }
 
-bool Number(const char *text, double &out) {
-    char *end = nullptr;
-    out = std::strtod(text, &end);
-    return end && end != text && !*end;
-}
+const NumberRange kCallRange = {1, 2147483647, false, true, "a call number from 1"};
 
 // ENTRY:N, N from 1.
 bool FailOption(const std::string &text, RunOptions &o) {
     size_t colon = text.rfind(':');
     double n = 0;
-    if (colon == std::string::npos || colon == 0 || !Number(text.c_str() + colon + 1, n) || n < 1 ||
-        n != int(n))
+    if (colon == std::string::npos || colon == 0 || !ReadNumber(text.substr(colon + 1), kCallRange, n))
         return false;
     o.fail = text.substr(0, colon);
     o.failAt = int(n);
@@ -63,8 +60,7 @@ bool HostileOption(int argc, char **argv, int &i, RunOptions &o, std::string &wh
     } else if (a == "--stand-ins") {
         o.standIns = true;
     } else if (a == "--host-version" && more) {
-        if (!Number(argv[++i], n) || !(n >= 1 && n <= 9999))
-            why = "--host-version takes a number from 1 to 9999";
+        if (!ReadNumber(argv[++i], kHostVersionRange, n)) why = NumberRefused(a, kHostVersionRange, argv[i]);
         o.hostVersion = n;
     } else if (a == "--fail" && more) {
         if (!FailOption(argv[++i], o)) why = "--fail takes ENTRY:N, N a call from 1";
@@ -75,6 +71,8 @@ bool HostileOption(int argc, char **argv, int &i, RunOptions &o, std::string &wh
 }
 
 }  // namespace
+
+const char *RunUsageText() { return kUsageText; }
 
 int ParseRunOptions(int argc, char **argv, RunOptions &o) {
     for (int i = 1; i < argc; i++) {
@@ -91,19 +89,19 @@ int ParseRunOptions(int argc, char **argv, RunOptions &o) {
         } else if (a == "--select-cancel") {
             o.cancel = true;
         } else if (a == "--press" && more) {
-            if (!Number(argv[++i], n) || n < 1 || n > 7 || n != int(n))
-                return Usage(
-                    ("--press takes a button number from 1 to 7, not \"" + std::string(argv[i]) + "\"")
-                        .c_str());
+            if (!ReadNumber(argv[++i], kPressRange, n)) return Usage(NumberRefused(a, kPressRange, argv[i]));
             o.press = int(n);
         } else if (HostileOption(argc, argv, i, o, why)) {
-            if (!why.empty()) return Usage(why.c_str());
+            if (!why.empty()) return Usage(why);
         } else if (a == "--timeout" && more) {
-            if (!Number(argv[++i], n) || !(n > 0))
-                return Usage("--timeout takes a number of seconds above 0");
+            if (!ReadNumber(argv[++i], kTimeoutRange, n))
+                return Usage(NumberRefused(a, kTimeoutRange, argv[i]));
             o.timeout = n;
+        } else if (a == "--help") {
+            o.help = true;
+            return 0;
         } else if (!a.empty() && a[0] == '-') {
-            return Usage(("unknown option " + a).c_str());
+            return Usage("unknown option " + a);
         } else if (!o.inline_ && o.script.empty()) {
             o.script = a;
         } else {

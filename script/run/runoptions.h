@@ -20,9 +20,14 @@ struct RunOptions {
     double hostVersion = 0;  // 0: the host's default
     std::string fail;
     int failAt = 0;
+    bool help = false;  // --help: the usage and options are printed, and nothing runs
 };
 
-// Reads argv (argv[0] is "run") into `o`: 0, or 2 after a line and the usage on standard error.
+// The usage and the options of `zrkhost run`, as its usage errors and --help print them.
+const char *RunUsageText();
+
+// Reads argv (argv[0] is "run") into `o`: 0, or kExitUsage after a line and the usage on standard
+// error.
 int ParseRunOptions(int argc, char **argv, RunOptions &o);
 
 }  // namespace zrk::script

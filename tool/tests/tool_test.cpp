@@ -412,6 +412,93 @@ TEST(ZrkHostTool, VersionOfTheToolAndOfAFile) {
     EXPECT_NE(missing.out.find("nowhere-zrk.dll: no such file"), std::string::npos) << missing.out;
 }
 
+// Every command has a word, and its older flag does the same: the same output, error and exit
+// code for each pair.
+TEST(ZrkHostTool, EachCommandWordDoesWhatItsFlagDoes) {
+    std::string dll = Quoted(zrk::TestPluginPath("ZRKSamplePlugin"));
+    std::string changed = Quoted(zrk::TestPluginPath("ZRKChangedPlugin"));
+    struct Row {
+        std::string word, flag;
+    } rows[] = {
+        {"show " + dll, dll},
+        {"json " + dll, "--json " + dll},
+        {"summary " + dll, "--summary " + dll},
+        {"markdown " + dll, "--markdown " + dll},
+        {"check " + dll, "--check " + dll},
+        {"diff " + dll + " " + changed, "--diff " + dll + " " + changed},
+        {"index " + dll, "--index " + dll},
+        {"version " + dll, "--version " + dll},
+        {"summary --host-version 5.5 " + dll, "--summary --host-version 5.5 " + dll},
+        {"help", "--help"},
+        {"help json", "json --help"},
+        {"help json", "--json --help"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE("zrkhost " + row.word + " against zrkhost " + row.flag);
+        ToolRun word = RunTool(row.word), flag = RunTool(row.flag);
+        EXPECT_FALSE(word.out.empty());
+        EXPECT_EQ(word.code, flag.code);
+        EXPECT_EQ(word.out, flag.out);
+        EXPECT_EQ(word.err, flag.err);
+    }
+}
+
+// `zrkhost help` holds each command's own help, printed from the one text that its usage error
+// and `zrkhost CMD --help` print; every option of run and sweep is in it.
+TEST(ZrkHostTool, HelpHoldsEveryCommandsOwnText) {
+    ToolRun help = RunTool("help");
+    EXPECT_EQ(help.code, 0) << help.err;
+    for (const char *command :
+         {"show", "json", "summary", "markdown", "check", "diff", "index", "version", "run", "sweep"}) {
+        SCOPED_TRACE(command);
+        ToolRun own = RunTool(std::string(command) + " --help"),
+                asked = RunTool(std::string("help ") + command);
+        EXPECT_EQ(own.code, 0) << own.err;
+        EXPECT_EQ(own.out.rfind(std::string("usage: zrkhost ") + command + " ", 0), 0u) << own.out;
+        EXPECT_EQ(own.out, asked.out);
+        std::string usage = own.out.substr(0, own.out.find('\n'));
+        EXPECT_NE(help.out.find(usage.substr(std::string("usage: ").size())), std::string::npos) << usage;
+    }
+    for (const char *command : {"run", "sweep"}) {
+        SCOPED_TRACE(command);
+        ToolRun own = RunTool(std::string(command) + " --help"),
+                wrong = RunTool(std::string(command) + " --fast");
+        EXPECT_NE(help.out.find(own.out), std::string::npos) << own.out;
+        EXPECT_NE(wrong.err.find(own.out), std::string::npos) << wrong.err;
+    }
+    for (const char *option : {"--stand-ins", "--fail ENTRY:N", "--guarded", "--select-cancel", "--budget S",
+                               "--seed N", "--only NAME", "--notes FILE"})
+        EXPECT_NE(help.out.find(option), std::string::npos) << option;
+    ToolRun unknown = RunTool("help nosuch");
+    EXPECT_EQ(unknown.code, 2);
+    EXPECT_NE(unknown.err.find("unknown command nosuch"), std::string::npos) << unknown.err;
+}
+
+// A number on any command's line is read by one reader: digits with at most one decimal point
+// between them, within the option's range; `1e2` and `.5` are refused by every command alike.
+TEST(ZrkHostTool, EveryCommandReadsNumbersAlike) {
+    std::string dll = Quoted(zrk::TestPluginPath("ZRKSamplePlugin"));
+    struct Row {
+        std::string value;
+        bool taken;
+    } values[] = {{"1e2", false}, {".5", false},    {"5.", false}, {"0x10", false}, {"-1", false},
+                  {"inf", false}, {"86401", false}, {"0", false},  {"0.5", true},   {"100", true}};
+    for (const Row &v : values) {
+        SCOPED_TRACE("--timeout " + v.value);
+        ToolRun show = RunTool("--timeout " + v.value + " --summary " + dll);
+        ToolRun run = RunTool("run --timeout " + v.value + " -e \"Print 1\" " + dll);
+        ToolRun sweep = RunTool("sweep --timeout " + v.value + " --only NoSuchZRK " + dll);
+        std::string refused =
+            "--timeout takes a number of seconds above 0 and up to 86400, not \"" + v.value + "\"";
+        for (const ToolRun *r : {&show, &run, &sweep}) {
+            EXPECT_EQ(r->err.find(refused) != std::string::npos, !v.taken) << r->err;
+            if (!v.taken) EXPECT_EQ(r->code, 2);
+        }
+        if (v.taken) EXPECT_EQ(show.code, 0) << show.err;
+        if (v.taken) EXPECT_EQ(run.out, "1\n") << run.err;
+    }
+}
+
 // The tool's commands bound loading and registration, `run` the whole run, with other defaults:
 // the help and run's usage each give both, on the option's own lines.
 TEST(ZrkHostTool, HelpAndRunUsageGiveBothTimeouts) {
