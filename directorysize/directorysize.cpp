@@ -176,7 +176,6 @@ REALclassDefinition gFolderItemExtension =
 
 }  // namespace
 
-void RegisterLibrary() {
-    PluginRegisterClass(&gDirectorySizeClass);
-    PluginRegisterClassExtension(&gFolderItemExtension);
-}
+void RegisterDirectorySizeClass() { PluginRegisterClass(&gDirectorySizeClass); }
+
+void RegisterFolderItemMethods() { PluginRegisterClassExtension(&gFolderItemExtension); }

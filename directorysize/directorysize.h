@@ -39,3 +39,7 @@ uint32_t CurrentTick();
 // `fields`. 0: done or cancelled; -1: no memory for a path; any other value: the Windows error of
 // the first folder that could not be listed (or of a folder item without a path).
 int32_t ScanTree(DirectorySizeFields *fields, bool recursive, REALfolderItem folder);
+
+// The registration (directorysize.cpp), in the order library.cpp calls it.
+void RegisterDirectorySizeClass();
+void RegisterFolderItemMethods();

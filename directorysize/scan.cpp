@@ -33,24 +33,23 @@ private:
 
 // Where the host cannot convert the path, its bytes are read in the ANSI code page, as the
 // system's 8-bit functions would read them.
-WCHAR *WideFromAnsi(REALstring path) {
+GlobalBlock WideFromAnsi(REALstring path) {
     int32_t length = StringLength(path);
     const char *text = reinterpret_cast<const char *>(StringText(path));
-    if (length <= 0 || !text) return static_cast<WCHAR *>(GlobalAlloc(GMEM_ZEROINIT, sizeof(WCHAR)));
+    if (length <= 0 || !text) return GlobalBlock(sizeof(WCHAR));
     int chars = MultiByteToWideChar(CP_ACP, 0, text, length, nullptr, 0);
-    if (chars <= 0) return nullptr;
-    WCHAR *wide = static_cast<WCHAR *>(GlobalAlloc(GMEM_ZEROINIT, (size_t(chars) + 1) * sizeof(WCHAR)));
-    if (wide && MultiByteToWideChar(CP_ACP, 0, text, length, wide, chars) != chars) {
-        GlobalFree(wide);
-        return nullptr;
-    }
+    if (chars <= 0) return GlobalBlock::Adopt(nullptr);
+    GlobalBlock wide((size_t(chars) + 1) * sizeof(WCHAR));
+    if (wide && MultiByteToWideChar(CP_ACP, 0, text, length, wide.as<WCHAR>(), chars) != chars)
+        return GlobalBlock::Adopt(nullptr);
     return wide;
 }
 
 // The root folder's path in UTF-16, in global memory.
-WCHAR *WideRootPath(REALstring path) {
-    WCHAR *wide = WidePathFromString(path);
-    return wide ? wide : WideFromAnsi(path);
+GlobalBlock WideRootPath(REALstring path) {
+    GlobalBlock wide = WidePathFromString(path);
+    if (wide) return wide;
+    return WideFromAnsi(path);
 }
 
 // The two listings the walk can go through: the wide functions, and the 8-bit ones over the
@@ -202,7 +201,7 @@ int32_t WalkWide(Walk &walk, REALfolderItem folder) {
     bool namesNoFile = false;
     StringRef path(PathFromFolderItem(folder, &namesNoFile));
     if (!path) return NoPathError(namesNoFile);
-    GlobalBlock root = GlobalBlock::Adopt(WideRootPath(path.get()));
+    GlobalBlock root = WideRootPath(path.get());
     if (!root) return -1;
     return ScanFolder<WideListing>(walk, 0, root.as<WCHAR>(), std::wcslen(root.as<WCHAR>()), L"", 0);
 }

@@ -1,4 +1,4 @@
-// Font file activation through folderitem methods, and the library's registration order.
+// Font file activation through folderitem methods.
 #include "records.h"
 
 #include "families.h"
@@ -38,12 +38,4 @@ REALclassDefinition gFolderItemExtension = ExtensionRecord("folderitem", kFolder
 
 }  // namespace
 
-void RegisterLibrary() {
-    gSystem.addFontResourceExA =
-        reinterpret_cast<AddFontResourceExFn>(GetLibraryFunction("Gdi32", "AddFontResourceExA"));
-    gSystem.removeFontResourceExA =
-        reinterpret_cast<RemoveFontResourceExFn>(GetLibraryFunction("Gdi32", "RemoveFontResourceExA"));
-    RegisterFontClasses();
-    PluginRegisterClassExtension(&gFolderItemExtension);
-    RegisterFontGlobals();
-}
+void RegisterFolderItemMethods() { PluginRegisterClassExtension(&gFolderItemExtension); }

@@ -158,6 +158,8 @@ public:
     ~StringRef() {
         if (s_) REALUnlockString(s_);
     }
+    // A function may return the holder: the reference goes with it.
+    StringRef(StringRef &&other) : s_(other.release()) {}
     StringRef(const StringRef &) = delete;
     StringRef &operator=(const StringRef &) = delete;
     REALstring get() const { return s_; }
@@ -224,6 +226,8 @@ public:
     ~GlobalBlock() {
         if (p_) free_(p_);
     }
+    // A function may return the holder: the block goes with it.
+    GlobalBlock(GlobalBlock &&other) : p_(other.p_), free_(other.free_) { other.p_ = nullptr; }
     GlobalBlock(const GlobalBlock &) = delete;
     GlobalBlock &operator=(const GlobalBlock &) = delete;
     template <class T = void> T *as() const { return static_cast<T *>(p_); }
@@ -244,11 +248,13 @@ REALstring StringFromBytes(const void *bytes, int32_t length, uint32_t encoding)
 // system takes for a device (see NamesDevice), names no file: it is dropped too, and
 // `namesNoFile` (when given) set, for callers whose answer for a missing file differs from the
 // one for no path.
-REALstring PathFromFolderItem(REALfolderItem item, bool *namesNoFile = nullptr);
+StringRef PathFromFolderItem(REALfolderItem item, bool *namesNoFile = nullptr);
 // The same path in the encoding of the "System" font (the unconverted one where the host cannot
 // convert it): the text the 8-bit file functions take.
-REALstring SystemPathFromFolderItem(REALfolderItem item, bool *namesNoFile = nullptr);
-WCHAR *WidePathFromString(REALstring s);  // GlobalFree the result
+StringRef SystemPathFromFolderItem(REALfolderItem item, bool *namesNoFile = nullptr);
+// The string's UTF-16 form in global memory, ending in zero bytes; empty where the host cannot
+// convert it.
+GlobalBlock WidePathFromString(REALstring s);
 // Whether the system takes the path for a device rather than a file (NUL, COM1, CONOUT$,
 // "\\.\pipe\x"...). Decided from the name, before anything is opened: opening a serial port
 // already changes its control lines.

@@ -18,33 +18,30 @@ bool NamesAFile(REALstring path) {
 
 }  // namespace
 
-REALstring PathFromFolderItem(REALfolderItem item, bool *namesNoFile) {
+StringRef PathFromFolderItem(REALfolderItem item, bool *namesNoFile) {
     if (namesNoFile) *namesNoFile = false;
-    if (!item) return nullptr;
-    REALstring path = REALpathFromFolderItem(item);
-    if (!path) return nullptr;
-    if (NamesAFile(path)) return path;
-    REALUnlockString(path);
+    if (!item) return StringRef();
+    StringRef path(REALpathFromFolderItem(item));
+    if (!path || NamesAFile(path.get())) return path;
     if (namesNoFile) *namesNoFile = true;
-    return nullptr;
+    return StringRef();
 }
 
-REALstring SystemPathFromFolderItem(REALfolderItem item, bool *namesNoFile) {
-    REALstring path = PathFromFolderItem(item, namesNoFile);
-    if (!path) return nullptr;
-    REALstring converted = REALConvertString(path, REALGetFontEncoding("System"));
+StringRef SystemPathFromFolderItem(REALfolderItem item, bool *namesNoFile) {
+    StringRef path = PathFromFolderItem(item, namesNoFile);
+    if (!path) return path;
+    StringRef converted(REALConvertString(path.get(), REALGetFontEncoding("System")));
     if (!converted) return path;
-    REALUnlockString(path);
     return converted;
 }
 
-WCHAR *WidePathFromString(REALstring s) {
-    REALstring wide = REALConvertString(s, kEncodingUTF16);
-    if (!wide) return nullptr;
-    size_t n = size_t(StringLength(wide));
-    WCHAR *buffer = static_cast<WCHAR *>(GlobalAlloc(GMEM_ZEROINIT, n + 4));
-    if (buffer) std::memcpy(buffer, StringText(wide), n);
-    REALUnlockString(wide);
+// The zero fill ends the text: the block holds four bytes more than the UTF-16 form.
+GlobalBlock WidePathFromString(REALstring s) {
+    StringRef wide(REALConvertString(s, kEncodingUTF16));
+    if (!wide) return GlobalBlock::Adopt(nullptr);
+    size_t n = size_t(wide.length());
+    GlobalBlock buffer(n + 4);
+    if (buffer) std::memcpy(buffer.as(), StringText(wide.get()), n);
     return buffer;
 }
 

@@ -28,7 +28,7 @@ REALobject StreamOver(HANDLE file, bool canWrite) {
 // one that only answers that it is not implemented (Windows 98 and ME export it so). Any other
 // failure is the file's answer and gives INVALID_HANDLE_VALUE.
 HANDLE OpenWide(REALstring path, const OpenMode &m) {
-    GlobalBlock wide = GlobalBlock::Adopt(WidePathFromString(path));
+    GlobalBlock wide = WidePathFromString(path);
     if (!wide) return nullptr;
     const WCHAR *name = wide.as<WCHAR>();
     // A device name is not opened at all: the open alone changes a serial port's control lines.

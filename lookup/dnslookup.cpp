@@ -8,22 +8,22 @@
 namespace {
 
 struct DNSLookupFields {
-    REALstring Name;
+    REALstring name;
     REALstring *aliasTable;
-    int32_t AliasCount;
-    int32_t AddressType;
-    REALstring Address;
+    int32_t aliasCount;
+    int32_t addressType;
+    REALstring address;
     REALstring *addressTable;
-    int32_t AddressesCount;
+    int32_t addressesCount;
     // The counts above have standard setters, so a script may change them. The tables are read
     // and released only up to these, the numbers of entries the look-up really stored.
     int32_t storedAliases;
     int32_t storedAddresses;
 };
 
-static_assert(offsetof(DNSLookupFields, AliasCount) == 8, "AliasCount is the third word");
-static_assert(offsetof(DNSLookupFields, Address) == 16, "Address is the fifth word");
-static_assert(offsetof(DNSLookupFields, AddressesCount) == 24, "AddressesCount is the seventh word");
+static_assert(offsetof(DNSLookupFields, aliasCount) == 8, "AliasCount is the third word");
+static_assert(offsetof(DNSLookupFields, address) == 16, "Address is the fifth word");
+static_assert(offsetof(DNSLookupFields, addressesCount) == 24, "AddressesCount is the seventh word");
 
 DNSLookupFields *Fields(REALobject instance) {
     return InstanceData<DNSLookupFields>(gDNSLookupClass, instance);
@@ -66,20 +66,20 @@ REALstring Aliases(REALobject instance, int32_t index) {
 void Close(REALobject instance) {
     if (!instance) return;
     DNSLookupFields *f = Fields(instance);
-    DropString(f->Name);
-    DropString(f->Address);
+    DropString(f->name);
+    DropString(f->address);
     FreeTable(f->aliasTable, f->storedAliases);
-    f->AliasCount = 0;
+    f->aliasCount = 0;
     FreeTable(f->addressTable, f->storedAddresses);
-    f->AddressesCount = 0;
+    f->addressesCount = 0;
 }
 
 const REALproperty kDNSLookupProperties[] = {
-    StandardProperty("Name", "String", offsetof(DNSLookupFields, Name)),
-    StandardProperty("AliasCount", "Integer", offsetof(DNSLookupFields, AliasCount)),
-    StandardProperty("AddressType", "Integer", offsetof(DNSLookupFields, AddressType)),
-    StandardProperty("Address", "String", offsetof(DNSLookupFields, Address)),
-    StandardProperty("AddressesCount", "Integer", offsetof(DNSLookupFields, AddressesCount)),
+    StandardProperty("Name", "String", offsetof(DNSLookupFields, name)),
+    StandardProperty("AliasCount", "Integer", offsetof(DNSLookupFields, aliasCount)),
+    StandardProperty("AddressType", "Integer", offsetof(DNSLookupFields, addressType)),
+    StandardProperty("Address", "String", offsetof(DNSLookupFields, address)),
+    StandardProperty("AddressesCount", "Integer", offsetof(DNSLookupFields, addressesCount)),
 };
 
 const REALmethodDefinition kDNSLookupMethods[] = {
@@ -128,18 +128,18 @@ REALobject DNSLookupFromAnswer(const hostent *answer) {
     REALobject instance = PluginNewInstance(gDNSLookupClass.name);
     if (!instance) return nullptr;
     DNSLookupFields *f = Fields(instance);
-    f->AddressType = answer->h_addrtype;  // the 16-bit family, sign-extended
-    f->Name = TextString(answer->h_name);
+    f->addressType = answer->h_addrtype;  // the 16-bit family, sign-extended
+    f->name = TextString(answer->h_name);
     f->aliasTable = TableFromList(answer->h_aliases, f->storedAliases, TextString);
-    f->AliasCount = f->storedAliases;
+    f->aliasCount = f->storedAliases;
     const int32_t length = answer->h_length;
     f->addressTable = TableFromList(answer->h_addr_list, f->storedAddresses, [length](const char *a) {
         return StringFromBytes(a, length, kEncodingRaw);
     });
-    f->AddressesCount = f->storedAddresses;
+    f->addressesCount = f->storedAddresses;
     if (f->addressTable && f->addressTable[0]) {
         REALLockString(f->addressTable[0]);
-        f->Address = f->addressTable[0];
+        f->address = f->addressTable[0];
     }
     return instance;
 }

@@ -1,4 +1,4 @@
-// Menus, menu bars and their PopupMenu and application methods, and the registration order.
+// Menus, menu bars and their PopupMenu and application methods.
 #include "records.h"
 
 #include "alert.h"
@@ -105,10 +105,12 @@ REALclassDefinition gApplicationExtension = ExtensionRecord("application", kAppl
 
 }  // namespace
 
-void RegisterLibrary() {
-    RegisterStandardAlert();
+void RegisterMenuClasses() {
     PluginRegisterClass(&gMenuClass);
     PluginRegisterClass(&gMenuBarClass);
+}
+
+void RegisterMenuExtensions() {
     PluginRegisterClassExtension(&gPopupMenuExtension);
     PluginRegisterClassExtension(&gApplicationExtension);
 }

@@ -60,3 +60,7 @@ private:
     HGLOBAL block_;
     unsigned char *bytes_;
 };
+
+// The stream's registration (stream.cpp), in the order library.cpp calls it.
+void RegisterStreamClass();
+void RegisterRamStreamGlobals();

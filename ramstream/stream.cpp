@@ -1,5 +1,5 @@
 // RamStreamZRK: a byte stream in memory, read and written as blocks, strings, integers in either
-// byte order and length-prefixed strings; also the library's registration.
+// byte order and length-prefixed strings, and its global maker.
 #include "buffer.h"
 
 #include <cstring>
@@ -216,7 +216,6 @@ const REALmethodDefinition kRamStreamGlobals[] = {
 
 }  // namespace
 
-void RegisterLibrary() {
-    PluginRegisterClass(&gStreamClass);
-    RegisterGlobals(kRamStreamGlobals);
-}
+void RegisterStreamClass() { PluginRegisterClass(&gStreamClass); }
+
+void RegisterRamStreamGlobals() { RegisterGlobals(kRamStreamGlobals); }

@@ -52,7 +52,7 @@ struct RunNode {
 REALobject NewStyleDataList(RunNode *runs, int32_t count);
 void FreeRunList(RunNode *runs);
 
-// The global methods: one function for each run of the registration order (registration.cpp),
+// The global methods: one function for each run of the registration order (library.cpp),
 // defined by each area after the functions its tables name.
 // styledecode.cpp
 void RegisterStyleDecodeGlobals();

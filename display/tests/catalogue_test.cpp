@@ -1,5 +1,5 @@
 // The mode catalogue, the current mode, the shared display object and its lifetime.
-#include "fake_display.h"
+#include "fixture.h"
 
 #include <climits>
 #include <cstring>

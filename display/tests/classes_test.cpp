@@ -1,6 +1,6 @@
 // The script classes as the host sees them: registration records of the shipped library, and
 // instances that a script made itself.
-#include "fake_display.h"
+#include "fixture.h"
 
 namespace {
 

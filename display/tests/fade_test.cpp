@@ -1,5 +1,5 @@
 // Timed gamma fades on the 16 ms tick: step counts, clock wraps and stalls, and the fade back.
-#include "fake_display.h"
+#include "fixture.h"
 
 #include <climits>
 

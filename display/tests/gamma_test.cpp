@@ -1,5 +1,5 @@
 // Gamma: immediate and timed fades, the fade back when the display goes, and the raw ramp blocks.
-#include "fake_display.h"
+#include "fixture.h"
 
 #include <algorithm>
 #include <cmath>

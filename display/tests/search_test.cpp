@@ -1,5 +1,5 @@
 // The best-mode and largest-mode searches: unsigned size tests, depth masks and tie-breaks.
-#include "fake_display.h"
+#include "fixture.h"
 
 #include <cstring>
 

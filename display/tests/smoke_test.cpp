@@ -1,6 +1,6 @@
 // The library against Wine's own display driver. Mode changes are never let through: only
 // ChangeDisplaySettingsA calls with CDS_TEST reach the system.
-#include "fake_display.h"
+#include "fixture.h"
 
 #include <cstring>
 

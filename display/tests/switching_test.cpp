@@ -1,5 +1,5 @@
 // Switching modes: the test call, the fallback chain in call order, and the current-mode reset.
-#include "fake_display.h"
+#include "fixture.h"
 
 #include <cstring>
 

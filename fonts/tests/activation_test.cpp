@@ -1,7 +1,7 @@
 // Font file activation: real files under Wine, and the GDI calls through recording fakes.
 #include "testing.h"
 
-#include "font_records.h"
+#include "fixture.h"
 #include "system.h"
 
 #include <cstdio>

@@ -1,7 +1,7 @@
 // Font families, iterators and fonts: fixed neutral answers that ask and keep nothing.
 #include "testing.h"
 
-#include "font_records.h"
+#include "fixture.h"
 
 #include <string>
 

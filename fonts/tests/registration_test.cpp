@@ -1,7 +1,7 @@
 // The shipped ZRKFontPlugin DLL: what it registers, in order, record by record.
 #include "testing.h"
 
-#include "font_records.h"
+#include "fixture.h"
 
 #include <string>
 

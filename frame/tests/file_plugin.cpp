@@ -4,8 +4,8 @@
 
 namespace {
 
-REALstring PathOf(REALfolderItem item) { return SystemPathFromFolderItem(item); }
-REALstring RawPathOf(REALfolderItem item) { return PathFromFolderItem(item); }
+REALstring PathOf(REALfolderItem item) { return SystemPathFromFolderItem(item).release(); }
+REALstring RawPathOf(REALfolderItem item) { return PathFromFolderItem(item).release(); }
 
 // 1: a path; 0: none; -1: a path that names no file. Both helpers must agree (99 when not).
 int32_t PathStatus(REALfolderItem item) {
@@ -25,7 +25,7 @@ REALclassDefinition folderExtension = ExtensionRecord("folderitem", folderMethod
 // The 8-bit reading takes the string's bytes, the wide one its UTF-16 form.
 bool Device(REALstring path, bool wide) {
     if (!wide) return NamesDevice(reinterpret_cast<const char *>(StringText(path)));
-    GlobalBlock w = GlobalBlock::Adopt(WidePathFromString(path));
+    GlobalBlock w = WidePathFromString(path);
     return w && NamesDevice(w.as<WCHAR>());
 }
 

@@ -57,7 +57,7 @@ REALclassDefinition sampleClass =
 
 REALclassDefinition subClass = ClassRecord("SubSampleZRK", 0, nullptr, nullptr).Super("SampleZRK").Flags(4);
 
-REALstring PathOf(REALfolderItem item) { return SystemPathFromFolderItem(item); }
+REALstring PathOf(REALfolderItem item) { return SystemPathFromFolderItem(item).release(); }
 
 const REALmethodDefinition folderMethods[] = {
     {FN(PathOf), nullptr, "SamplePathZRK as String", 0},
@@ -73,21 +73,18 @@ REALstring StringFrom(REALstring s, int32_t n, int32_t encoding) {
     return StringFromBytes(s ? StringText(s) : nullptr, Cut(s, n), uint32_t(encoding));
 }
 REALmemoryBlock Wide(REALstring s) {
-    WCHAR *w = WidePathFromString(s);
+    GlobalBlock w = WidePathFromString(s);
     if (!w) return nullptr;
-    REALmemoryBlock b = MemoryBlockFromBytes(w, int32_t(GlobalSize(w)));
-    GlobalFree(w);
-    return b;
+    return MemoryBlockFromBytes(w.as(), int32_t(GlobalSize(w.as())));
 }
 int32_t Function(REALstring lib, REALstring fn) {
     return int32_t(uintptr_t(GetLibraryFunction(reinterpret_cast<const char *>(StringText(lib)),
                                                 reinterpret_cast<const char *>(StringText(fn)))));
 }
 bool Create(REALstring path) {
-    WCHAR *w = WidePathFromString(path);
+    GlobalBlock w = WidePathFromString(path);
     if (!w) return false;
-    HANDLE h = CreateFileWide(w, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    GlobalFree(w);
+    HANDLE h = CreateFileWide(w.as<WCHAR>(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
     if (!h || h == INVALID_HANDLE_VALUE) return false;
     CloseHandle(h);
     return true;

@@ -1,6 +1,6 @@
 // DNSLookupZRK objects built from scripted answers: what they copy, their index bounds, counts a
 // script changed, Close, and objects a script made itself.
-#include "fake_resolver.h"
+#include "fixture.h"
 
 #include <climits>
 

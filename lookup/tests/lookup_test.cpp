@@ -1,6 +1,6 @@
 // The two look-ups: the real resolver for the loopback name and address, and what reaches the
 // name service from a script's arguments.
-#include "fake_resolver.h"
+#include "fixture.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Menus, menu bars and their extensions: fixed answers, before and after assignments.
 #include "testing.h"
 
-#include "menu_records.h"
+#include "fixture.h"
 
 #include <string>
 

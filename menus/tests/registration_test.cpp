@@ -1,7 +1,7 @@
 // The shipped ZRKMenuPlugin DLL: what it registers, in order, record by record.
 #include "testing.h"
 
-#include "menu_records.h"
+#include "fixture.h"
 
 #include <string>
 

@@ -1,7 +1,7 @@
 // Sizing of the stream buffer: growth by the fixed margin, the Length and MemoryUsed setters,
 // failed allocations and ends that 32 bits cannot hold.
 #include <cstdint>
-#include "ramstream_test.h"
+#include "fixture.h"
 
 using namespace ramstream_test;
 

@@ -1,6 +1,6 @@
 // Reads, looks and writes of RamStreamZRK: integers in both byte orders, strings, blocks,
 // length-prefixed strings, short reads and closed streams.
-#include "ramstream_test.h"
+#include "fixture.h"
 
 using namespace ramstream_test;
 

@@ -1,5 +1,5 @@
 // Copies between strings and memory blocks, clones, and blocks over a string's own bytes.
-#include "main_test.h"
+#include "fixture.h"
 
 #include <cstring>
 

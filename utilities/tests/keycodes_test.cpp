@@ -1,5 +1,5 @@
 // KeyCodesZRK on Wine's keyboard layout, with the key state scripted.
-#include "main_test.h"
+#include "fixture.h"
 
 namespace {
 

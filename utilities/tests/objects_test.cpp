@@ -1,5 +1,5 @@
 // Instances by class name, record addresses, reference counts by host version, fixed routines.
-#include "main_test.h"
+#include "fixture.h"
 
 #include <cmath>
 #include <limits>

@@ -1,5 +1,5 @@
 // The shipped DLL's registrations, record by record, in registered order.
-#include "main_test.h"
+#include "fixture.h"
 
 #include <algorithm>
 

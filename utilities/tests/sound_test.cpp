@@ -1,5 +1,5 @@
 // Volume and mute through a scripted mixer, and Wine's own answer without a mixer.
-#include "main_test.h"
+#include "fixture.h"
 
 #include <cmath>
 #include <limits>

@@ -1,5 +1,5 @@
 // StdoutZRK.Write and StdinZRK.Read on pipes set as the process's standard handles.
-#include "main_test.h"
+#include "fixture.h"
 
 namespace {
 

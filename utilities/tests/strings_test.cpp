@@ -1,5 +1,5 @@
 // Hash, encoding tags, four-character codes, string clones and XOR scrambling.
-#include "main_test.h"
+#include "fixture.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // StyleDataZRK setters that keep fields in step, and the run list's Style and lifetime.
-#include "main_test.h"
+#include "fixture.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Byte-exact fixtures of the Mac and Windows style-run layouts.
-#include "main_test.h"
+#include "fixture.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // TimeZoneZRK from scripted zones, and from Wine's real one when TZ names it.
-#include "main_test.h"
+#include "fixture.h"
 
 namespace {
 

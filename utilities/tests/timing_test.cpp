@@ -1,5 +1,5 @@
 // DelayZRK on a scripted clock, QuickTime's idle call, cursor, double-click interval, system font.
-#include "main_test.h"
+#include "fixture.h"
 
 #include <cstring>
 #include <limits>

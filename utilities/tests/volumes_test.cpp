@@ -1,6 +1,6 @@
 // Folder-item volume queries and the open test on real Wine files, QuickTime specifications through
 // the stand-in library.
-#include "main_test.h"
+#include "fixture.h"
 
 #include <functional>
 #include <memory>

@@ -1,5 +1,5 @@
 // The scripted display the tests play through the library's system table.
-#include "fake_display.h"
+#include "fixture.h"
 
 #include <cstring>
 

@@ -1,0 +1,7 @@
+// The library's registration: DirectorySizeZRK, then the folderitem method that makes one.
+#include "directorysize.h"
+
+void RegisterLibrary() {
+    RegisterDirectorySizeClass();
+    RegisterFolderItemMethods();
+}
