@@ -132,7 +132,8 @@ class MadeFile(unittest.TestCase):
         ]
         for name, imports, table in rows:
             with self.subTest(name):
-                self.assertEqual(["FAIL made.dll: no import of kernel32.dll read"], self.failures(imports, table))
+                self.assertEqual(["FAIL made.dll: no import of kernel32.dll read"],
+                                 self.failures(imports, table))
 
 
 class BuiltFile(unittest.TestCase):
