@@ -22,7 +22,8 @@ def run(*args):
     """zrkhost with ARGS, from the bin folder: exit code, standard output, standard error."""
     p = subprocess.run([source + "/scripts/wine-run", build, bindir + "/zrkhost.exe", *args], cwd=bindir,
                        capture_output=True, timeout=600)
-    return p.returncode, p.stdout.decode("utf-8", "replace").replace("\r\n", "\n"), p.stderr.decode("utf-8", "replace")
+    out = p.stdout.decode("utf-8", "replace").replace("\r\n", "\n")
+    return p.returncode, out, p.stderr.decode("utf-8", "replace")
 
 
 def expect(condition, what):
