@@ -52,13 +52,19 @@ GlobalBlock WideRootPath(REALstring path) {
     return WideFromAnsi(path);
 }
 
+template <class C> bool IsDotName(const C *name) {
+    return name[0] == C('.') && (name[1] == 0 || (name[1] == C('.') && name[2] == 0));
+}
+
 // The two listings the walk can go through: the wide functions, and the 8-bit ones over the
-// path in the system's encoding where the wide ones are stubs (Windows 98 and ME).
+// path in the system's encoding where the wide ones are stubs (Windows 98 and ME). Each tells
+// the folder's own entry and its parent's ("." and "..") from the folders inside it.
 struct WideListing {
     typedef WCHAR Char;
     typedef WIN32_FIND_DATAW Entry;
     static HANDLE First(const WCHAR *pattern, Entry *entry) { return gSystem.findFirstFileW(pattern, entry); }
     static BOOL Next(HANDLE find, Entry *entry) { return gSystem.findNextFileW(find, entry); }
+    static bool IsDotEntry(const Entry &entry) { return IsDotName(entry.cFileName); }
 };
 
 struct AnsiListing {
@@ -66,6 +72,12 @@ struct AnsiListing {
     typedef WIN32_FIND_DATAA Entry;
     static HANDLE First(const char *pattern, Entry *entry) { return gSystem.findFirstFileA(pattern, entry); }
     static BOOL Next(HANDLE find, Entry *entry) { return gSystem.findNextFileA(find, entry); }
+    // A name with no form in the code page reads as its nearest: two full-width dots read as
+    // "..". The dot entries have no short name; a folder that only reads like one has, and is
+    // entered by it.
+    static bool IsDotEntry(const Entry &entry) {
+        return IsDotName(entry.cFileName) && !entry.cAlternateFileName[0];
+    }
 };
 
 struct Walk {
@@ -90,10 +102,6 @@ void YieldIfDue(DirectorySizeFields *f) {
 
 void Increment(int32_t &count) { count = int32_t(uint32_t(count) + 1u); }
 
-template <class C> bool IsDotEntry(const C *name) {
-    return name[0] == C('.') && (name[1] == 0 || (name[1] == C('.') && name[2] == 0));
-}
-
 // Find data names are fixed arrays; a name filling its array has no terminator.
 template <class C, size_t N> size_t NameLength(const C (&name)[N]) {
     const C *end = std::char_traits<C>::find(name, N, C(0));
@@ -116,7 +124,7 @@ int32_t CountEntry(Walk &walk, int depth, const typename L::Entry &entry, const 
         }
         return 0;
     }
-    if (IsDotEntry(entry.cFileName)) return 0;
+    if (L::IsDotEntry(entry)) return 0;
     Increment(hidden ? f->HiddenFolderCount : f->VisibleFolderCount);
     if (!walk.recursive || (hidden && f->IgnoreHiddenFolderContent)) return 0;
     // A junction, symbolic link or mount point is counted but not entered: it may lead back to

@@ -77,6 +77,10 @@ void WriteMessageText(char *text, REALstring error, REALstring explanation) {
     memcpy(text + errorLength + 2, StringText(explanation), size_t(StringLength(explanation)));
 }
 
+// The buttons a box can be closed with; anything else the system answers (0, or -1 where it could
+// not make the box's window, as a headless session does) is no button, and reads as not shown.
+int32_t ButtonPressed(int answer) { return answer >= IDOK && answer <= IDNO ? answer : 0; }
+
 void Run(REALobject self) {
     if (!self) return;
     AlertFields *f = Fields(self);
@@ -90,8 +94,8 @@ void Run(REALobject self) {
     // A null title makes the system show its own caption.
     const char *title =
         f->windowsTitle ? reinterpret_cast<const char *>(StringText(f->windowsTitle)) : nullptr;
-    // Without an owner the box is modal to nothing but this call; 0 when it could not be shown.
-    f->resultButton = gSystem.messageBoxA(nullptr, text.as<char>(), title, style);
+    // Without an owner the box is modal to nothing but this call.
+    f->resultButton = ButtonPressed(gSystem.messageBoxA(nullptr, text.as<char>(), title, style));
     f->resultError = 0;
 }
 

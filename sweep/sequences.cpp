@@ -61,6 +61,10 @@ long Sweep::FuzzSequence(const std::string &cls, const std::vector<Callable> &me
     case_.sequence = true;
     if (observer && !observer->Wanted(index, index, nullptr)) return 0;
     uint32_t random = seed + uint32_t(s) * 0x9E3779B9u + 1;
+    // A zero state stays zero: every step would be the first method with the first value. The
+    // one seed and sequence that would start there start from a state no other sequence of that
+    // seed has in reach.
+    if (!random) random = 0x6D2B79F5u;
     std::string name = std::to_string(seed) + "+" + std::to_string(s);
     uint64_t mark = host_.Mark();
     SetCurrentCall(cls + " sequence seed " + name);

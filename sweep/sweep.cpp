@@ -136,11 +136,9 @@ void SetCurrentCall(const std::string &description) {
 Sweep::Sweep(Host &host, Plugin *plugin, const std::string &folder)
     : host_(host), plugin_(plugin), folder_(folder), callables_(CallablesOf(*plugin)), outside_(65536, 0x5A) {
     InstallFaultReporter();
-    for (size_t i = 0; i < callables_.size(); i++) {
-        for (const Parameter &p : callables_[i].parameters)
-            callables_[i].typeNames.push_back(TypeName(p.type));
-        NoteOverloads(callables_[i], i);
-    }
+    for (Callable &c : callables_)
+        for (const Parameter &p : c.parameters) c.typeNames.push_back(TypeName(p.type));
+    NoteOverloads();
     CreateDirectoryA(folder_.c_str(), nullptr);
     CreateDirectoryA((folder_ + "\\folder").c_str(), nullptr);
     for (const char *name : {"\\file.txt", "\\folder\\inner.txt", "\\locked.txt"}) {
@@ -166,17 +164,31 @@ std::string Sweep::TypeName(const std::string &type) const {
     return cls ? cls->name : type;
 }
 
-void Sweep::NoteOverloads(Callable &c, size_t index) const {
-    c.nilGoesElsewhere.assign(c.parameters.size(), false);
-    for (size_t k = 0; k < index; k++) {
-        const Callable &d = callables_[k];
-        if (d.receiver != c.receiver || d.receiverClass != c.receiverClass || d.form != c.form ||
-            LowerCase(d.name) != LowerCase(c.name) || d.parameters.size() != c.parameters.size())
-            continue;
+// Overloads share their receiver, form, name (in any case) and parameter count; at each parameter,
+// the reference types (String aside) that earlier overloads declared there: the first, and
+// whether another came after it. One pass, each member looked up once.
+void Sweep::NoteOverloads() {
+    struct Seen {
+        std::string first;
+        bool several = false;
+    };
+    std::map<std::string, std::vector<Seen>> earlier;
+    for (Callable &c : callables_) {
+        c.nilGoesElsewhere.assign(c.parameters.size(), false);
+        std::string key = std::to_string(int(c.receiver)) + "|" + std::to_string(int(c.form)) + "|" +
+                          std::to_string(c.parameters.size()) + "|" + c.receiverClass + "|" +
+                          LowerCase(c.name);
+        std::vector<Seen> &seen = earlier[key];
+        seen.resize(c.parameters.size());
         for (size_t i = 0; i < c.parameters.size(); i++) {
-            const std::string &a = c.parameters[i].type, &b = d.parameters[i].type;
-            if (IsReference(a) && a != "string" && IsReference(b) && b != "string" && a != b)
-                c.nilGoesElsewhere[i] = true;
+            const std::string &a = c.parameters[i].type;
+            if (!IsReference(a) || a == "string") continue;
+            Seen &at = seen[i];
+            c.nilGoesElsewhere[i] = at.several || (!at.first.empty() && at.first != a);
+            if (at.first.empty())
+                at.first = a;
+            else if (at.first != a)
+                at.several = true;
         }
     }
 }

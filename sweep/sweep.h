@@ -148,7 +148,7 @@ private:
     };
 
     std::string TypeName(const std::string &type) const;
-    void NoteOverloads(Callable &c, size_t index) const;
+    void NoteOverloads();
 
     // Values (values.cpp)
     std::vector<Maker> Hostile(const std::string &type);

@@ -2,6 +2,8 @@
 // 8-bit listing walks the same tree, with the same results, totals and search patterns.
 #include "fixture.h"
 
+#include <algorithm>
+
 namespace {
 
 // What one scan gave: its result, its totals and every listing it opened.
@@ -172,6 +174,32 @@ TEST_F(WideStubTest, UnconvertedRootGivesTheSameTotals) {
     }
     EXPECT_EQ(ansi.patterns, wide.patterns);
     EXPECT_EQ(ansi.patterns.front(), Path("caf\xE9") + "\\*.*");
+}
+
+// A folder named with two full-width dots is listed by the 8-bit functions as "..": it is told
+// from the real dot entries by its short name, and entered by that name, as the wide walk does.
+TEST_F(WideStubTest, AFolderNamedWithFullWidthDotsIsCountedAndEntered) {
+    const std::wstring dots = L"\uFF0E\uFF0E";
+    MakeFolder("t");
+    MakeFolder(L"t\\" + dots);
+    MakeFile(L"t\\" + dots + L"\\a.bin", 1);
+    MakeFile(L"t\\" + dots + L"\\b.bin", 2);
+    MakeFolder("t\\plain");
+    MakeFile("t\\plain\\c.bin", 4);
+    ASSERT_FALSE(HasFatalFailure());
+    const Case c = {Path("t"), true, false, "", 0, 0};
+    UseFakes();
+    gFake.sorted = true;
+    Scan wide = Once(c);
+    StubWideListing();
+    Scan ansi = Once(c);
+    for (Scan *scan : {&wide, &ansi}) {
+        EXPECT_TRUE(scan->result);
+        EXPECT_EQ(scan->totals, Visible(3, 2, 7));
+        // The full-width name sorts after "plain", its 8-bit form before it.
+        std::sort(scan->patterns.begin(), scan->patterns.end());
+    }
+    EXPECT_EQ(ansi.patterns, wide.patterns);
 }
 
 }  // namespace

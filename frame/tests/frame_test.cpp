@@ -566,6 +566,9 @@ TEST_F(FrameFileTest, DeviceNamesAreKnownByTheirFullForm) {
         {"\\\\?\\UNC\\127.0.0.1\\pipe\\zrk-frame", true},
         {"\\\\?\\UNC\\127.0.0.1\\MailSlot\\zrk-frame", true},
         {"\\\\?\\UNC\\127.0.0.1", true},
+        {"\\\\?\\unc\\127.0.0.1\\share\\y.txt", false},
+        {"\\\\?\\uncle\\y.txt", true},  // "UNC" only as a whole name
+        {"\\\\?\\UNCshare\\y.txt", true},
         {"\\\\?\\Volume{01234567-89ab-cdef-0123-456789abcdef}\\y.txt", false},
         {"\\\\?\\Volume{01234567-89ab-cdef-0123-456789abcdef}", true},
         {"\\\\127.0.0.1\\share\\y.txt", false},

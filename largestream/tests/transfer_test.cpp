@@ -268,6 +268,41 @@ TEST_F(TransferTest, KeptReadBufferIsFreedByCloseAndTheDestructor) {
     }
 }
 
+// The kept buffer doubles to fit a larger read, never past 4 MiB: after 3 MiB, a read of
+// exactly 4 MiB takes 4 MiB, not 6; one byte more makes a buffer of its own.
+TEST_F(TransferTest, KeptReadBufferStaysWithin4MiB) {
+    LargeStreamSystem *system = table<LargeStreamSystem>();
+    ASSERT_NE(nullptr, system);
+    system->globalAlloc = CountingAlloc;
+    system->globalFree = CountingFree;
+    const int32_t kMiB = 1 << 20;
+    PutFile("data.bin", std::string(size_t(16) * size_t(kMiB), 'd'));
+    gLive.clear();
+    {
+        Held stream(host(), Open("data.bin", false));
+        ASSERT_TRUE(stream);
+        const struct {
+            int32_t count;
+            SIZE_T kept;  // the one buffer left after the read
+        } rows[] = {
+            {1000, 1000},
+            {1500, 2000},  // doubled
+            {3 * kMiB, SIZE_T(3 * kMiB)},
+            {4 * kMiB, SIZE_T(4 * kMiB)},      // doubled, but to the limit
+            {4 * kMiB + 1, SIZE_T(4 * kMiB)},  // its own buffer, gone at once
+            {2, SIZE_T(4 * kMiB)},
+        };
+        for (const auto &row : rows) {
+            SCOPED_TRACE(row.count);
+            REALstring got = Call<REALstring>(stream.get(), "Read(count as integer) as string", row.count);
+            EXPECT_EQ(TextOf(got).size(), size_t(row.count));
+            ASSERT_EQ(gLive.size(), 1u);
+            EXPECT_EQ(gLive.begin()->second, row.kept);
+        }
+    }
+    EXPECT_TRUE(gLive.empty());
+}
+
 TEST_F(TransferTest, WritesOfStrings) {
     struct Row {
         const char *name;

@@ -3,6 +3,7 @@
 
 #include "system.h"
 
+#include <climits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -188,10 +189,23 @@ TEST_F(AlertTest, TheTitleIsWindowsTitleOrNullWhenNil) {
 TEST_F(AlertTest, ResultButtonIsTheBoxAnswerAndResultErrorZero) {
     struct Row {
         const char *name;
-        int answer;
+        int answer, button;
     } rows[] = {
-        {"IDOK", IDOK},         {"IDCANCEL", IDCANCEL}, {"IDABORT", IDABORT}, {"IDRETRY", IDRETRY},
-        {"IDIGNORE", IDIGNORE}, {"IDYES", IDYES},       {"IDNO", IDNO},       {"box not shown", 0},
+        {"IDOK", IDOK, IDOK},
+        {"IDCANCEL", IDCANCEL, IDCANCEL},
+        {"IDABORT", IDABORT, IDABORT},
+        {"IDRETRY", IDRETRY, IDRETRY},
+        {"IDIGNORE", IDIGNORE, IDIGNORE},
+        {"IDYES", IDYES, IDYES},
+        {"IDNO", IDNO, IDNO},
+        {"box not shown", 0, 0},
+        // What a headless session answers when the box's window cannot be made.
+        {"window not made", -1, 0},
+        {"IDCLOSE, no button of these boxes", 8, 0},
+        {"IDHELP, which closes no box", IDHELP, 0},
+        {"IDTRYAGAIN", 10, 0},
+        {"the lowest answer", INT_MIN, 0},
+        {"the highest answer", INT_MAX, 0},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
@@ -201,7 +215,7 @@ TEST_F(AlertTest, ResultButtonIsTheBoxAnswerAndResultErrorZero) {
         BoxCall box = Run();
         EXPECT_EQ(box.resultButtonWhileShown, 0);
         EXPECT_EQ(box.resultErrorWhileShown, -1);
-        EXPECT_EQ(host().GetInt(alert, "ResultButton"), row.answer);
+        EXPECT_EQ(host().GetInt(alert, "ResultButton"), row.button);
         EXPECT_EQ(host().GetInt(alert, "ResultError"), 0);
     }
 }

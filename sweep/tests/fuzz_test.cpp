@@ -7,6 +7,10 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -148,6 +152,44 @@ TEST(StreamFuzz, RandomOperationSequences) {
                         BaseSeed());
             for (const std::string &s : sweep.Stats().problems) ADD_FAILURE() << s;
             EXPECT_GT(calls, row.sequences);
+        }
+    }
+}
+
+// The methods each step of the seeded sequences called, by sequence.
+class StepsSeen : public zrk::SweepObserver {
+public:
+    void Started(const zrk::Case &c) override {
+        if (c.sequence) steps[c.index].push_back(c.steps.back().member->label);
+    }
+    std::map<long, std::vector<std::string>> steps;
+};
+
+// Every seed and sequence number starts the generator from a state that moves: the steps call
+// more than one method. Among the rows, the seeds whose first or second sequence would start from
+// the zero state, where the generator stays.
+TEST(StreamFuzz, EverySequenceCallsMoreThanOneMethod) {
+    const uint32_t kSeeds[] = {4294967295u, 1640531526u, 0u, 1u, 20261222u};
+    zrk::TempFolder folder("fuzz-seeds");
+    for (uint32_t seed : kSeeds) {
+        SCOPED_TRACE(seed);
+        zrk::Host host;
+        zrk::Plugin *p = host.Load(zrk::TestPluginPath("ZRKRamStreamPlugin"));
+        ASSERT_NE(p, nullptr) << host.Error();
+        StepsSeen seen;
+        {
+            zrk::Sweep sweep(host, p, folder.path());
+            sweep.observer = &seen;
+            EXPECT_EQ(sweep.FuzzSequences("RamStreamZRK", seed, 2, 16), 32);
+            for (const std::string &s : sweep.Stats().problems) ADD_FAILURE() << s;
+        }
+        ASSERT_EQ(seen.steps.size(), 2u);
+        for (const auto &sequence : seen.steps) {
+            SCOPED_TRACE("sequence " + std::to_string(sequence.first));
+            const std::vector<std::string> &labels = sequence.second;
+            ASSERT_EQ(labels.size(), 16u);
+            std::set<std::string> methods(labels.begin(), labels.end());
+            EXPECT_GT(methods.size(), 1u) << "every step called " << labels.front();
         }
     }
 }

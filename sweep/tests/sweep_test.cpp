@@ -95,4 +95,35 @@ TEST(SweepSelfTest, SamplePlugInIsClean) {
     }
 }
 
+// Overloads of one name at both ends of 30,000 members: a Nil at a parameter where an earlier
+// overload takes another class goes elsewhere, whatever lies between them.
+TEST(SweepSelfTest, OverloadsAreNotedAcrossThirtyThousandMembers) {
+    zrk::Host host;
+    zrk::Plugin *p = host.Load(zrk::TestPluginPath("ZRKManyPlugin"));
+    ASSERT_NE(p, nullptr);
+    zrk::TempFolder folder("sweep-many");
+    zrk::Sweep sweep(host, p, folder.path());
+    const std::vector<zrk::Callable> &all = sweep.Callables();
+    ASSERT_EQ(all.size(), 30000u);
+    const struct {
+        size_t index;
+        const char *label;
+        bool elsewhere;
+    } rows[] = {
+        {0, "PickZRK(a as MemoryBlock)", false},  // the first of its name
+        {1, "PickZRK(a as String)", false},       // a Nil String is the String overload's
+        {2, "ManyZRK0(v as Integer) as Integer", false},
+        {29999 - 2, "ManyZRK29995(v as Integer) as Integer", false},
+        {29999 - 1, "PickZRK(a as MemoryBlock)", false},  // only its own class before it
+        {29999, "pickzrk(a as FolderItem)", true},        // the name in any case
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.label);
+        const zrk::Callable &c = all[row.index];
+        EXPECT_EQ(c.label, row.label);
+        ASSERT_EQ(c.nilGoesElsewhere.size(), 1u);
+        EXPECT_EQ(c.nilGoesElsewhere[0], row.elsewhere);
+    }
+}
+
 }  // namespace
