@@ -134,5 +134,94 @@ TEST_F(HostClassesTest, SavingAPictureThatCannotBeSaved) {
     ExpectCases(*this, &ScriptTest::Run, std::begin(rows), std::end(rows));
 }
 
+// The runner's folder items with the large stream library, whose methods take a folder item's
+// path as the host hands it.
+class FolderItemPathTest : public ScriptTest {
+public:
+    FolderItemPathTest() : ScriptTest({"ZRKLargeStreamPlugin"}) {}
+};
+
+std::string Replaced(std::string text, const std::string &mark, const std::string &by) {
+    for (size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + by.size()))
+        text.replace(at, mark.size(), by);
+    return text;
+}
+
+bool WideExists(const std::wstring &path) {
+    return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+std::wstring Wide(const std::string &utf8) {
+    std::wstring w(utf8.size(), L'\0');
+    w.resize(size_t(MultiByteToWideChar(CP_UTF8, 0, utf8.data(), int(utf8.size()), &w[0], int(w.size()))));
+    return w;
+}
+
+void WriteWide(const std::wstring &path, const std::string &bytes) {
+    HANDLE f = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    DWORD written = 0;
+    if (f != INVALID_HANDLE_VALUE) ::WriteFile(f, bytes.data(), DWORD(bytes.size()), &written, nullptr);
+    if (f != INVALID_HANDLE_VALUE) CloseHandle(f);
+}
+
+// A path that holds a NUL names no file: the system would read it only up to the NUL, and so
+// reach victim.txt or keep.txt. Every member answers as for a missing file, those that change a
+// file refuse, and a plug-in receives the path whole and refuses it by its own rule. In each
+// row {dir} is the test's folder, which holds victim.txt and keep.txt.
+TEST_F(FolderItemPathTest, APathHoldingANulNamesNoFile) {
+    const Case rows[] = {
+        {"a plug-in that creates a file receives the path whole",
+         "Print GetFolderItem(\"{dir}\\victim.txt\" + ChrB(0) + \".bak\").CreateLargeBinaryStreamZRK(\"\", "
+         "\"\") = Nil\nPrint GetFolderItem(\"{dir}\\victim.txt\" + Chr(0)).OpenAsLargeBinaryStreamZRK(True) "
+         "= "
+         "Nil",
+         "True\nTrue\n"},
+        {"the members that read answer as for no file",
+         "Dim f As FolderItem = GetFolderItem(\"{dir}\\victim.txt\" + ChrB(0) + \".bak\")\nPrint f.Exists\n"
+         "Print f.Directory\nPrint f.Length\nPrint f.Parent = Nil\nPrint f.Child(\"x\").Exists",
+         "False\nFalse\n0\nTrue\nFalse\n"},
+        {"a folder's path cut at a NUL lists nothing",
+         "Dim f As FolderItem = GetFolderItem(\"{dir}\\\" + ChrB(0) + \"x\")\nPrint f.Exists\nPrint "
+         "f.Directory\nPrint f.Count\nPrint f.Item(1) = Nil",
+         "False\nFalse\n0\nTrue\n"},
+        {"the path keeps every byte it was given",
+         "Dim f As FolderItem = GetFolderItem(\"{dir}\\victim.txt\" + ChrB(0) + \".bak\")\nPrint "
+         "LenB(f.Name)\nPrint AscB(MidB(f.Name, 11, 1))\nPrint MidB(f.Name, 12)\nPrint LenB(f.AbsolutePath) "
+         "- LenB(\"{dir}\")",
+         "15\n0\n.bak\n16\n"},
+        {"Delete refuses",
+         "Dim f As FolderItem = GetFolderItem(\"{dir}\\keep.txt\" + ChrB(0) + \".bak\")\nf.Delete",
+         "error 2:3: FolderItem.Delete: the path {dir}\\keep.txt<NUL>.bak names no file"},
+        {"SaveAsPicture refuses",
+         "GetFolderItem(\"{dir}\\victim.txt\" + ChrB(0) + \".bmp\").SaveAsPicture(NewPicture(2, 2, 32))",
+         "error 1:...: FolderItem.SaveAsPicture: the path {dir}\\victim.txt<NUL>.bmp names no file"},
+        {"CreateAsFolder refuses", "GetFolderItem(\"{dir}\\made\" + ChrB(0) + \"x\").CreateAsFolder",
+         "error 1:...: FolderItem.CreateAsFolder: the path {dir}\\made<NUL>x names no file"},
+    };
+    for (const Case &row : rows) {
+        SCOPED_TRACE(row.name);
+        zrk::TempFolder temp("script-nul-paths");
+        ASSERT_TRUE(temp.made());
+        std::ofstream(temp.Path("victim.txt"), std::ios::binary) << "victim";
+        std::ofstream(temp.Path("keep.txt"), std::ios::binary) << "keep";
+        std::string got = Run(Replaced(row.script, "{dir}", temp.path()));
+        std::string want = Replaced(row.expected, "{dir}", temp.path());
+        size_t dots = want.find("...");
+        if (dots == std::string::npos) {
+            EXPECT_EQ(want, got);
+        } else {  // what follows the dots is the end of the output
+            EXPECT_EQ(want.substr(0, dots), got.substr(0, dots)) << got;
+            std::string tail = want.substr(dots + 3);
+            EXPECT_TRUE(got.size() >= tail.size() &&
+                        got.compare(got.size() - tail.size(), tail.size(), tail) == 0)
+                << got;
+        }
+        EXPECT_EQ("victim", Slurp(temp.Path("victim.txt")));
+        EXPECT_EQ("keep", Slurp(temp.Path("keep.txt")));
+        EXPECT_FALSE(IsFolder(temp.Path("made")));
+        EXPECT_TRUE(host().violations.empty()) << host().violations.front();
+    }
+}
+
 }  // namespace
 }  // namespace zrk::script
