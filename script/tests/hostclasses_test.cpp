@@ -151,6 +151,13 @@ bool WideExists(const std::wstring &path) {
     return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
+std::string Narrow(const std::wstring &wide) {
+    std::string s(wide.size() * 3, '\0');
+    s.resize(size_t(WideCharToMultiByte(CP_UTF8, 0, wide.data(), int(wide.size()), &s[0], int(s.size()),
+                                        nullptr, nullptr)));
+    return s;
+}
+
 std::wstring Wide(const std::string &utf8) {
     std::wstring w(utf8.size(), L'\0');
     w.resize(size_t(MultiByteToWideChar(CP_UTF8, 0, utf8.data(), int(utf8.size()), &w[0], int(w.size()))));
@@ -220,6 +227,90 @@ TEST_F(FolderItemPathTest, APathHoldingANulNamesNoFile) {
         EXPECT_EQ("keep", Slurp(temp.Path("keep.txt")));
         EXPECT_FALSE(IsFolder(temp.Path("made")));
         EXPECT_TRUE(host().violations.empty()) << host().violations.front();
+    }
+}
+
+// A folder's items name its entries and nothing beside it. The 8-bit listing reads a file named
+// "＼．．＼victim.txt" (full-width) as "\..\victim.txt", which names the victim beside the folder,
+// and a folder named "．．" as "..", a dot entry left out. Deleting every item the folder lists
+// (the one inside the "．．" folder first) empties the folder and leaves the victim.
+TEST_F(FolderItemPathTest, AFoldersItemsStayInsideIt) {
+    zrk::TempFolder temp("script-listed-names");
+    ASSERT_TRUE(temp.made());
+    std::ofstream(temp.Path("victim.txt"), std::ios::binary) << "victim";
+    std::wstring dir = Wide(temp.Path("dir"));
+    ASSERT_TRUE(CreateDirectoryW(dir.c_str(), nullptr));
+    ASSERT_TRUE(CreateDirectoryW((dir + L"\\\xFF0E\xFF0E").c_str(), nullptr));
+    WriteWide(dir + L"\\\xFF0E\xFF0E\\inner.txt", "inner");
+    WriteWide(dir +
+                  L"\\\xFF3C\xFF0E\xFF0E\xFF3C"
+                  L"victim.txt",
+              "inside");
+    WriteWide(dir + L"\\plain.txt", "plain");
+    const std::string script = Replaced(
+        "Dim d As FolderItem = GetFolderItem(\"{dir}\")\nDim i As Integer\nPrint d.Count\n"
+        "For i = d.Count To 1 Step -1\n  Print d.Item(i).Exists\n"
+        "  Print d.Item(i).Parent.AbsolutePath = d.AbsolutePath\n  If d.Item(i).Directory Then\n"
+        "    Print d.Item(i).Count\n    d.Item(i).Item(1).Delete\n  End If\n  d.Item(i).Delete\nNext\n"
+        "Print d.Count",
+        "{dir}", temp.Path("dir"));
+    EXPECT_EQ("3\nTrue\nTrue\nTrue\nTrue\n1\nTrue\nTrue\n0\n", Run(script));
+    EXPECT_EQ("victim", Slurp(temp.Path("victim.txt")));
+    for (const wchar_t *gone : {L"\\plain.txt",
+                                L"\\\xFF3C\xFF0E\xFF0E\xFF3C"
+                                L"victim.txt",
+                                L"\\\xFF0E\xFF0E"}) {
+        SCOPED_TRACE(Narrow(gone));
+        EXPECT_FALSE(WideExists(dir + gone));
+    }
+}
+
+// A script's strings are UTF-8, and a path made from one is converted to the host's path
+// encoding, as the host converts strings for the plug-ins: "café.txt" names café.txt, not
+// cafÃ©.txt, for the runner's members and for a plug-in alike. {dir} holds café.txt, 3 bytes.
+TEST_F(FolderItemPathTest, AScriptsTextNamesTheFileItSays) {
+    struct Row {
+        const char *name, *script, *expected;
+        const char *made;  // a file or folder the script made, by its wide name; "" none
+    } rows[] = {
+        {"an existing file",
+         "Dim f As FolderItem = GetFolderItem(\"{dir}\\caf\xC3\xA9.txt\")\nPrint f.Exists\n"
+         "Print f.Length\nPrint GetFolderItem(\"{dir}\").Child(\"caf\xC3\xA9.txt\").Length",
+         "True\n3\n3\n", ""},
+        {"its listed item is the same file",
+         "Dim f As FolderItem = GetFolderItem(\"{dir}\\caf\xC3\xA9.txt\")\n"
+         "Print GetFolderItem(\"{dir}\").Item(1).AbsolutePath = f.AbsolutePath",
+         "True\n", ""},
+        {"a folder the runner makes",
+         "GetFolderItem(\"{dir}\\d\xC3\xA9j\xC3\xA0\").CreateAsFolder\n"
+         "Print GetFolderItem(\"{dir}\\d\xC3\xA9j\xC3\xA0\").Directory",
+         "True\n", "d\xC3\xA9j\xC3\xA0"},
+        {"a file a plug-in makes",
+         "Print GetFolderItem(\"{dir}\\na\xC3\xAFve.bin\").CreateLargeBinaryStreamZRK(\"\", \"\") = Nil",
+         "False\n", "na\xC3\xAFve.bin"},
+        {"a name the path encoding cannot hold", "Print GetFolderItem(\"{dir}\\\xE6\x97\xA5.txt\").Exists",
+         "error 1:7: GetFolderItem: the path \"{dir}\\\xE6\x97\xA5.txt\" cannot be written in the host's "
+         "path "
+         "encoding: it holds a character that encoding lacks, or bytes that are no text in its own",
+         ""},
+        {"a child the path encoding cannot hold",
+         "Print GetFolderItem(\"{dir}\").Child(\"\xE6\x97\xA5\").Exists", "error 1:...", ""},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        zrk::TempFolder temp("script-utf8-names");
+        ASSERT_TRUE(temp.made());
+        WriteWide(Wide(temp.Path("caf\xC3\xA9.txt")), "abc");
+        std::string got = Run(Replaced(row.script, "{dir}", temp.path()));
+        std::string want = Replaced(row.expected, "{dir}", temp.path());
+        if (want.size() > 3 && want.compare(want.size() - 3, 3, "...") == 0)
+            EXPECT_EQ(want.substr(0, want.size() - 3), got.substr(0, want.size() - 3)) << got;
+        else
+            EXPECT_EQ(want, got);
+        if (*row.made) EXPECT_TRUE(WideExists(Wide(temp.Path(row.made))));
+        EXPECT_TRUE(WideExists(Wide(temp.Path("caf\xC3\xA9.txt"))));
+        EXPECT_FALSE(
+            WideExists(Wide(temp.Path("caf\xC3\x83\xC2\xA9.txt"))));  // café.txt read as Windows Latin 1
     }
 }
 
