@@ -49,8 +49,8 @@ std::string Unwritable(const std::string &what, const std::string &text) {
 }
 
 bool PlainName(const std::string &name) {
-    return !name.empty() && name != "." && name != ".." &&
+    // The system drops a name's last dots and spaces: "x." reads as x, ".. " and "..." as "..".
+    return !name.empty() && name.back() != '.' && name.back() != ' ' &&
            name.find_first_of(std::string("\\/:\0", 4)) == std::string::npos;
 }
-
 }  // namespace zrk::script

@@ -28,8 +28,9 @@ std::string PathForMessage(const Host &host, const std::string &path);
 // "WHAT: the path "TEXT" cannot be written in the host's path encoding: ...", for a text that
 // PathFromText refused.
 std::string Unwritable(const std::string &what, const std::string &text);
-// Whether a name read from a folder listing, in the host's path encoding, names an entry of that
-// folder alone: not empty, not "." or "..", no separator, drive colon or NUL.
+// Whether a name read from a folder listing, in the host's path encoding, names that entry of the
+// folder alone as the last part of a path: not empty, no separator, drive colon or NUL, and no
+// last dot or space, which the system drops (so "." and ".." are refused too).
 bool PlainName(const std::string &name);
 
 }  // namespace zrk::script

@@ -230,23 +230,25 @@ TEST_F(FolderItemPathTest, APathHoldingANulNamesNoFile) {
     }
 }
 
-// A folder's items name its entries and nothing beside it. The 8-bit listing reads a file named
-// "＼．．＼victim.txt" (full-width) as "\..\victim.txt", which names the victim beside the folder,
-// and a folder named "．．" as "..", a dot entry left out. Deleting every item the folder lists
-// (the one inside the "．．" folder first) empties the folder and leaves the victim.
+// A folder's items name its entries and nothing beside it. The 8-bit listing read a file named
+// "＼．．＼victim.txt" (full-width) as "\..\victim.txt", which named the victim beside the folder,
+// and a folder named "．．" as "..", a dot entry left out. The system drops a name's last dots and
+// spaces, so that a path ending in ".. " names the folder's parent and one in "tail." another
+// file: such names (made through "\\?\", which keeps them) are reached by their short names.
+// Deleting every item the folder lists (the one inside the "．．" folder first) empties the folder
+// and leaves the victim.
 TEST_F(FolderItemPathTest, AFoldersItemsStayInsideIt) {
     zrk::TempFolder temp("script-listed-names");
     ASSERT_TRUE(temp.made());
     std::ofstream(temp.Path("victim.txt"), std::ios::binary) << "victim";
-    std::wstring dir = Wide(temp.Path("dir"));
+    std::ofstream(temp.Path("tail"), std::ios::binary) << "tail";
+    std::wstring dir = L"\\\\?\\" + Wide(temp.Path("dir")) + L"\\";
     ASSERT_TRUE(CreateDirectoryW(dir.c_str(), nullptr));
-    ASSERT_TRUE(CreateDirectoryW((dir + L"\\\xFF0E\xFF0E").c_str(), nullptr));
-    WriteWide(dir + L"\\\xFF0E\xFF0E\\inner.txt", "inner");
-    WriteWide(dir +
-                  L"\\\xFF3C\xFF0E\xFF0E\xFF3C"
-                  L"victim.txt",
-              "inside");
-    WriteWide(dir + L"\\plain.txt", "plain");
+    const std::wstring folder = L"\xFF0E\xFF0E",
+                       files[] = {L"\xFF3C\xFF0E\xFF0E\xFF3Cvictim.txt", L"plain.txt", L".. ", L"tail.",
+                                  folder + L"\\inner.txt"};
+    ASSERT_TRUE(CreateDirectoryW((dir + folder).c_str(), nullptr));
+    for (const std::wstring &f : files) WriteWide(dir + f, "inside");
     const std::string script = Replaced(
         "Dim d As FolderItem = GetFolderItem(\"{dir}\")\nDim i As Integer\nPrint d.Count\n"
         "For i = d.Count To 1 Step -1\n  Print d.Item(i).Exists\n"
@@ -254,15 +256,15 @@ TEST_F(FolderItemPathTest, AFoldersItemsStayInsideIt) {
         "    Print d.Item(i).Count\n    d.Item(i).Item(1).Delete\n  End If\n  d.Item(i).Delete\nNext\n"
         "Print d.Count",
         "{dir}", temp.Path("dir"));
-    EXPECT_EQ("3\nTrue\nTrue\nTrue\nTrue\n1\nTrue\nTrue\n0\n", Run(script));
+    // ".. ", plain.txt, tail., then the full-width names, whose code points come after.
+    EXPECT_EQ("5\nTrue\nTrue\nTrue\nTrue\n1\nTrue\nTrue\nTrue\nTrue\nTrue\nTrue\n0\n", Run(script));
     EXPECT_EQ("victim", Slurp(temp.Path("victim.txt")));
-    for (const wchar_t *gone : {L"\\plain.txt",
-                                L"\\\xFF3C\xFF0E\xFF0E\xFF3C"
-                                L"victim.txt",
-                                L"\\\xFF0E\xFF0E"}) {
+    EXPECT_EQ("tail", Slurp(temp.Path("tail")));
+    for (const std::wstring &gone : files) {
         SCOPED_TRACE(Narrow(gone));
         EXPECT_FALSE(WideExists(dir + gone));
     }
+    EXPECT_FALSE(WideExists(dir + folder));
 }
 
 // A script's strings are UTF-8, and a path made from one is converted to the host's path
