@@ -291,7 +291,8 @@ Value Binding::FolderItem(const std::string &path) const {
     std::wstring wide;
     if (WidePath(host_, path, wide)) {
         std::wstring full = FullForm(wide);
-        if (!full.empty() && !HostPath(host_, full, p)) HostPath(host_, ShortForm(full), p);
+        std::wstring brief = full.empty() || HostPath(host_, full, p) ? std::wstring() : ShortForm(full);
+        if (!brief.empty()) HostPath(host_, brief, p);
         while (p.size() > 3 && (p.back() == '\\' || p.back() == '/')) p.pop_back();
     }
     return Adopt(host_.NewFolderItem(p), Base::Object);
