@@ -115,7 +115,7 @@ Value ItemChild(HostCall &c) {
 }
 
 // One entry of a folder: its name as the system lists it, and the name its item takes in the
-// host's path encoding ("" where neither its name nor its short name can be written there).
+// host's path encoding ("" where neither its name nor its short name can be that).
 struct Entry {
     std::wstring key;  // the name in lower case, for the order
     std::wstring name;
@@ -169,7 +169,7 @@ Value ItemItem(HostCall &c) {
         std::string utf16(reinterpret_cast<const char *>(e.name.data()), e.name.size() * 2), name;
         ConvertText(utf16, kEncodingUTF16, kEncodingUTF8, name);
         c.Fail("FolderItem.Item: item " + std::to_string(i) + ", " + name +
-               ", has a name that the host's path encoding cannot hold, and no short name");
+               ", has a name that no path in the host's path encoding can end in, and no short name");
     }
     return c.binding.Adopt(c.binding.host().NewFolderItem(Inside(PathOf(c), e.item)), Base::Object);
 }
