@@ -73,7 +73,8 @@ public:
     Binding &operator=(const Binding &) = delete;
 
     Host &host() const { return host_; }
-    std::string selectPath;     // what SelectFolder and the other dialogs answer ("" the current folder)
+    std::string
+        selectPath;  // what SelectFolder and the other dialogs answer, in UTF-8 ("" the current folder)
     bool selectCancel = false;  // the dialogs answer Nil instead, as Cancel does
 
     // ---- Names, read while a script is resolved ----
@@ -123,7 +124,11 @@ public:
     Value New(const ClassInfo *cls, ArgList args, const std::string &callSite, Position at);
     // A reference the host handed over, as a value: Nil for what is not alive.
     Value Adopt(void *ref, Base base) const;
+    // A folder item for a path in the host's path encoding, in its full form; see invoke.cpp.
     Value FolderItem(const std::string &path) const;
+    // A folder item for a path a script gave, converted from its string's encoding to the host's
+    // path encoding; an error at `at`, in the words of `what`, where it does not convert.
+    Value FolderItem(const std::string &text, uint32_t encoding, const std::string &what, Position at) const;
 
 private:
     struct ClassEntry;

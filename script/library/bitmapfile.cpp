@@ -56,11 +56,11 @@ std::vector<uint8_t> Encoded(const uint32_t *pixels, int width, int height) {
 
 }  // namespace
 
-bool WriteBitmapFile(const std::string &path, const uint32_t *pixels, int width, int height,
+bool WriteBitmapFile(const std::wstring &path, const uint32_t *pixels, int width, int height,
                      std::string &why) {
     std::vector<uint8_t> bytes = Encoded(pixels, width, height);
     HANDLE f =
-        CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (f == INVALID_HANDLE_VALUE) {
         why = SystemMessage(GetLastError());
         return false;

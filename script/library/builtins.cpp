@@ -160,12 +160,14 @@ Value MsgBox(HostCall &c) {
 }
 
 Value GetFolderItem(HostCall &c) {
-    return c.binding.FolderItem(ToScalar(c.Arg(0), Base::String, c.at).Text());
+    Value path = ToScalar(c.Arg(0), Base::String, c.at);
+    return c.binding.FolderItem(path.Text(), path.Encoding(), c.name, c.at);
 }
 // Dialogs never block here: they answer the folder the runner was given, or Cancel.
 Value SelectFolder(HostCall &c) {
     if (c.binding.selectCancel) return Value();
-    return c.binding.FolderItem(c.binding.selectPath.empty() ? std::string(".") : c.binding.selectPath);
+    const std::string &path = c.binding.selectPath.empty() ? std::string(".") : c.binding.selectPath;
+    return c.binding.FolderItem(path, kEncodingUTF8, c.name, c.at);
 }
 Value NewMemoryBlock(HostCall &c) {
     int n = c.Int(0);

@@ -5,7 +5,9 @@
 
 #include "library/bitmapfile.h"
 #include "declaration.h"
+#include "encoding.h"
 #include "host.h"
+#include "library/itempaths.h"
 
 #include <algorithm>
 #include <cstring>
@@ -66,75 +68,139 @@ void SetString(HostCall &c, const Value &v) {
 }
 
 // ---- FolderItem ----
+// The runner's own members reach files by the wide functions, the path converted from the host's
+// path encoding. A path holding a NUL names no file: the system would read it only up to the NUL.
 
 std::string PathOf(HostCall &c) { return c.binding.host().PathOf(static_cast<REALfolderItem>(c.self)); }
-DWORD AttributesOf(HostCall &c) { return GetFileAttributesA(PathOf(c).c_str()); }
+// The item's path for the wide functions; false when it names no file.
+bool WideOf(HostCall &c, std::wstring &wide) { return WidePath(c.binding.host(), PathOf(c), wide); }
+DWORD AttributesOf(HostCall &c) {
+    std::wstring wide;
+    return WideOf(c, wide) ? GetFileAttributesW(wide.c_str()) : INVALID_FILE_ATTRIBUTES;
+}
+bool IsDirectory(HostCall &c) {
+    DWORD a = AttributesOf(c);
+    return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
+}
+// The wide path of an item that a member changes; an error for one that names no file.
+std::wstring Changed(HostCall &c) {
+    std::wstring wide;
+    if (!WideOf(c, wide))
+        c.Fail(std::string("FolderItem.") + c.name + ": the path " +
+               PathForMessage(c.binding.host(), PathOf(c)) + " names no file");
+    return wide;
+}
 
 Value ItemPath(HostCall &c) {
     std::string p = PathOf(c);
-    return c.NewString(p.data(), p.size(), kEncodingWindowsLatin1);
+    return c.NewString(p.data(), p.size(), c.binding.host().pathEncoding);
 }
 Value ItemName(HostCall &c) {
     std::string p = PathOf(c);
     size_t start = p.find_last_of("\\/") + 1;
-    return c.NewString(p.data() + start, p.size() - start, kEncodingWindowsLatin1);
+    return c.NewString(p.data() + start, p.size() - start, c.binding.host().pathEncoding);
 }
 Value ItemExists(HostCall &c) { return Value::Boolean(AttributesOf(c) != INVALID_FILE_ATTRIBUTES); }
-Value ItemDirectory(HostCall &c) { return Value::Boolean(IsFolder(PathOf(c))); }
+Value ItemDirectory(HostCall &c) { return Value::Boolean(IsDirectory(c)); }
 std::string Inside(const std::string &folder, const std::string &name) {
     bool separated = !folder.empty() && (folder.back() == '\\' || folder.back() == '/');
     return folder + (separated ? "" : "\\") + name;
 }
-Value ItemChild(HostCall &c) { return c.binding.FolderItem(Inside(PathOf(c), c.Text(0).Text())); }
-
-// The names in a folder, in the order of their letters whatever their case (the order in which
-// Windows lists a folder of an NTFS volume), so that Item(i) names the same item on every system.
-std::vector<std::string> Listing(const std::string &folder) {
-    std::vector<std::pair<std::string, std::string>> found;  // lower case, as written
-    WIN32_FIND_DATAA data;
-    HANDLE h = FindFirstFileA(Inside(folder, "*").c_str(), &data);
-    if (h == INVALID_HANDLE_VALUE) return {};
-    do
-        if (std::strcmp(data.cFileName, ".") != 0 && std::strcmp(data.cFileName, "..") != 0)
-            found.emplace_back(LowerCase(data.cFileName), data.cFileName);
-    while (FindNextFileA(h, &data));
-    FindClose(h);
-    std::sort(found.begin(), found.end());
-    std::vector<std::string> names;
-    for (auto &f : found) names.push_back(f.second);
-    return names;
+Value ItemChild(HostCall &c) {
+    const Value &name = c.Text(0);
+    std::string path;
+    if (!PathFromText(c.binding.host(), name.Text(), name.Encoding(), path))
+        c.Fail(Unwritable("FolderItem.Child", name.Text()));
+    return c.binding.FolderItem(Inside(PathOf(c), path));
 }
-Value ItemCount(HostCall &c) { return Value::Integer(int32_t(Listing(PathOf(c)).size())); }
-// Item(i) counts from 1; Nil past the last.
+
+// One entry of a folder: its name as the system lists it, and the name its item takes in the
+// host's path encoding ("" where neither its name nor its short name can be that).
+struct Entry {
+    std::wstring key;  // the name in lower case, for the order
+    std::wstring name;
+    std::string item;
+};
+
+// The name the item of a listed entry takes: the listed name, else its short name, where the
+// path encoding holds it as a name of this folder alone. The 8-bit listing folds characters
+// (a full-width "＼．．" reads "\..") and so named files outside the folder; the host's
+// conversions fold nothing, and the check keeps even a folding one inside.
+std::string EntryItemName(const Host &host, const WIN32_FIND_DATAW &data) {
+    std::string name;
+    for (const wchar_t *listed : {data.cFileName, data.cAlternateFileName})
+        if (*listed && HostPath(host, listed, name) && PlainName(name)) return name;
+    return std::string();
+}
+
+// The entries of a folder, in the order of their letters whatever their case (the order in
+// which Windows lists a folder of an NTFS volume), so that Item(i) names the same item on every
+// system. Only the two real dot entries are left out.
+std::vector<Entry> Listing(HostCall &c) {
+    std::vector<Entry> found;
+    std::wstring folder;
+    if (!WideOf(c, folder)) return found;
+    folder += folder.back() == L'\\' || folder.back() == L'/' ? L"*" : L"\\*";
+    WIN32_FIND_DATAW data;
+    HANDLE h = FindFirstFileW(folder.c_str(), &data);
+    if (h == INVALID_HANDLE_VALUE) return found;
+    do {
+        std::wstring name = data.cFileName;
+        if (name == L"." || name == L"..") continue;
+        std::wstring key = name;
+        CharLowerBuffW(&key[0], DWORD(key.size()));
+        found.push_back(Entry{key, name, EntryItemName(c.binding.host(), data)});
+    } while (FindNextFileW(h, &data));
+    FindClose(h);
+    std::sort(found.begin(), found.end(), [](const Entry &a, const Entry &b) {
+        return a.key != b.key ? a.key < b.key : a.name < b.name;
+    });
+    return found;
+}
+Value ItemCount(HostCall &c) { return Value::Integer(int32_t(Listing(c).size())); }
+// Item(i) counts from 1; Nil past the last. The item is the folder's path and the listed name,
+// never read again as a path of its own: it names that entry and no other.
 Value ItemItem(HostCall &c) {
     int32_t i = c.Int(0);
-    std::vector<std::string> names = Listing(PathOf(c));
-    if (i < 1 || size_t(i) > names.size()) return Value();
-    return c.binding.FolderItem(Inside(PathOf(c), names[size_t(i) - 1]));
+    std::vector<Entry> entries = Listing(c);
+    if (i < 1 || size_t(i) > entries.size()) return Value();
+    const Entry &e = entries[size_t(i) - 1];
+    if (e.item.empty()) {
+        std::string utf16(reinterpret_cast<const char *>(e.name.data()), e.name.size() * 2), name;
+        ConvertText(utf16, kEncodingUTF16, kEncodingUTF8, name);
+        c.Fail("FolderItem.Item: item " + std::to_string(i) + ", " + name +
+               ", has a name that no path in the host's path encoding can end in, and no short name");
+    }
+    return c.binding.Adopt(c.binding.host().NewFolderItem(Inside(PathOf(c), e.item)), Base::Object);
 }
 // The size of a file in bytes (a Double: files may pass 2 GiB); 0 for a folder or no file.
 Value ItemLength(HostCall &c) {
     WIN32_FILE_ATTRIBUTE_DATA d;
-    if (!GetFileAttributesExA(PathOf(c).c_str(), GetFileExInfoStandard, &d) ||
+    std::wstring wide;
+    if (!WideOf(c, wide) || !GetFileAttributesExW(wide.c_str(), GetFileExInfoStandard, &d) ||
         (d.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
         return Value::Double(0);
     return Value::Double(double(d.nFileSizeHigh) * 4294967296.0 + double(d.nFileSizeLow));
 }
+// The folder the item is in; Nil for a root, and for a path that names no file, which is in no folder.
 Value ItemParent(HostCall &c) {
     std::string p = PathOf(c);
+    std::wstring wide;
     size_t slash = p.find_last_of("\\/");
-    return slash == std::string::npos || p.size() <= 3 ? Value()
-                                                       : c.binding.FolderItem(p.substr(0, slash + 1));
+    return slash == std::string::npos || p.size() <= 3 || !WideOf(c, wide)
+               ? Value()
+               : c.binding.FolderItem(p.substr(0, slash + 1));
 }
 Value ItemDelete(HostCall &c) {
-    if (ItemDirectory(c).i)
-        RemoveDirectoryA(PathOf(c).c_str());
+    std::wstring wide = Changed(c);
+    if (IsDirectory(c))
+        RemoveDirectoryW(wide.c_str());
     else
-        DeleteFileA(PathOf(c).c_str());
+        DeleteFileW(wide.c_str());
     return Value();
 }
 Value ItemCreateAsFolder(HostCall &c) {
-    CreateDirectoryA(PathOf(c).c_str(), nullptr);
+    CreateDirectoryW(Changed(c).c_str(), nullptr);
     return Value();
 }
 
@@ -180,18 +246,25 @@ Value GraphicsDrawPicture(HostCall &c) {
 Value ItemSaveAsPicture(HostCall &c) {
     int w = 0, h = 0;
     const uint32_t *pixels = c.binding.host().PixelBits(PictureArg(c, 0, "FolderItem.SaveAsPicture"), &w, &h);
-    std::string path = PathOf(c), why;
-    if (!WriteBitmapFile(path, pixels, w, h, why))
-        c.Fail("FolderItem.SaveAsPicture: cannot write " + path + ": " + why);
+    std::string why;
+    if (!WriteBitmapFile(Changed(c), pixels, w, h, why))
+        c.Fail("FolderItem.SaveAsPicture: cannot write " + PathForMessage(c.binding.host(), PathOf(c)) +
+               ": " + why);
     return Value();
 }
 
 // ---- SpecialFolder ----
 
+// The temporary folder, by its short form where the path encoding cannot hold its name.
 Value FolderTemporary(HostCall &c) {
-    char temp[MAX_PATH + 1];
-    DWORD n = GetTempPathA(sizeof temp, temp);
-    return c.binding.FolderItem(n ? std::string(temp, n) : std::string("."));
+    wchar_t temp[MAX_PATH + 1], brief[MAX_PATH + 1];
+    DWORD n = GetTempPathW(MAX_PATH + 1, temp);
+    std::string path = ".";
+    if (n && n <= MAX_PATH && !HostPath(c.binding.host(), std::wstring(temp, n), path)) {
+        DWORD m = GetShortPathNameW(temp, brief, MAX_PATH + 1);
+        if (m && m <= MAX_PATH) HostPath(c.binding.host(), std::wstring(brief, m), path);
+    }
+    return c.binding.FolderItem(path);
 }
 
 const HostMember kMembers[] = {

@@ -6,6 +6,7 @@
 #include "call.h"
 #include "fault.h"
 #include "host.h"
+#include "library/itempaths.h"
 
 #include <cstring>
 
@@ -265,12 +266,43 @@ Value Binding::New(const ClassInfo *cls, ArgList args, const std::string &callSi
     return v;
 }
 
+namespace {
+
+// The system's full form of a path; "" where there is none.
+std::wstring FullForm(const std::wstring &path) {
+    wchar_t full[MAX_PATH * 2];
+    DWORD n = GetFullPathNameW(path.c_str(), MAX_PATH * 2, full, nullptr);
+    return n && n < MAX_PATH * 2 ? std::wstring(full, n) : std::wstring();
+}
+// Its short form, which names a file by ASCII alone where the system keeps one; "" where there is none.
+std::wstring ShortForm(const std::wstring &path) {
+    wchar_t brief[MAX_PATH * 2];
+    DWORD n = GetShortPathNameW(path.c_str(), brief, MAX_PATH * 2);
+    return n && n < MAX_PATH * 2 ? std::wstring(brief, n) : std::wstring();
+}
+
+}  // namespace
+
+// The full form where the path encoding holds it, else its short form (a folder of a name the
+// encoding cannot hold); the path as given where it names no file: a path that holds a NUL keeps
+// every byte, so that a plug-in receives it whole and refuses it by its own rule.
 Value Binding::FolderItem(const std::string &path) const {
-    char full[MAX_PATH * 2];
-    DWORD n = GetFullPathNameA(path.c_str(), sizeof full, full, nullptr);
-    std::string p = n && n < sizeof full ? std::string(full, n) : path;
-    while (p.size() > 3 && (p.back() == '\\' || p.back() == '/')) p.pop_back();
+    std::string p = path;
+    std::wstring wide;
+    if (WidePath(host_, path, wide)) {
+        std::wstring full = FullForm(wide);
+        std::wstring brief = full.empty() || HostPath(host_, full, p) ? std::wstring() : ShortForm(full);
+        if (!brief.empty()) HostPath(host_, brief, p);
+        while (p.size() > 3 && (p.back() == '\\' || p.back() == '/')) p.pop_back();
+    }
     return Adopt(host_.NewFolderItem(p), Base::Object);
+}
+
+Value Binding::FolderItem(const std::string &text, uint32_t encoding, const std::string &what,
+                          Position at) const {
+    std::string path;
+    if (!PathFromText(host_, text, encoding, path)) Fail(at, Unwritable(what, text));
+    return FolderItem(path);
 }
 
 }  // namespace zrk::script

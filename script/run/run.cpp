@@ -57,10 +57,44 @@ bool ReadWhole(HANDLE f, std::string &out, std::string &why) {
     return true;
 }
 
+std::wstring Widened(const std::string &text, UINT codePage) {
+    int n = MultiByteToWideChar(codePage, 0, text.data(), int(text.size()), nullptr, 0);
+    std::wstring wide(size_t(std::max(n, 0)), L'\0');
+    if (n > 0) MultiByteToWideChar(codePage, 0, text.data(), int(text.size()), &wide[0], n);
+    return wide;
+}
+std::string Narrowed(const std::wstring &wide, UINT codePage) {
+    int n = WideCharToMultiByte(codePage, 0, wide.data(), int(wide.size()), nullptr, 0, nullptr, nullptr);
+    std::string text(size_t(std::max(n, 0)), '\0');
+    if (n > 0) WideCharToMultiByte(codePage, 0, wide.data(), int(wide.size()), &text[0], n, nullptr, nullptr);
+    return text;
+}
+
+// The run's arguments in UTF-8. The 8-bit argv holds only what the system's code page can, so
+// that a script named "日本.rbs" arrived as "??.rbs", and -e code was bytes of that code page
+// that its literals, tagged UTF-8, were not. The run's arguments are the last of the wide command
+// line; where it splits otherwise than the 8-bit one, the 8-bit arguments are read by the code page.
+std::vector<std::string> Utf8Arguments(int argc, char **argv) {
+    std::vector<std::string> utf8;
+    int n = 0;
+    LPWSTR *wide = CommandLineToArgvW(GetCommandLineW(), &n);
+    for (int i = 0; wide && n >= argc && i < argc; i++) {
+        std::wstring arg = wide[n - argc + i];
+        if (Narrowed(arg, CP_ACP) != argv[i]) break;
+        utf8.push_back(Narrowed(arg, CP_UTF8));
+    }
+    if (wide) LocalFree(wide);
+    if (utf8.size() == size_t(argc)) return utf8;
+    utf8.clear();
+    for (int i = 0; i < argc; i++) utf8.push_back(Narrowed(Widened(argv[i], CP_ACP), CP_UTF8));
+    return utf8;
+}
+
 // The whole script, its UTF-8 mark dropped; false, and why, when it cannot be opened or read whole.
+// `path` is UTF-8.
 bool ReadScript(const std::string &path, std::string &out, std::string &why) {
-    HANDLE f = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                           OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    HANDLE f = CreateFileW(Widened(path, CP_UTF8).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                           nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
     if (f == INVALID_HANDLE_VALUE) {
         why = ": " + SystemText(GetLastError());
         return false;
@@ -111,7 +145,9 @@ std::string Stopped(Progress &progress, const std::string &file, double seconds)
 // Every DLL named, and every DLL in each folder named; none named: those of the Plugins folder
 // beside zrkhost, else those beside it. A DLL whose registration the host refused is not run half
 // registered.
+// The names are UTF-8; the loader takes the system's code page.
 bool LoadPlugins(Host &host, std::vector<std::string> named) {
+    for (std::string &p : named) p = Narrowed(Widened(p, CP_UTF8), CP_ACP);
     if (named.empty()) named.push_back(DefaultPluginFolder());
     for (const std::string &p : named)
         for (const std::string &dll : IsFolder(p) ? DllsIn(p) : std::vector<std::string>{p}) {
@@ -155,7 +191,7 @@ bool PutStandIns(StandIns standIns, const RunOptions &o) {
         std::fprintf(stderr, "zrkhost run: --stand-ins is not available in this program\n");
         return false;
     }
-    standIns(o.selected ? o.select : "");
+    standIns(o.selected ? Narrowed(Widened(o.select, CP_UTF8), CP_ACP) : "");
     return true;
 }
 
@@ -163,7 +199,11 @@ bool PutStandIns(StandIns standIns, const RunOptions &o) {
 
 int RunScriptCommand(int argc, char **argv, StandIns standIns) {
     RunOptions o;
-    if (int bad = ParseRunOptions(argc, argv, o)) return bad;
+    std::vector<std::string> args = Utf8Arguments(argc, argv);
+    std::vector<char *> utf8;
+    for (std::string &a : args) utf8.push_back(&a[0]);
+    utf8.push_back(nullptr);
+    if (int bad = ParseRunOptions(argc, utf8.data(), o)) return bad;
     if (o.help) {
         _setmode(_fileno(stdout), _O_BINARY);
         std::fputs(RunUsageText(), stdout);

@@ -35,18 +35,22 @@ inline std::string Slurp(const std::string &path) {
     return s.str();
 }
 
-// `program` "": the zrkhost.exe beside the test program.
-inline Outcome RunZrkhost(const std::vector<std::string> &args, const std::string &folder,
-                          const std::string &program = "") {
-    std::string cmd = QuotedArgument(program.empty() ? ExeDir() + "zrkhost.exe" : program);
-    for (const std::string &a : args) cmd += " " + QuotedArgument(a);
+inline std::wstring Widened(const std::string &text, UINT codePage) {
+    std::wstring wide(text.size(), L'\0');
+    wide.resize(
+        size_t(MultiByteToWideChar(codePage, 0, text.data(), int(text.size()), &wide[0], int(wide.size()))));
+    return wide;
+}
+
+// Runs the command line in `folder`, its output collected.
+inline Outcome Launch(std::wstring cmd, const std::string &folder) {
     std::string outPath = folder + "\\stdout.txt", errPath = folder + "\\stderr.txt";
     SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
     HANDLE out =
         CreateFileA(outPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0, nullptr);
     HANDLE err =
         CreateFileA(errPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0, nullptr);
-    STARTUPINFOA si = {};
+    STARTUPINFOW si = {};
     si.cb = sizeof si;
     si.dwFlags = STARTF_USESTDHANDLES;
     si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
@@ -54,9 +58,8 @@ inline Outcome RunZrkhost(const std::vector<std::string> &args, const std::strin
     si.hStdError = err;
     PROCESS_INFORMATION pi = {};
     Outcome o;
-    std::vector<char> line(cmd.begin(), cmd.end());
-    line.push_back(0);
-    if (CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, folder.c_str(), &si, &pi)) {
+    std::wstring where = Widened(folder, CP_ACP);
+    if (CreateProcessW(nullptr, &cmd[0], nullptr, nullptr, TRUE, 0, nullptr, where.c_str(), &si, &pi)) {
         WaitForSingleObject(pi.hProcess, INFINITE);
         GetExitCodeProcess(pi.hProcess, &o.code);
         CloseHandle(pi.hThread);
@@ -71,6 +74,23 @@ inline Outcome RunZrkhost(const std::vector<std::string> &args, const std::strin
     DeleteFileA(outPath.c_str());
     DeleteFileA(errPath.c_str());
     return o;
+}
+
+inline std::string ZrkhostCommand(const std::vector<std::string> &args, const std::string &program) {
+    std::string cmd = QuotedArgument(program.empty() ? ExeDir() + "zrkhost.exe" : program);
+    for (const std::string &a : args) cmd += " " + QuotedArgument(a);
+    return cmd;
+}
+
+// `program` "": the zrkhost.exe beside the test program. The arguments are in the system's code page.
+inline Outcome RunZrkhost(const std::vector<std::string> &args, const std::string &folder,
+                          const std::string &program = "") {
+    return Launch(Widened(ZrkhostCommand(args, program), CP_ACP), folder);
+}
+
+// The same with arguments in UTF-8, which the system's code page may not hold.
+inline Outcome RunZrkhostUtf8(const std::vector<std::string> &args, const std::string &folder) {
+    return Launch(Widened(ZrkhostCommand(args, ""), CP_UTF8), folder);
 }
 
 }  // namespace zrk::script

@@ -352,5 +352,54 @@ TEST(RunCommand, NoDllNamedTakesTheReleaseLayout) {
     }
 }
 
+void WriteWide(const std::string &utf8Path, const std::string &bytes) {
+    HANDLE f =
+        CreateFileW(Widened(utf8Path, CP_UTF8).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    DWORD written = 0;
+    if (f != INVALID_HANDLE_VALUE) WriteFile(f, bytes.data(), DWORD(bytes.size()), &written, nullptr);
+    if (f != INVALID_HANDLE_VALUE) CloseHandle(f);
+}
+
+// The command line is read in full, beyond what the system's code page holds: a script named
+// 日本.rbs is read by its name, and named truly in messages; -e code and --select are UTF-8, as a
+// script file's text is, and name café.txt and déjà.
+TEST(RunCommand, NamesBeyondTheCodePage) {
+    zrk::TempFolder temp("script-wide-names");
+    ASSERT_TRUE(temp.made());
+    const std::string japan = "\xE6\x97\xA5\xE6\x9C\xAC", deja = "d\xC3\xA9j\xC3\xA0";
+    const std::string length = "Print GetFolderItem(\"caf\xC3\xA9.txt\").Length\n";
+    WriteWide(temp.Path("caf\xC3\xA9.txt"), "abc");
+    WriteWide(temp.Path(japan + ".rbs"), length);
+    WriteWide(temp.Path(japan + "-bad.rbs"), "Print 1\nPrint Nothing\n");
+    ASSERT_TRUE(CreateDirectoryW(Widened(temp.Path(deja), CP_UTF8).c_str(), nullptr));
+    struct Row {
+        const char *name;
+        std::vector<std::string> args;
+        DWORD code;
+        std::string out, errStart;
+    } rows[] = {
+        {"a script of a name the code page lacks", {"run", japan + ".rbs", Probe()}, 0, "3\n", ""},
+        {"a missing one",
+         {"run", japan + "-none.rbs", Probe()},
+         2,
+         "",
+         "zrkhost run: cannot read " + japan + "-none.rbs: "},
+        {"a script error", {"run", japan + "-bad.rbs", Probe()}, 1, "1\n", japan + "-bad.rbs:2:7: "},
+        {"-e code", {"run", "-e", length, Probe()}, 0, "3\n", ""},
+        {"--select",
+         {"run", "--select", temp.Path(deja), "-e", "Print SelectFolder.Directory", Probe()},
+         0,
+         "True\n",
+         ""},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        Outcome o = RunZrkhostUtf8(row.args, temp.path());
+        EXPECT_EQ(row.code, o.code) << o.err;
+        EXPECT_EQ(row.out, o.out);
+        EXPECT_EQ(row.errStart, o.err.substr(0, row.errStart.size())) << o.err;
+    }
+}
+
 }  // namespace
 }  // namespace zrk::script

@@ -134,5 +134,187 @@ TEST_F(HostClassesTest, SavingAPictureThatCannotBeSaved) {
     ExpectCases(*this, &ScriptTest::Run, std::begin(rows), std::end(rows));
 }
 
+// The runner's folder items with the large stream library, whose methods take a folder item's
+// path as the host hands it.
+class FolderItemPathTest : public ScriptTest {
+public:
+    FolderItemPathTest() : ScriptTest({"ZRKLargeStreamPlugin"}) {}
+};
+
+std::string Replaced(std::string text, const std::string &mark, const std::string &by) {
+    for (size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + by.size()))
+        text.replace(at, mark.size(), by);
+    return text;
+}
+
+bool WideExists(const std::wstring &path) {
+    return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+std::string Narrow(const std::wstring &wide) {
+    std::string s(wide.size() * 3, '\0');
+    s.resize(size_t(WideCharToMultiByte(CP_UTF8, 0, wide.data(), int(wide.size()), &s[0], int(s.size()),
+                                        nullptr, nullptr)));
+    return s;
+}
+
+std::wstring Wide(const std::string &utf8) {
+    std::wstring w(utf8.size(), L'\0');
+    w.resize(size_t(MultiByteToWideChar(CP_UTF8, 0, utf8.data(), int(utf8.size()), &w[0], int(w.size()))));
+    return w;
+}
+
+void WriteWide(const std::wstring &path, const std::string &bytes) {
+    HANDLE f = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    DWORD written = 0;
+    if (f != INVALID_HANDLE_VALUE) ::WriteFile(f, bytes.data(), DWORD(bytes.size()), &written, nullptr);
+    if (f != INVALID_HANDLE_VALUE) CloseHandle(f);
+}
+
+// A path that holds a NUL names no file: the system would read it only up to the NUL, and so
+// reach victim.txt or keep.txt. Every member answers as for a missing file, those that change a
+// file refuse, and a plug-in receives the path whole and refuses it by its own rule. In each
+// row {dir} is the test's folder, which holds victim.txt and keep.txt.
+TEST_F(FolderItemPathTest, APathHoldingANulNamesNoFile) {
+    const Case rows[] = {
+        {"a plug-in that creates a file receives the path whole",
+         "Print GetFolderItem(\"{dir}\\victim.txt\" + ChrB(0) + \".bak\").CreateLargeBinaryStreamZRK(\"\", "
+         "\"\") = Nil\nPrint GetFolderItem(\"{dir}\\victim.txt\" + Chr(0)).OpenAsLargeBinaryStreamZRK(True) "
+         "= "
+         "Nil",
+         "True\nTrue\n"},
+        {"the members that read answer as for no file",
+         "Dim f As FolderItem = GetFolderItem(\"{dir}\\victim.txt\" + ChrB(0) + \".bak\")\nPrint f.Exists\n"
+         "Print f.Directory\nPrint f.Length\nPrint f.Parent = Nil\nPrint f.Child(\"x\").Exists",
+         "False\nFalse\n0\nTrue\nFalse\n"},
+        {"a folder's path cut at a NUL lists nothing",
+         "Dim f As FolderItem = GetFolderItem(\"{dir}\\\" + ChrB(0) + \"x\")\nPrint f.Exists\nPrint "
+         "f.Directory\nPrint f.Count\nPrint f.Item(1) = Nil",
+         "False\nFalse\n0\nTrue\n"},
+        {"the path keeps every byte it was given",
+         "Dim f As FolderItem = GetFolderItem(\"{dir}\\victim.txt\" + ChrB(0) + \".bak\")\nPrint "
+         "LenB(f.Name)\nPrint AscB(MidB(f.Name, 11, 1))\nPrint MidB(f.Name, 12)\nPrint LenB(f.AbsolutePath) "
+         "- LenB(\"{dir}\")",
+         "15\n0\n.bak\n16\n"},
+        {"Delete refuses",
+         "Dim f As FolderItem = GetFolderItem(\"{dir}\\keep.txt\" + ChrB(0) + \".bak\")\nf.Delete",
+         "error 2:3: FolderItem.Delete: the path {dir}\\keep.txt<NUL>.bak names no file"},
+        {"SaveAsPicture refuses",
+         "GetFolderItem(\"{dir}\\victim.txt\" + ChrB(0) + \".bmp\").SaveAsPicture(NewPicture(2, 2, 32))",
+         "error 1:...: FolderItem.SaveAsPicture: the path {dir}\\victim.txt<NUL>.bmp names no file"},
+        {"CreateAsFolder refuses", "GetFolderItem(\"{dir}\\made\" + ChrB(0) + \"x\").CreateAsFolder",
+         "error 1:...: FolderItem.CreateAsFolder: the path {dir}\\made<NUL>x names no file"},
+    };
+    for (const Case &row : rows) {
+        SCOPED_TRACE(row.name);
+        zrk::TempFolder temp("script-nul-paths");
+        ASSERT_TRUE(temp.made());
+        std::ofstream(temp.Path("victim.txt"), std::ios::binary) << "victim";
+        std::ofstream(temp.Path("keep.txt"), std::ios::binary) << "keep";
+        std::string got = Run(Replaced(row.script, "{dir}", temp.path()));
+        std::string want = Replaced(row.expected, "{dir}", temp.path());
+        size_t dots = want.find("...");
+        if (dots == std::string::npos) {
+            EXPECT_EQ(want, got);
+        } else {  // what follows the dots is the end of the output
+            EXPECT_EQ(want.substr(0, dots), got.substr(0, dots)) << got;
+            std::string tail = want.substr(dots + 3);
+            EXPECT_TRUE(got.size() >= tail.size() &&
+                        got.compare(got.size() - tail.size(), tail.size(), tail) == 0)
+                << got;
+        }
+        EXPECT_EQ("victim", Slurp(temp.Path("victim.txt")));
+        EXPECT_EQ("keep", Slurp(temp.Path("keep.txt")));
+        EXPECT_FALSE(IsFolder(temp.Path("made")));
+        EXPECT_TRUE(host().violations.empty()) << host().violations.front();
+    }
+}
+
+// A folder's items name its entries and nothing beside it. The 8-bit listing read a file named
+// "＼．．＼victim.txt" (full-width) as "\..\victim.txt", which named the victim beside the folder,
+// and a folder named "．．" as "..", a dot entry left out. The system drops a name's last dots and
+// spaces, so that a path ending in ".. " names the folder's parent and one in "tail." another
+// file: such names (made through "\\?\", which keeps them) are reached by their short names.
+// Deleting every item the folder lists (the one inside the "．．" folder first) empties the folder
+// and leaves the victim.
+TEST_F(FolderItemPathTest, AFoldersItemsStayInsideIt) {
+    zrk::TempFolder temp("script-listed-names");
+    ASSERT_TRUE(temp.made());
+    std::ofstream(temp.Path("victim.txt"), std::ios::binary) << "victim";
+    std::ofstream(temp.Path("tail"), std::ios::binary) << "tail";
+    std::wstring dir = L"\\\\?\\" + Wide(temp.Path("dir")) + L"\\";
+    ASSERT_TRUE(CreateDirectoryW(dir.c_str(), nullptr));
+    const std::wstring folder = L"\xFF0E\xFF0E",
+                       files[] = {L"\xFF3C\xFF0E\xFF0E\xFF3Cvictim.txt", L"plain.txt", L".. ", L"tail.",
+                                  folder + L"\\inner.txt"};
+    ASSERT_TRUE(CreateDirectoryW((dir + folder).c_str(), nullptr));
+    for (const std::wstring &f : files) WriteWide(dir + f, "inside");
+    const std::string script = Replaced(
+        "Dim d As FolderItem = GetFolderItem(\"{dir}\")\nDim i As Integer\nPrint d.Count\n"
+        "For i = d.Count To 1 Step -1\n  Print d.Item(i).Exists\n"
+        "  Print d.Item(i).Parent.AbsolutePath = d.AbsolutePath\n  If d.Item(i).Directory Then\n"
+        "    Print d.Item(i).Count\n    d.Item(i).Item(1).Delete\n  End If\n  d.Item(i).Delete\nNext\n"
+        "Print d.Count",
+        "{dir}", temp.Path("dir"));
+    // ".. ", plain.txt, tail., then the full-width names, whose code points come after.
+    EXPECT_EQ("5\nTrue\nTrue\nTrue\nTrue\n1\nTrue\nTrue\nTrue\nTrue\nTrue\nTrue\n0\n", Run(script));
+    EXPECT_EQ("victim", Slurp(temp.Path("victim.txt")));
+    EXPECT_EQ("tail", Slurp(temp.Path("tail")));
+    for (const std::wstring &gone : files) {
+        SCOPED_TRACE(Narrow(gone));
+        EXPECT_FALSE(WideExists(dir + gone));
+    }
+    EXPECT_FALSE(WideExists(dir + folder));
+}
+
+// A script's strings are UTF-8, and a path made from one is converted to the host's path
+// encoding, as the host converts strings for the plug-ins: "café.txt" names café.txt, not
+// cafÃ©.txt, for the runner's members and for a plug-in alike. {dir} holds café.txt, 3 bytes.
+TEST_F(FolderItemPathTest, AScriptsTextNamesTheFileItSays) {
+    struct Row {
+        const char *name, *script, *expected;
+        const char *made;  // a file or folder the script made, by its wide name; "" none
+    } rows[] = {
+        {"an existing file",
+         "Dim f As FolderItem = GetFolderItem(\"{dir}\\caf\xC3\xA9.txt\")\nPrint f.Exists\n"
+         "Print f.Length\nPrint GetFolderItem(\"{dir}\").Child(\"caf\xC3\xA9.txt\").Length",
+         "True\n3\n3\n", ""},
+        {"its listed item is the same file",
+         "Dim f As FolderItem = GetFolderItem(\"{dir}\\caf\xC3\xA9.txt\")\n"
+         "Print GetFolderItem(\"{dir}\").Item(1).AbsolutePath = f.AbsolutePath",
+         "True\n", ""},
+        {"a folder the runner makes",
+         "GetFolderItem(\"{dir}\\d\xC3\xA9j\xC3\xA0\").CreateAsFolder\n"
+         "Print GetFolderItem(\"{dir}\\d\xC3\xA9j\xC3\xA0\").Directory",
+         "True\n", "d\xC3\xA9j\xC3\xA0"},
+        {"a file a plug-in makes",
+         "Print GetFolderItem(\"{dir}\\na\xC3\xAFve.bin\").CreateLargeBinaryStreamZRK(\"\", \"\") = Nil",
+         "False\n", "na\xC3\xAFve.bin"},
+        {"a name the path encoding cannot hold", "Print GetFolderItem(\"{dir}\\\xE6\x97\xA5.txt\").Exists",
+         "error 1:7: GetFolderItem: the path \"{dir}\\\xE6\x97\xA5.txt\" cannot be written in the host's "
+         "path "
+         "encoding: it holds a character that encoding lacks, or bytes that are no text in its own",
+         ""},
+        {"a child the path encoding cannot hold",
+         "Print GetFolderItem(\"{dir}\").Child(\"\xE6\x97\xA5\").Exists", "error 1:...", ""},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        zrk::TempFolder temp("script-utf8-names");
+        ASSERT_TRUE(temp.made());
+        WriteWide(Wide(temp.Path("caf\xC3\xA9.txt")), "abc");
+        std::string got = Run(Replaced(row.script, "{dir}", temp.path()));
+        std::string want = Replaced(row.expected, "{dir}", temp.path());
+        if (want.size() > 3 && want.compare(want.size() - 3, 3, "...") == 0)
+            EXPECT_EQ(want.substr(0, want.size() - 3), got.substr(0, want.size() - 3)) << got;
+        else
+            EXPECT_EQ(want, got);
+        if (*row.made) EXPECT_TRUE(WideExists(Wide(temp.Path(row.made))));
+        EXPECT_TRUE(WideExists(Wide(temp.Path("caf\xC3\xA9.txt"))));
+        EXPECT_FALSE(
+            WideExists(Wide(temp.Path("caf\xC3\x83\xC2\xA9.txt"))));  // café.txt read as Windows Latin 1
+    }
+}
+
 }  // namespace
 }  // namespace zrk::script
