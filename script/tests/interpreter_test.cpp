@@ -12,6 +12,16 @@ const Case kLanguage[] = {
      "3\n-3\n1\n-1\n"},
     {"slash gives a Double", "Print 7 / 2\nPrint 6 / 3\nPrint 1 / 4", "3.5\n2\n0.25\n"},
     {"power", "Print 2 ^ 10", "1024\n"},
+    {"power: a negative exponent, and ^ binds to the right", "Print 2 ^ -1\nPrint 2 ^ 3 ^ 2", "0.5\n512\n"},
+    {"the lowest Integer by -1: \\ wraps back to it, Mod is 0",
+     "Dim i As Integer = -2147483647 - 1\nDim m As Integer = -1\nDim v As Variant = i\nDim d As Double = i\n"
+     "Print i \\ m\nPrint i Mod m\nPrint i \\ -1\nPrint v \\ -1\nPrint v Mod m\nPrint d \\ m\nPrint d Mod -1",
+     "-2147483648\n0\n-2147483648\n-2147483648\n0\n-2147483648\n0\n"},
+    {"NaN is equal to nothing, itself included, and no comparison with it holds but <>",
+     "Dim d As Double = Val(\"nan\")\nDim v As Variant = d\nPrint d = 5\nPrint d <> d\nPrint d = d\n"
+     "Print d < 1 Or d > 1 Or d <= 1 Or d >= 1\nPrint 5 <> d\nPrint v = v\nPrint v <> 5\n"
+     "Print v < 1 Or v > 1 Or v <= 1 Or v >= 1",
+     "False\nTrue\nFalse\nFalse\nTrue\nFalse\nTrue\nFalse\n"},
     {"hex, octal, binary", "Print &hFF + &h10\nPrint &hFFFFFFFF\nPrint &o17\nPrint &b101",
      "271\n-1\n15\n5\n"},
     {"colour literal", "Print &cFF0010\nPrint &c0000ff = &c0000FF", "&cFF0010\nTrue\n"},
@@ -26,6 +36,15 @@ const Case kLanguage[] = {
     {"integer And Or Not are bitwise", "Print 12 And 10\nPrint 12 Or 3\nPrint Not 0", "8\n15\n-1\n"},
     {"comments", "// one\n' two\nRem three\nREM four\nPrint 1 // tail\nPrint 2 ' tail", "1\n2\n"},
     {"line continuation", "Print 1 + _\n  2", "3\n"},
+    {"the lines after a continuation keep their numbers",
+     "Print 1 + _\n  2\nPrint 3 + _\n  4 + _\n  5\nPrint 1 \\ 0", "3\n12\nerror 6:9: division by zero"},
+    {"an error on a continued line names that line", "Print 1 + _\n  2 \\ 0", "error 2:5: division by zero"},
+    {"a continuation on the last line", "Print 1 + _",
+     "error 1:12: expected a value, found the end of the line"},
+    {"lines ended by CR LF", "Print 1\r\nPrint \"a\" + _\r\n  \"b\"\r\n\r\nPrint 1 \\ 0\r\n",
+     "1\nab\nerror 5:9: division by zero"},
+    {"lines ended by CR alone", "Print 1\rPrint \"a\" + _\r  \"b\" ' note\r\rPrint 1 \\ 0",
+     "1\nab\nerror 5:9: division by zero"},
     {"Dim forms",
      "Dim a, b As Integer\nDim s As String = \"x\", d As Double = 1\na = 5\nb = a * 2\nPrint b\nPrint s + "
      "s\nPrint d / 4",
@@ -50,6 +69,14 @@ const Case kLanguage[] = {
      "n\nPrint i",
      "2\n2147483647\n"},
     {"For with a Double", "Dim x As Double\nFor x = 0 To 1 Step 0.5\nPrint x\nNext", "0\n0.5\n1\n"},
+    {"a For loop to or from NaN, or by a Step of NaN, runs zero times",
+     "Dim d As Double\nDim i As Integer\nFor d = 0 To Val(\"nan\")\n  Print d\n  If d > 1 Then Exit "
+     "For\nNext\n"
+     "For d = Val(\"nan\") To 1\n  Print \"from\"\n  Exit For\nNext\nFor d = 0 To 1 Step Val(\"nan\")\n  "
+     "Print d\n"
+     "  If d > 1 Then Exit For\nNext\nFor i = 0 To Val(\"nan\")\n  Print i\n  If i > 1 Then Exit For\nNext\n"
+     "For d = 5 To Val(\"-inf\") Step -1\n  Print d\n  If d < 3 Then Exit For\nNext\nPrint \"done\"",
+     "5\n4\n3\n2\ndone\n"},
     {"Exit For and bare Exit",
      "Dim i As Integer\nFor i = 1 To 10\nIf i = 3 Then Exit For\nNext\nPrint i\nFor i = 1 To 10\nIf i = 2 "
      "Then Exit\nNext\nPrint i",
@@ -64,6 +91,20 @@ const Case kLanguage[] = {
      "Dim i As Integer\nFor i = 1 To 2\nDim k As Integer\nk = k + i\nPrint k\nNext", "1\n2\n"},
     {"Str and Val", "Print Str(3.5) + \"|\"\nPrint Val(\"12.5\") + 1\nPrint Val(\"&h10\")\nPrint Str(-7)",
      "3.5|\n13.5\n16\n-7\n"},
+    {"Val reads the number a text starts with and stops where it ends",
+     "Print Val(\"0x10\")\nPrint Val(\"--5\")\nPrint Val(\"12abc\")\nPrint Val(\" -12.5e1x\")\nPrint "
+     "Val(\"1e\")\n"
+     "Print Val(\".5.5\")\nPrint Val(\"\")\nPrint Val(\"&b101\")\nPrint Val(\"&o17\")\nPrint "
+     "Val(\"&hffffffff\")\n"
+     "Print Val(\"&x1\")\nPrint Val(\"+3\")",
+     "0\n0\n12\n-125\n1\n0.5\n0\n5\n15\n-1\n0\n3\n"},
+    {"Val reads back NaN and the infinities as Str writes them",
+     "Print Val(\"nan\")\nPrint Val(\"INF\")\nPrint Val(\"-inf\")\nPrint Val(Str(Val(\"-inf\"))) < 0",
+     "NaN\nINF\n-INF\nTrue\n"},
+    {"Abs is never negative, the lowest Integer's included",
+     "Dim i As Integer = -2147483647 - 1\nPrint Abs(i)\nPrint Abs(i) > 0\nPrint Abs(i + 1)\nPrint Abs(-7)\n"
+     "Print Abs(-2.5)\nPrint Abs(0)",
+     "2147483648\nTrue\n2147483647\n7\n2.5\n0\n"},
     {"Len Left Mid Right",
      "Print Len(\"hello\")\nPrint Left(\"hello\", 2)\nPrint Mid(\"hello\", 2, 3)\nPrint Mid(\"hello\", "
      "4)\nPrint Right(\"hello\", 3)\nPrint Left(\"hi\", 9)",
@@ -76,8 +117,26 @@ const Case kLanguage[] = {
      "Print Format(1234567, \"#,0\")\nPrint Format(3.14159, \"0.00\")\nPrint Format(0.5, \"0.00\")\nPrint "
      "Format(0, \"#,0\")\nPrint Format(-1234.5, \"#,0.0\")\nPrint Format(0.25, \"0%\")",
      "1,234,567\n3.14\n0.50\n0\n-1,234.5\n25%\n"},
+    {"Format groups by thousands only past three digits",
+     "Print Format(123, \"#,0\")\nPrint Format(1234, \"#,0\")\nPrint Format(123456, \"#,0\")\n"
+     "Print Format(-123, \"#,0\")",
+     "123\n1,234\n123,456\n-123\n"},
+    {"Format in scientific form",
+     "Print Format(1, \"0e+00\")\nPrint Format(12345, \"0.00E+00\")\nPrint Format(0.00012345, \"0.0e-0\")\n"
+     "Print Format(12345, \"0.0e-0\")\nPrint Format(-12345, \"00.0#e+000\")\nPrint Format(9.999, "
+     "\"0.00e+00\")\n"
+     "Print Format(0, \"0.0e+00\")\nPrint Format(1234, \"x 0.0e+00 y\")",
+     "1e+00\n1.23E+04\n1.2e-4\n1.2e4\n-12.34e+003\n1.00e+01\n0.0e+00\nx 1.2e+03 y\n"},
+    {"Format writes NaN and the infinities as Str does",
+     "Dim inf As Double = Val(\"inf\")\nPrint Format(inf, \"0.00\") = Str(inf)\nPrint Format(-inf, \"#,0\")\n"
+     "Print Format(Val(\"nan\"), \"0.0e+00\")\nPrint Format(-inf, \"0;(0)\")\nPrint Format(inf, \"0%\")",
+     "True\n-INF\nNaN\n(INF)\nINF%\n"},
     {"EndOfLine and InStr",
      "Print Len(EndOfLine)\nPrint InStr(\"Hello\", \"LL\")\nPrint InStr(4, \"abcabc\", \"b\")", "2\n3\n5\n"},
+    {"InStr finds a text that ends the string, and none longer",
+     "Print InStr(\"abc\", \"c\")\nPrint InStr(\"abc\", \"ABC\")\nPrint InStr(\"abc\", \"abcd\")\n"
+     "Print InStr(3, \"abc\", \"c\")\nPrint InStr(4, \"abc\", \"c\")",
+     "3\n1\n0\n3\n0\n"},
     {"MsgBox prints its text", "MsgBox \"hello\"\nMsgBox(\"again\")", "hello\nagain\n"},
     {"Ticks counts up", "Dim t As Integer = Ticks\nPrint Ticks >= t", "True\n"},
 };
@@ -124,6 +183,16 @@ const Case kPlugins[] = {
      "Dim p As ProbeZRK = MakeProbeZRK(2)\nDim s As String = \"ab\"\nDim q As ProbeZRK = "
      "MakeProbeZRK(1)\np.Repeat(s, 3)\np.Recount(q, 6)\nPrint s\nPrint q.Count",
      "ababab\n6\n"},
+    {"an argument the plug-in takes by value keeps its variable's value, beside a byref one",
+     "Dim p As ProbeZRK = MakeProbeZRK(2)\nDim s As String = \"ab\"\nDim n As Integer = 2\n"
+     "Dim q As ProbeZRK = MakeProbeZRK(1)\nDim k As Integer = 6\np.Repeat(s, n)\np.Recount(q, k)\nPrint s\n"
+     "Print n\nPrint k\nPrint q.Count",
+     "abab\n2\n6\n6\n"},
+    {"the receiver is held while its arguments run, though one of them replaces its variable",
+     "Function Drop(ByRef p As ProbeZRK) As Integer\n  p = Nil\n  Return 3\nEnd Function\n"
+     "Dim p As ProbeZRK = MakeProbeZRK(2)\nPrint p.Item(Drop(p))\nPrint p = Nil\np = MakeProbeZRK(4)\n"
+     "p.Item(Drop(p)) = \"x\"\nPrint p = Nil",
+     "item 3 of 2\nTrue\nTrue\n"},
     {"computed properties with and without parameters",
      "Dim p As ProbeZRK = MakeProbeZRK(2)\np.Name = \"nm\"\nPrint p.Name\nPrint p.Item(3)\np.Item(7) = "
      "\"x\"\nPrint p.Count",
@@ -162,6 +231,12 @@ TEST_F(ScriptTest, PluginCalls) {
 }
 
 // More arguments than any call can pass.
+#define TWENTY_FOUR "1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24"
+#define TWENTY_FOUR_PARAMETERS                                                                         \
+    "a1 As Integer, a2 As Integer, a3 As Integer, a4 As Integer, a5 As Integer, a6 As Integer, "       \
+    "a7 As Integer, a8 As Integer, a9 As Integer, a10 As Integer, a11 As Integer, a12 As Integer, "    \
+    "a13 As Integer, a14 As Integer, a15 As Integer, a16 As Integer, a17 As Integer, a18 As Integer, " \
+    "a19 As Integer, a20 As Integer, a21 As Integer, a22 As Integer, a23 As Integer, a24 As Integer"
 #define FORTY                                                                                             \
     "1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, " \
     "28, "                                                                                                \
@@ -233,6 +308,10 @@ const Case kErrors[] = {
     {"a host member's argument count", "Dim m As MemoryBlock = NewMemoryBlock(4)\nPrint m.Byte(0, 1)",
      "error 2:9: Byte takes 1 argument(s), given 2"},
     {"built-in argument count", "Print Left(\"a\")", "error 1:7: Left takes 2 argument(s), given 1"},
+    {"Mid counts from 1", "Print Mid(\"abc\", 0)", "error 1:7: Mid counts from 1, given 0"},
+    {"a binary literal with a digit of 2", "Print &b12", "error 1:10: malformed &b literal"},
+    {"an octal literal with a digit of 8", "Print &o8", "error 1:9: malformed &o literal"},
+    {"an octal literal with a digit of 9 after others", "Print &o779", "error 1:11: malformed &o literal"},
     {"missing End If", "If True Then\nPrint 1", "error 2:8: expected 'End If', found the end of the script"},
     {"Next of another loop", "Dim i, j As Integer\nFor i = 1 To 2\nNext j",
      "error 3:6: Next j closes the loop of i"},
@@ -268,6 +347,13 @@ const Case kErrors[] = {
      "first\nerror 7:1: too many arguments: 41 given, a call takes at most 24"},
     {"too many arguments for a built-in", "Print Left(" FORTY ")",
      "error 1:7: too many arguments: 40 given, a call takes at most 24"},
+    {"a call of 24 arguments runs, and one of 25 is refused",
+     "Function Ends(" TWENTY_FOUR_PARAMETERS ") As Integer\n  Return a1 * 100 + a24\nEnd Function\n"
+     "Print Ends(" TWENTY_FOUR ")\nPrint Ends(" TWENTY_FOUR ", 25)",
+     "124\nerror 5:7: too many arguments: 25 given, a call takes at most 24"},
+    {"a plug-in's member given 24 arguments is matched against its declarations",
+     "Dim p As ProbeZRK = MakeProbeZRK(1)\nPrint p.Pick(" TWENTY_FOUR ")",
+     "error 2:9: wrong arguments for ProbeZRK.Pick: given (Integer, Integer, ..."},
     {"too many arguments for a plug-in's global", "Print MakeProbeZRK(" FORTY ").Count",
      "error 1:7: too many arguments: 40 given, a call takes at most 24"},
     {"too many arguments for a plug-in's member",
@@ -278,6 +364,8 @@ const Case kErrors[] = {
     {"an error after output keeps the output", "Print 1\nPrint 1 \\ 0", "1\nerror 2:9: division by zero"},
 };
 #undef FORTY
+#undef TWENTY_FOUR
+#undef TWENTY_FOUR_PARAMETERS
 
 TEST_F(ScriptTest, Errors) { ExpectCases(*this, &ScriptTest::Run, std::begin(kErrors), std::end(kErrors)); }
 
@@ -446,6 +534,13 @@ const Case kHostStrings[] = {
      "Dim s As String = StringFromOSTypeZRK(&h54455854)\nDim t As String = s\nPrint s\n"
      "Print GetEncodingOfStringZRK(s)\nSetEncodingOfStringZRK(t, 256)\nPrint GetEncodingOfStringZRK(s)",
      "TEXT\n1536\n256\n"},
+    {"joined to an empty string, a string keeps its encoding; joined to another, the one both share",
+     "Dim s As String = StringFromOSTypeZRK(&h54455854)\nDim v As Variant = \"\"\nDim e As String\n"
+     "Print GetEncodingOfStringZRK(\"\" + s)\nPrint GetEncodingOfStringZRK(s + \"\")\nPrint "
+     "GetEncodingOfStringZRK(e + s)\n"
+     "Print GetEncodingOfStringZRK(v + s)\nPrint GetEncodingOfStringZRK(s + s)\n"
+     "Print GetEncodingOfStringZRK(\"x\" + s) = GetEncodingOfStringZRK(\"x\")",
+     "1536\n1536\n1536\n1536\n1536\nTrue\n"},
     {"an empty String variable is the host's empty string",
      "Dim s As String\nPrint Len(s)\n"
      "Print StringToMemoryBlockZRK(s) = Nil\nPrint StringToMemoryBlockZRK(\"\").Size",

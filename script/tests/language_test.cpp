@@ -418,6 +418,14 @@ const Case kSelect[] = {
     {"a Double and Integer Cases",
      "Select Case 2.5\nCase 2\n  Print \"two\"\nCase 2 To 3\n  Print \"between\"\nEnd Select", "between\n"},
     {"objects and Nil", "Dim p As ProbeZRK\nSelect Case p\nCase Nil\n  Print \"nil\"\nEnd Select", "nil\n"},
+    {"NaN matches no value, range or comparison but <>",
+     "Dim d As Double = Val(\"nan\")\nSelect Case d\nCase 5, d\n  Print \"value\"\nCase Is < 0, Is >= 0, Is "
+     "= d\n"
+     "  Print \"comparison\"\nCase 0 To 10\n  Print \"range\"\nCase Else\n  Print \"else\"\nEnd Select\n"
+     "Select Case d\nCase Is <> d\n  Print \"differs\"\nEnd Select\nDim v As Variant = d\nSelect Case "
+     "v\nCase 5\n"
+     "  Print \"five\"\nCase Is <> 5\n  Print \"not five\"\nEnd Select",
+     "else\ndiffers\nnot five\n"},
     {"nested, and Exit For from inside one",
      "Dim i As Integer\nFor i = 1 To 9\n  Select Case i Mod 3\n  Case 0\n    Select Case i\n    Case 6\n"
      "      Exit For\n    Case Else\n      Print i\n    End Select\n  End Select\nNext\nPrint i",
