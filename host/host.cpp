@@ -53,6 +53,13 @@ bool Host::ShouldFail(const char *entry) {
     return true;
 }
 
+const std::vector<std::string> &Host::FailingEntries() {
+    static const std::vector<std::string> entries = {
+        "PluginNewInstance", "REALBuildString",        "newMemoryBlock", "PtrToMemoryBlock",
+        "REALConvertString", "REALpathFromFolderItem", "newPicture",     "pluginPictureGraphicsGetter"};
+    return entries;
+}
+
 void Host::FailCall(const std::string &entry, int nth) { faults_[entry] = nth < 1 ? 1 : nth; }
 
 int Host::CallsBeforeFault(const std::string &entry) const {

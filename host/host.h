@@ -163,6 +163,8 @@ public:
     int enterMoviesCount = 0;
 
     // ---- Fault injection: the nth later call (1 = next) of an allocating entry fails ----
+    // The entries FailCall can make fail, by their exact names.
+    static const std::vector<std::string> &FailingEntries();
     void FailCall(const std::string &entry, int nth = 1);
     void ClearFaults() { faults_.clear(); }
     // The calls of `entry` left until the one that fails (1: the next); 0 when none is set to.

@@ -104,9 +104,7 @@ public:
     // Functions not tried as factories (a call that ended the process while finding one).
     std::set<std::string> noFactory;
     // Fault points: the entries made to fail, each at its first and second later call.
-    std::vector<std::string> faultEntries = {
-        "PluginNewInstance", "REALBuildString",        "newMemoryBlock", "PtrToMemoryBlock",
-        "REALConvertString", "REALpathFromFolderItem", "newPicture",     "pluginPictureGraphicsGetter"};
+    std::vector<std::string> faultEntries = Host::FailingEntries();
     bool withFaults = true;
     // Seeded sequences Run makes after the members, on one library-made instance of each class
     // with a factory: how many per class and how long.

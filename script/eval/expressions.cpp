@@ -94,12 +94,24 @@ bool Compared(Op op, int c) {
     }
 }
 
+// Numbers compare as IEEE says, as the host's do: NaN is neither below, above nor equal to any
+// number, itself included, so every comparison with it is False but <>, which is True.
+bool NumbersCompared(Op op, double x, double y) {
+    switch (op) {
+        case Op::Equal: return x == y;
+        case Op::NotEqual: return x != y;
+        case Op::Less: return x < y;
+        case Op::Greater: return x > y;
+        case Op::LessEqual: return x <= y;
+        default: return x >= y;
+    }
+}
+
 Value Compare(const BinaryNode &b, const Value &l, const Value &r) {
     int c = 0;
     bool ordered = true;
     if (l.IsNumber() && r.IsNumber()) {
-        double x = l.Number(), y = r.Number();
-        c = x < y ? -1 : x > y ? 1 : 0;
+        return Value::Boolean(NumbersCompared(b.op, l.Number(), r.Number()));
     } else if (l.kind == Kind::String && r.kind == Kind::String) {
         c = CompareText(l, r);
     } else if (l.kind == r.kind && (l.kind == Kind::Boolean || l.kind == Kind::Color)) {
@@ -246,7 +258,7 @@ template <Op op> int32_t IntOfNumbers(const Node &n, Frame &f) {
 template <Op op> int32_t NumCompare(const Node &n, Frame &f) {
     const BinaryNode &b = B(n);
     double x = b.a->number(*b.a, f), y = b.b->number(*b.b, f);
-    return Compared(op, x < y ? -1 : x > y ? 1 : 0);
+    return NumbersCompared(op, x, y);
 }
 
 // The left operand of two: lent from where it lives only when nothing the right one runs can change

@@ -149,8 +149,9 @@ Flow ForAny(const Statement &s, Frame &f) {
     Store(f, l.slot, l.type, l.name, std::move(from), l.from->at);
     double limit = to.Number(), by = step.Number();
     for (;;) {
-        Value &var = f.slots[l.slot];
-        if (by > 0 ? var.Number() > limit : var.Number() < limit) return Flow::Normal;
+        // Asked so that a NaN start, limit or Step ends the loop: no comparison with NaN holds.
+        double at = f.slots[l.slot].Number();
+        if (!(by > 0 ? at <= limit : by < 0 && at >= limit)) return Flow::Normal;
         bool stop;
         Flow r = AfterBody(Run(l.body, f), Flow::ExitFor, stop);
         if (stop) return r;

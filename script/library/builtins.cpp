@@ -10,7 +10,9 @@
 #include "host.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <new>
@@ -47,13 +49,47 @@ Value Str(HostCall &c) {
     std::string text = TextOf(v);
     return c.NewString(text.data(), text.size(), kEncodingUTF8);
 }
+// The length of the decimal number `s` starts with: a sign, digits with at most one point, and
+// an exponent; 0 when it starts with none.
+size_t DecimalLength(const char *s) {
+    size_t k = *s == '+' || *s == '-' ? 1 : 0, digits = 0;
+    for (; std::isdigit((unsigned char)s[k]); k++) digits++;
+    if (s[k] == '.')
+        for (k++; std::isdigit((unsigned char)s[k]); k++) digits++;
+    if (!digits) return 0;
+    size_t e = k + 1 + (s[k + 1] == '+' || s[k + 1] == '-' ? 1 : 0);
+    if ((s[k] == 'e' || s[k] == 'E') && std::isdigit((unsigned char)s[e]))
+        for (k = e; std::isdigit((unsigned char)s[k]);) k++;
+    return k;
+}
+
+// &h, &o or &b digits (after the &) as the 32-bit Integer their low 32 bits make; 0 without any.
+double RadixNumber(const char *s) {
+    char kind = char(std::tolower((unsigned char)s[0]));
+    unsigned base = kind == 'h' ? 16 : kind == 'o' ? 8 : kind == 'b' ? 2 : 0;
+    uint32_t v = 0;
+    for (const char *p = base ? s + 1 : s; base; p++) {
+        int c = std::tolower((unsigned char)*p);
+        unsigned digit = std::isdigit(c) ? unsigned(c - '0') : std::isxdigit(c) ? unsigned(c - 'a' + 10) : 99;
+        if (digit >= base) break;
+        v = v * base + digit;
+    }
+    return double(int32_t(v));
+}
+
+// The number the text starts with, after spaces and tabs, as the host's Val reads it: decimal,
+// or &h, &o, &b digits, and also NaN and INF as Str writes them, so that Val reads back what Str
+// wrote. The reading ends at the first character that is not part of the number, and a text that
+// starts with none is 0: Val("12abc") is 12, Val("0x10") and Val("--5") are 0.
 Value Val(HostCall &c) {
     std::string s = c.Text(0).Text();
-    size_t i = s.find_first_not_of(" \t");
-    if (i != std::string::npos && s[i] == '&' && i + 1 < s.size() &&
-        std::tolower((unsigned char)s[i + 1]) == 'h')
-        return Value::Double(double(int32_t(std::strtoul(s.c_str() + i + 2, nullptr, 16))));
-    return Value::Double(std::strtod(s.c_str(), nullptr));
+    const char *p = s.c_str() + std::min(s.find_first_not_of(" \t"), s.size());
+    if (*p == '&') return Value::Double(RadixNumber(p + 1));
+    if (size_t n = DecimalLength(p)) return Value::Double(std::strtod(std::string(p, n).c_str(), nullptr));
+    std::string word = LowerCase(std::string(p + (*p == '+' || *p == '-' ? 1 : 0)).substr(0, 3));
+    if (word == "nan") return Value::Double(std::nan(""));
+    if (word == "inf") return Value::Double(*p == '-' ? -HUGE_VAL : HUGE_VAL);
+    return Value::Double(0);
 }
 Value Len(HostCall &c) { return Value::Integer(int32_t(c.Text(0).Length())); }
 Value Left(HostCall &c) { return Cut(c, c.Text(0), 0, c.Int(1)); }
@@ -139,9 +175,11 @@ Value Trim(HostCall &c) {
     size_t b = text.find_first_not_of(" \t\r\n"), e = text.find_last_not_of(" \t\r\n");
     return b == std::string::npos ? Cut(c, s, 0, 0) : Cut(c, s, int64_t(b), int64_t(e - b + 1));
 }
+// Abs of an Integer is an Integer, but for the lowest one, -2147483648, whose magnitude no Integer
+// holds: a negation would wrap back to it, so it is the Double 2147483648. Never below 0.
 Value Abs(HostCall &c) {
-    if (c.Arg(0).kind == Kind::Integer)
-        return Value::Integer(c.Arg(0).i < 0 ? int32_t(0u - uint32_t(c.Arg(0).i)) : c.Arg(0).i);
+    const Value &v = c.Arg(0);
+    if (v.kind == Kind::Integer && v.i != INT32_MIN) return Value::Integer(v.i < 0 ? -v.i : v.i);
     return Value::Double(std::fabs(c.Num(0)));
 }
 Value Round(HostCall &c) { return Value::Double(std::round(c.Num(0))); }
@@ -300,36 +338,97 @@ std::string Whole(std::string digits, int minWhole, bool group) {
     return digits;
 }
 
+// printf of one non-negative number with a precision, however many digits that makes.
+std::string Printed(const char *format, int precision, double a) {
+    int n = std::snprintf(nullptr, 0, format, precision, a);
+    std::string text(size_t(std::max(n, 0)) + 1, '\0');
+    std::snprintf(&text[0], text.size(), format, precision, a);
+    text.resize(size_t(std::max(n, 0)));
+    return text;
+}
+
+// The digits part of a pattern ("#,##0.0#"): how many whole digits it has (0 or #) and must show
+// (0), whether it groups them, and how many fraction digits it must (0) and may (0 or #) show.
+struct Digits {
+    int wholePlaces = 0, minWhole = 0, minFraction = 0, maxFraction = 0;
+    bool group = false;
+};
+
+Digits ReadDigits(const std::string &number) {
+    size_t dot = number.find('.');
+    std::string whole = number.substr(0, dot),
+                fraction = dot == std::string::npos ? "" : number.substr(dot + 1);
+    Digits d;
+    d.minWhole = int(std::count(whole.begin(), whole.end(), '0'));
+    d.wholePlaces = d.minWhole + int(std::count(whole.begin(), whole.end(), '#'));
+    d.group = whole.find(',') != std::string::npos;
+    d.minFraction = int(std::count(fraction.begin(), fraction.end(), '0'));
+    d.maxFraction = d.minFraction + int(std::count(fraction.begin(), fraction.end(), '#'));
+    return d;
+}
+
+// Digits as printf wrote them ("1234.500") laid out as the pattern asks; `zero` when none of
+// them is other than 0.
+std::string LaidOut(const std::string &text, const Digits &d, bool &zero) {
+    size_t point = text.find('.');
+    std::string whole = text.substr(0, point),
+                fraction = point == std::string::npos ? "" : text.substr(point + 1);
+    while (int(fraction.size()) > d.minFraction && !fraction.empty() && fraction.back() == '0')
+        fraction.pop_back();
+    zero = whole.find_first_not_of('0') == std::string::npos &&
+           fraction.find_first_not_of('0') == std::string::npos;
+    whole = Whole(whole, d.minWhole, d.group);
+    return fraction.empty() ? whole : whole + "." + fraction;
+}
+
+// Where a pattern's exponent starts ("0.00e+00": the e, then + or -, then a digit place); npos
+// when it has none.
+size_t ExponentAt(const std::string &p, size_t from) {
+    for (size_t i = p.find_first_of("eE", from); i != std::string::npos; i = p.find_first_of("eE", i + 1))
+        if (i + 2 < p.size() && (p[i + 1] == '+' || p[i + 1] == '-') && (p[i + 2] == '0' || p[i + 2] == '#'))
+            return i;
+    return std::string::npos;
+}
+
+// a (not negative) in scientific form: as many whole digits in the mantissa as the pattern has
+// places (at least one), then the e as written, the exponent's sign (always after "e+", only
+// when negative after "e-") and its digits, at least as many as the 0s after the sign.
+std::string Scientific(double a, const Digits &d, const std::string &exponent, bool &zero) {
+    int places = std::max(d.wholePlaces, 1);
+    std::string text = Printed("%.*e", places - 1 + d.maxFraction, a);
+    size_t e = text.find('e');
+    int power = a == 0 ? 0 : std::atoi(text.c_str() + e + 1) - (places - 1);
+    std::string mantissa = text.substr(0, e);
+    mantissa.erase(std::remove(mantissa.begin(), mantissa.end(), '.'), mantissa.end());
+    mantissa.insert(size_t(places), ".");
+    std::string out = LaidOut(mantissa, d, zero), shown = std::to_string(power < 0 ? -power : power);
+    int width = int(std::count(exponent.begin() + 2, exponent.end(), '0'));
+    while (int(shown.size()) < width) shown.insert(0, "0");
+    return out + exponent[0] + (power < 0 ? "-" : exponent[1] == '+' ? "+" : "") + shown;
+}
+
 }  // namespace
 
-// "#,0", "0.00", "#,##0.0#", "0%": digits before the point (0 a digit always shown, a comma
-// grouping by thousands), digits after it (0 always shown, # only when not zero).
+// "#,0", "0.00", "#,##0.0#", "0%", "0.00e+00": digits before the point (0 a digit always shown, a
+// comma grouping by thousands), digits after it (0 always shown, # only when not zero), and an
+// exponent. NaN and the infinities are written as Str writes them.
 std::string FormatPattern(double v, const std::string &pattern) {
     bool negativeSection;
     std::string p = Section(pattern, v, negativeSection);
     if (p.find('%') != std::string::npos) v *= 100;
-    size_t first = p.find_first_of("#0.,"), last = p.find_last_of("#0.,");
+    size_t first = p.find_first_of("#0.,");
     if (first == std::string::npos) return p;
-    std::string prefix = p.substr(0, first), suffix = p.substr(last + 1),
-                number = p.substr(first, last - first + 1);
-    size_t dot = number.find('.');
-    std::string whole = number.substr(0, dot),
-                fraction = dot == std::string::npos ? "" : number.substr(dot + 1);
-    int minFraction = int(std::count(fraction.begin(), fraction.end(), '0'));
-    int maxFraction = minFraction + int(std::count(fraction.begin(), fraction.end(), '#'));
-    char digits[400];
-    std::snprintf(digits, sizeof digits, "%.*f", maxFraction, std::fabs(v));
-    std::string text = digits, intPart = text.substr(0, text.find('.'));
-    std::string fracPart = text.find('.') == std::string::npos ? "" : text.substr(text.find('.') + 1);
-    while (int(fracPart.size()) > minFraction && !fracPart.empty() && fracPart.back() == '0')
-        fracPart.pop_back();
-    bool zero = intPart.find_first_not_of('0') == std::string::npos &&
-                fracPart.find_first_not_of('0') == std::string::npos;
-    intPart = Whole(intPart, int(std::count(whole.begin(), whole.end(), '0')),
-                    whole.find(',') != std::string::npos);
-    std::string out = (v < 0 && !zero && !negativeSection ? "-" : "") + prefix + intPart;
-    if (!fracPart.empty()) out += "." + fracPart;
-    return out + suffix;
+    size_t e = ExponentAt(p, first);
+    size_t end = e == std::string::npos ? p.find_last_of("#0.,") + 1
+                                        : std::min(p.find_first_not_of("0#", e + 2), p.size());
+    std::string prefix = p.substr(0, first), suffix = p.substr(end);
+    Digits d = ReadDigits(p.substr(first, (e == std::string::npos ? end : e) - first));
+    bool zero = false;
+    std::string number = !std::isfinite(v) ? FormatNumber(std::fabs(v))
+                         : e == std::string::npos
+                             ? LaidOut(Printed("%.*f", d.maxFraction, std::fabs(v)), d, zero)
+                             : Scientific(std::fabs(v), d, p.substr(e, end - e), zero);
+    return (v < 0 && !zero && !negativeSection ? "-" : "") + prefix + number + suffix;
 }
 
 std::vector<std::string> Nearest(const std::string &name, const std::vector<std::string> &names) {

@@ -2,6 +2,8 @@
 #include "run/runoptions.h"
 
 #include "commandline.h"
+#include "host.h"
+#include "syntax/lexer.h"
 
 #include <cstdio>
 
@@ -38,15 +40,49 @@ int Usage(const std::string &why) {
 
 const NumberRange kCallRange = {1, 2147483647, false, true, "a call number from 1"};
 
-// ENTRY:N, N from 1.
-bool FailOption(const std::string &text, RunOptions &o) {
+// Why ENTRY names no entry the host can make fail; "" when it names one. The host finds an entry
+// by its exact name, so a name in another letter case is refused with the right spelling rather
+// than taken for one that never fails.
+std::string UnknownEntry(const std::string &entry) {
+    std::string known;
+    for (const std::string &e : Host::FailingEntries()) {
+        if (entry == e) return "";
+        if (SameWord(entry, e.c_str())) return "--fail: the host entry is spelt " + e + ", not " + entry;
+        known += (known.empty() ? "" : ", ") + e;
+    }
+    return "--fail: " + entry + " is no host entry that can fail; ENTRY is one of " + known;
+}
+
+// ENTRY:N, N from 1; why not, or "".
+std::string FailOption(const std::string &text, RunOptions &o) {
     size_t colon = text.rfind(':');
     double n = 0;
     if (colon == std::string::npos || colon == 0 || !ReadNumber(text.substr(colon + 1), kCallRange, n))
-        return false;
+        return "--fail takes ENTRY:N, N a call from 1";
     o.fail = text.substr(0, colon);
     o.failAt = int(n);
-    return true;
+    return UnknownEntry(o.fail);
+}
+
+struct ValueOption {
+    const char *name, *value;
+};
+
+// The options that take a value, and what the value is, for the message when it is missing.
+const ValueOption kValueOptions[] = {
+    {"-e", "code"},
+    {"--select", "a path"},
+    {"--press", "a button number from 1 to 7"},
+    {"--timeout", "a number of seconds"},
+    {"--host-version", "a version from 1 to 9999"},
+    {"--fail", "ENTRY:N"},
+};
+
+// "-e needs code" when `a` is an option that takes a value and none follows it; else "".
+std::string MissingValue(const std::string &a, bool more) {
+    for (const ValueOption &v : kValueOptions)
+        if (!more && a == v.name) return a + " needs " + v.value;
+    return "";
 }
 
 // --guarded, --host-version V, --fail ENTRY:N and --stand-ins, the options a sweep's reproductions run with:
@@ -63,7 +99,10 @@ bool HostileOption(int argc, char **argv, int &i, RunOptions &o, std::string &wh
         if (!ReadNumber(argv[++i], kHostVersionRange, n)) why = NumberRefused(a, kHostVersionRange, argv[i]);
         o.hostVersion = n;
     } else if (a == "--fail" && more) {
-        if (!FailOption(argv[++i], o)) why = "--fail takes ENTRY:N, N a call from 1";
+        // One entry fails in a run, as in each of a sweep's reproductions: a second would replace it.
+        bool again = !o.fail.empty();
+        why = FailOption(argv[++i], o);
+        if (again) why = "--fail is given twice: a run makes one host entry fail";
     } else {
         return false;
     }
@@ -79,8 +118,14 @@ int ParseRunOptions(int argc, char **argv, RunOptions &o) {
         std::string a = argv[i];
         bool more = i + 1 < argc;
         double n;
-        std::string why;
-        if (a == "-e" && more) {
+        std::string why = MissingValue(a, more);
+        if (!why.empty()) return Usage(why);
+        if (a == "-e") {
+            // One -e is the whole script: a second would silently replace it.
+            if (o.inline_)
+                return Usage(
+                    "-e is given twice: put all the code in one -e, its lines separated by line breaks");
+            if (!o.script.empty()) return Usage("-e and the script " + o.script + " cannot be combined");
             o.inline_ = true;
             o.code = argv[++i];
         } else if (a == "--select" && more) {

@@ -139,7 +139,7 @@ private:
     void Next() {
         char c = s_[i_];
         if (c == '\n') return NewLine();
-        if (c == ' ' || c == '\t' || c == '\r') {
+        if (c == ' ' || c == '\t') {
             ++i_;
             return;
         }
@@ -147,8 +147,12 @@ private:
         // A lone "_" at the end of a line continues the statement on the next one.
         if (c == '_' && !std::isalnum((unsigned char)At(i_ + 1)) && At(i_ + 1) != '_') {
             size_t k = i_ + 1;
-            while (At(k) == ' ' || At(k) == '\t' || At(k) == '\r') ++k;
-            if (At(k) == '\n' || k >= s_.size()) {
+            while (At(k) == ' ' || At(k) == '\t') ++k;
+            if (k >= s_.size()) {  // the script's last line: no line follows to count
+                i_ = k;
+                return;
+            }
+            if (At(k) == '\n') {
                 i_ = k + 1;
                 ++line_;
                 lineStart_ = i_;
@@ -291,7 +295,19 @@ private:
 
 }  // namespace
 
-std::vector<Token> Tokenize(const std::string &source) { return Lexer(source).Run(); }
+// Lines may end in LF, CRLF or a CR alone (files saved by old editors): each end becomes one LF
+// before the lexer reads the text, so that every line counts once whatever ends it.
+std::vector<Token> Tokenize(const std::string &source) {
+    if (source.find('\r') == std::string::npos) return Lexer(source).Run();
+    std::string lines;
+    lines.reserve(source.size());
+    for (size_t i = 0; i < source.size(); i++)
+        if (source[i] != '\r')
+            lines += source[i];
+        else if (i + 1 == source.size() || source[i + 1] != '\n')
+            lines += '\n';
+    return Lexer(lines).Run();
+}
 
 const char *KeywordName(Kw k) {
     for (const KeywordRow &row : kKeywords)

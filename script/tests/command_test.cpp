@@ -52,6 +52,10 @@ TEST(RunCommand, ExitCodesAndMessages) {
     Write(script, "Print \"before\"\nDim r As IntegerRectZRK\nPrint r.Left\n");
     std::string forever = folder + "\\forever.rbs";
     Write(forever, "Dim n As Integer\nWhile True\nn = n + 1\nWend\n");
+    // Files saved with Windows line ends and with the carriage returns alone of old editors.
+    std::string crlf = folder + "\\crlf.rbs", cr = folder + "\\cr.rbs";
+    Write(crlf, "Print \"a\" + _\r\n  \"b\"\r\nPrint 1\r\nPrint 1 \\ 0\r\n");
+    Write(cr, "Print \"a\" + _\r  \"b\"\rPrint 1\rPrint 1 \\ 0\r");
     // A script of 3 GiB (sparse: its disk holds only the first line), more than a 32-bit process
     // can hold whole.
     std::string huge = folder + "\\huge.rbs";
@@ -191,6 +195,52 @@ TEST(RunCommand, ExitCodesAndMessages) {
          2,
          "",
          "--fail takes"},
+        {"--fail of an entry in another letter case",
+         {"run", "--fail", "newmemoryblock:1", "-e", "Print NewMemoryBlock(4) = Nil", Probe()},
+         2,
+         "",
+         "zrkhost run: --fail: the host entry is spelt newMemoryBlock, not newmemoryblock"},
+        {"--fail of an entry that does not exist",
+         {"run", "--fail", "REALBuildStrng:1", "-e", "Print 1", Probe()},
+         2,
+         "",
+         "zrkhost run: --fail: REALBuildStrng is no host entry that can fail; ENTRY is one of "
+         "PluginNewInstance, REALBuildString, newMemoryBlock, PtrToMemoryBlock, REALConvertString, "
+         "REALpathFromFolderItem, "
+         "newPicture, pluginPictureGraphicsGetter"},
+        {"--fail of an entry spelt right is taken",
+         {"run", "--fail", "newMemoryBlock:1", "-e",
+          "Print StringToMemoryBlockZRK(\"ab\") = Nil\nPrint StringToMemoryBlockZRK(\"ab\") = Nil", Main()},
+         0,
+         "True\nFalse\n",
+         ""},
+        {"a second --fail",
+         {"run", "--fail", "newMemoryBlock:1", "--fail", "REALBuildString:1", "-e", "Print 1", Probe()},
+         2,
+         "",
+         "zrkhost run: --fail is given twice: a run makes one host entry fail"},
+        {"a second -e",
+         {"run", "-e", "Print 1", "-e", "Print 2", Probe()},
+         2,
+         "",
+         "zrkhost run: -e is given twice: put all the code in one -e, its lines separated by line breaks"},
+        {"-e after a script",
+         {"run", script, "-e", "Print 2", Probe()},
+         2,
+         "",
+         "-e and the script " + script + " cannot be combined"},
+        {"-e without code", {"run", Probe(), "-e"}, 2, "", "zrkhost run: -e needs code"},
+        {"an option's value missing",
+         {"run", "-e", "Print 1", "--timeout"},
+         2,
+         "",
+         "zrkhost run: --timeout needs a number of seconds"},
+        {"a script with CR LF line ends",
+         {"run", crlf, Probe()},
+         1,
+         "ab\n1\n",
+         crlf + ":4:9: division by zero"},
+        {"a script with CR line ends", {"run", cr, Probe()}, 1, "ab\n1\n", cr + ":4:9: division by zero"},
         {"--host-version is what the plug-in is told",
          {"run", "--host-version", "5.5", "-e", "Print HostVersionZRK", Probe()},
          0,

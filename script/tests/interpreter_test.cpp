@@ -1,9 +1,22 @@
-// The interpreter where a case file cannot show it (cases_test.cpp runs those): the bounds on
-// nesting and on the stack, the references variables and arguments hold, and the leak check.
+// The interpreter where a case file cannot show it (cases_test.cpp runs those): lines ended by a
+// carriage return, the bounds on nesting and on the stack, the references variables and
+// arguments hold, and the leak check.
 #include "scripttest.h"
 
 namespace zrk::script {
 namespace {
+
+// Lines ended by a carriage return, which a case file does not keep.
+const Case kLineEnds[] = {
+    {"lines ended by CR LF", "Print 1\r\nPrint \"a\" + _\r\n  \"b\"\r\n\r\nPrint 1 \\ 0\r\n",
+     "1\nab\nerror 5:9: division by zero"},
+    {"lines ended by CR alone", "Print 1\rPrint \"a\" + _\r  \"b\" ' note\r\rPrint 1 \\ 0",
+     "1\nab\nerror 5:9: division by zero"},
+};
+
+TEST_F(ScriptTest, LinesEndedByACarriageReturn) {
+    ExpectCases(*this, &ScriptTest::Run, std::begin(kLineEnds), std::end(kLineEnds));
+}
 
 // `levels` times: `open` before what came so far and a closing after it, then `terms` - 1 terms
 // of a sum ("-(-(1) - 1 - 1) - 1 - 1"): every level counts, the unary one too.
