@@ -274,7 +274,7 @@ def run(browser, check, pages, shots):
                 check.fail(f"reference/index.html does not link to {page}#{ident}")
     # Every name the search knows leads to its member.
     names = tab.evaluate("ZRK_NAMES")
-    for name, kind, library, href in names:
+    for name, kind, library, href, _ in names:
         if not check.resolves(check.url(href), ids):
             check.fail(f"names.js: {name} ({kind}, {library}) links to {href}, which is not there")
     known = {(n[3]) for n in names}

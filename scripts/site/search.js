@@ -5,6 +5,9 @@
   "use strict";
   var names = window.ZRK_NAMES || [];
   var LIMIT = 50;
+  // Overloads share a name: their results show the declaration, which tells them apart.
+  var uses = {};
+  for (var n = 0; n < names.length; n++) uses[names[n][0]] = (uses[names[n][0]] || 0) + 1;
 
   // Every entry whose name holds the query, ignoring case: names that start with it first.
   function find(query) {
@@ -24,8 +27,9 @@
     var li = document.createElement("li");
     var a = document.createElement("a");
     a.href = root + entry[3];
+    a.title = entry[4];
     var code = document.createElement("code");
-    code.textContent = entry[0];
+    code.textContent = uses[entry[0]] > 1 ? entry[0].replace(/[^.]*$/, entry[4]) : entry[0];
     a.appendChild(code);
     li.appendChild(a);
     li.appendChild(document.createTextNode(" " + entry[1] + ", " + entry[2]));
