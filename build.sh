@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds every plug-in DLL and zrkhost into dist/, writes the reference, the guide's code blocks
-# and pictures from docs/examples/ and the release zip, then prints what each DLL registers.
+# and pictures from docs/examples/, the release zip and the site in docs/html/, then prints what
+# each DLL registers.
 set -eu
 here="$(cd "$(dirname "$0")" && pwd)"
 build="${ZRK_BUILD_DIR:-$here/build}"
@@ -34,4 +35,7 @@ cmake --build "$build" --target zrk_package
 version=$(head -n 1 "$here/VERSION")
 rm -f "$here"/dist/zrk-plugins-*.zip
 cp "$build/zrk-plugins-$version.zip" "$here/dist/"
+# The site the package carries, for reading in the tree (built each time, never committed).
+rm -rf "$here/docs/html"
+cp -R "$build/html" "$here/docs/html"
 "$here/scripts/summary" "$build" "$here/dist"

@@ -17,4 +17,5 @@ trap 'wineserver -k 2>/dev/null || true' EXIT
 coproc DESKTOP { wine "$build/bin/desktop_holder.exe" 2>/dev/null; }
 read -r -t 60 -u "${DESKTOP[0]}" _ ||
     echo "test.sh: the desktop could not be held; window tests may report the time of the longest test" >&2
-ctest --test-dir "$build" --output-on-failure -j "$(nproc)" "$@"
+# A filter that matches no test is an error, not a green run of nothing.
+ctest --test-dir "$build" --output-on-failure --no-tests=error -j "$(nproc)" "$@"

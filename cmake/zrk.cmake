@@ -118,9 +118,23 @@ function(zrk_plugin_list_header target)
     target_include_directories(${target} PRIVATE ${dir})
 endfunction()
 
+# zrk_site(): build/html/, the documentation as a site (scripts/site/build-site writes it from the
+# Markdown of docs/), which the package carries as docs/html/ and ./build.sh copies to docs/html/.
+function(zrk_site)
+    set(site ${CMAKE_BINARY_DIR}/html)
+    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/docs/*.md ${CMAKE_SOURCE_DIR}/docs/reference/*.md
+        ${CMAKE_SOURCE_DIR}/docs/examples/*.bmp ${CMAKE_SOURCE_DIR}/scripts/site/*)
+    add_custom_command(OUTPUT ${site}/index.html
+        COMMAND ${CMAKE_SOURCE_DIR}/scripts/site/build-site ${CMAKE_SOURCE_DIR}/docs ${site} ${ZRK_VERSION}
+        DEPENDS ${sources} COMMENT "Writing the documentation site" VERBATIM)
+    add_custom_target(zrk_site ALL DEPENDS ${site}/index.html)
+endfunction()
+
 # zrk_package(TARGETS...): build/zrk-plugins-VERSION.zip from the shipped DLLs of TARGETS,
-# zrkhost.exe and the documents of the tree (cmake/package.cmake gives the layout).
+# zrkhost.exe, the documents of the tree and the site zrk_site writes (cmake/package.cmake gives
+# the layout).
 function(zrk_package)
+    zrk_site()
     set(name zrk-plugins-${ZRK_VERSION})
     set(zip ${CMAKE_BINARY_DIR}/${name}.zip)
     file(GLOB reference CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/docs/reference/*.md)
@@ -131,8 +145,10 @@ function(zrk_package)
     endforeach()
     add_custom_command(OUTPUT ${zip}
         COMMAND ${CMAKE_COMMAND} -DNAME=${name} -DSTAGE=${CMAKE_BINARY_DIR}/package -DZIP=${zip} "-DDLLS=${dlls}"
-                -DTOOL=$<TARGET_FILE:zrkhost> -DSOURCE=${CMAKE_SOURCE_DIR} -P ${CMAKE_SOURCE_DIR}/cmake/package.cmake
-        DEPENDS ${ARGN} zrkhost ${reference} ${examples} ${CMAKE_SOURCE_DIR}/docs/guide.md
+                -DTOOL=$<TARGET_FILE:zrkhost> -DSOURCE=${CMAKE_SOURCE_DIR} -DSITE=${CMAKE_BINARY_DIR}/html
+                -P ${CMAKE_SOURCE_DIR}/cmake/package.cmake
+        DEPENDS ${ARGN} zrkhost ${reference} ${examples} ${CMAKE_BINARY_DIR}/html/index.html
+                ${CMAKE_SOURCE_DIR}/docs/package-readme.txt ${CMAKE_SOURCE_DIR}/docs/guide.md
                 ${CMAKE_SOURCE_DIR}/docs/scripting.md ${CMAKE_SOURCE_DIR}/docs/sweep.md ${CMAKE_SOURCE_DIR}/LICENSE
                 ${CMAKE_SOURCE_DIR}/CHANGELOG.md ${CMAKE_SOURCE_DIR}/cmake/package.cmake
         COMMENT "Packaging ${name}.zip" VERBATIM)

@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # The release zip holds the shipped DLLs in Plugins/ (the very files the tests load), zrkhost.exe,
-# the licence, the change log, the guide with its example scripts, the runner's and the sweep's
-# pages and the reference, and nothing else; every program in it carries the version resource of
-# this version, and the zrkhost.exe in it runs a script on the DLLs beside it in Plugins/.
+# README.txt, the licence, the change log, the guide with its example scripts, the runner's and the
+# sweep's pages, the reference and the site of build/html/ in docs/html/, and nothing else; every
+# program in it carries the version resource of this version, the zrkhost.exe in it runs a script
+# on the DLLs beside it in Plugins/, its documents name only files it holds (or say that a file is
+# in the source tree), and the walk-through of its docs/scripting.md runs as written in the
+# unpacked folder.
 # check_package.sh ZIP BUILD_DIR SOURCE_DIR
 set -u
 zip="$1"; build="$2"; source="$3"
@@ -18,7 +21,8 @@ trap 'rm -rf "$work"' EXIT
 expected=$( { for d in "$build"/dist/*.dll; do echo "$name/Plugins/$(basename "$d")"; done
               for r in "$source"/docs/reference/*.md; do echo "$name/docs/reference/$(basename "$r")"; done
               for e in "$source"/docs/examples/*; do echo "$name/docs/examples/$(basename "$e")"; done
-              printf '%s\n' "$name/zrkhost.exe" "$name/LICENSE" "$name/CHANGELOG.md" "$name/docs/guide.md" \
+              (cd "$build/html" && find . -type f | sed "s|^\./|$name/docs/html/|")
+              printf '%s\n' "$name/README.txt" "$name/zrkhost.exe" "$name/LICENSE" "$name/CHANGELOG.md" "$name/docs/guide.md" \
                   "$name/docs/scripting.md" "$name/docs/sweep.md"; } | sort)
 actual=$(cd "$work" && find . -type f | sed 's|^\./||' | sort)
 [ "$expected" = "$actual" ] || fail "contents differ from what ships:"$'\n'"$(diff <(echo "$expected") <(echo "$actual"))"
@@ -30,6 +34,11 @@ same "$build/bin/zrkhost.exe" "$root/zrkhost.exe"
 for f in LICENSE CHANGELOG.md docs/guide.md docs/scripting.md docs/sweep.md; do same "$source/$f" "$root/$f"; done
 for e in "$source"/docs/examples/*; do same "$e" "$root/docs/examples/$(basename "$e")"; done
 for r in "$source"/docs/reference/*.md; do same "$r" "$root/docs/reference/$(basename "$r")"; done
+while read -r page; do same "$build/html/$page" "$root/docs/html/$page"; done < <(cd "$build/html" && find . -type f)
+# README.txt is the source's text with Windows line ends.
+if ! cmp -s <(sed 's/$/\r/' "$source/docs/package-readme.txt") "$root/README.txt"; then
+    fail "README.txt is not docs/package-readme.txt with Windows line ends"
+fi
 
 # The version resource as Windows reads it, through the packaged zrkhost.
 for f in "$root"/Plugins/*.dll "$root/zrkhost.exe"; do
@@ -45,6 +54,11 @@ done
 code='Print MakeIntegerRectZRK(10,20,30,40).Right'
 shown=$(cd "$root" && "$source/scripts/wine-run" "$build" ./zrkhost.exe run -e "$code" 2>&1 | tr -d '\r')
 [ "$shown" = "40" ] || fail "zrkhost.exe run -e '$code' in the unpacked package printed:"$'\n'"$shown"
+# What the packaged documents name is in the package, or said to be in the source tree.
+"$source/tests/check_doc_names.py" "$root" || fail "a document in the package names a file it lacks"
+# The walk-through of the packaged docs/scripting.md, from the folder it says to run it from.
+"$source/tests/check_session.py" "$root/docs/scripting.md" "$root" "$build" "$source/scripts/wine-run" ||
+    fail "the walk-through of docs/scripting.md does not run as written in the unpacked package"
 
 [ $status -eq 0 ] && echo "ok $name.zip"
 exit $status
