@@ -1,10 +1,10 @@
 // What `zrkhost sweep` prints, as text and as JSON.
 #include "report.h"
 
-#include "fileversion.h"
+#include "inspect/fileversion.h"
 #include "host.h"
-#include "json.h"
-#include "tool/report.h"
+#include "inspect/json.h"
+#include "inspect/report.h"
 
 #include <cstdio>
 #include <sstream>
