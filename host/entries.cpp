@@ -6,6 +6,7 @@
 #include "fault.h"
 #include "recordstore.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace zrk {
@@ -297,6 +298,11 @@ const Entry kEntries[] = {
 
 }  // namespace
 
+// `name` added to `names` unless it is there already.
+static void NoteUnoffered(std::vector<std::string> &names, const char *name) {
+    if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+}
+
 void *ResolverEntry(const char *name) {
     std::string text;
     if (!name || !ReadText(name, text)) return nullptr;
@@ -310,6 +316,8 @@ void *Host::Resolve(const char *name) {
     if (removed_.count(name)) return nullptr;
     for (const Entry &e : kEntries)
         if (!std::strcmp(e.name, name)) return const_cast<void *>(e.address);
+    NoteUnoffered(unoffered_, name);
+    if (loading_) NoteUnoffered(loading_->unofferedEntries, name);
     return nullptr;
 }
 

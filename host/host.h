@@ -36,6 +36,9 @@ public:
     void RemoveEntry(const std::string &name) { removed_.insert(name); }
     void RestoreEntry(const std::string &name) { removed_.erase(name); }
     const std::vector<std::string> &AskedEntries() const { return asked_; }
+    // The entries a plug-in asked for that this host does not offer (not those a test removed),
+    // each once, in the order first asked: a plug-in built for the real host may want more.
+    const std::vector<std::string> &UnofferedEntries() const { return unoffered_; }
     int registeredVersion = 0;  // what RegisterPluginVersion received (0: never called)
 
     // ---- Loading ----
@@ -222,6 +225,7 @@ private:
     double version_;
     std::set<std::string> removed_;
     std::vector<std::string> asked_;
+    std::vector<std::string> unoffered_;
     std::string error_;
     std::vector<std::unique_ptr<Plugin>> plugins_, retiredPlugins_;
     std::vector<std::unique_ptr<ClassInfo>> classes_;

@@ -76,7 +76,9 @@ struct Plugin {
     size_t imageSize = 0;  // the bytes of its image the system mapped
     std::vector<Registration> registrations;
     std::vector<std::string> errors;  // malformed records, bad calls
-    void *SystemTable() const;        // the test DLL's "ZRKSystemTable", or nullptr
+    // Host entries it asked for while it registered that the host does not offer, each once.
+    std::vector<std::string> unofferedEntries;
+    void *SystemTable() const;  // the test DLL's "ZRKSystemTable", or nullptr
     template <class T> T *Table() const { return static_cast<T *>(SystemTable()); }
 };
 

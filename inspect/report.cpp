@@ -56,6 +56,8 @@ std::string TextReport(const Plugin &p) {
                 << " offset " << prop.offset << " flags " << prop.flags << "\n";
         TextMethods(out, c);
     }
+    for (const std::string &entry : p.unofferedEntries)
+        out << "asks for host entry " << entry << ", which zrkhost does not offer\n";
     return out.str();
 }
 
@@ -141,7 +143,10 @@ std::string JsonReport(const Plugin &p, double hostVersion) {
         JsonDeclaration(out, r.global.declaration);
         out << ", \"function\": " << Bool(r.global.function) << ", \"flags\": " << r.global.flags << "}";
     }
-    out << "\n]}\n";
+    out << "\n],\n \"unofferedEntries\": [";
+    for (size_t i = 0; i < p.unofferedEntries.size(); i++)
+        out << (i ? ", " : "") << JsonString(p.unofferedEntries[i]);
+    out << "]}\n";
     return out.str();
 }
 

@@ -412,6 +412,22 @@ TEST(ZrkHostTool, VersionOfTheToolAndOfAFile) {
     EXPECT_NE(missing.out.find("nowhere-zrk.dll: no such file"), std::string::npos) << missing.out;
 }
 
+// A plug-in built for the real host may ask for entries zrkhost does not offer: show lists each
+// one it asked for while registering, once, and the JSON holds them; a plug-in that asks for
+// none lists none.
+TEST(ZrkHostTool, ShowListsTheEntriesAPlugInAskedForAndDidNotGet) {
+    std::string asking = Quoted(zrk::TestPluginPath("ZRKAskingPlugin"));
+    ToolRun show = RunTool("show " + asking), json = RunTool("json " + asking);
+    EXPECT_EQ(show.code, 0) << show.err;
+    EXPECT_EQ(show.out,
+              "global \"AskLaterZRK() as Integer\" flags 0\n"
+              "asks for host entry REALRegisterNoSuchThingZRK, which zrkhost does not offer\n");
+    EXPECT_NE(json.out.find("\"unofferedEntries\": [\"REALRegisterNoSuchThingZRK\"]"), std::string::npos)
+        << json.out;
+    ToolRun sample = RunTool("json " + Quoted(zrk::TestPluginPath("ZRKSamplePlugin")));
+    EXPECT_NE(sample.out.find("\"unofferedEntries\": []"), std::string::npos) << sample.out;
+}
+
 // Every command has a word, and its older flag does the same: the same output, error and exit
 // code for each pair.
 TEST(ZrkHostTool, EachCommandWordDoesWhatItsFlagDoes) {
