@@ -80,6 +80,11 @@ int Host::RefOffset() const {
 
 Record *Host::Find(const void *ref) const { return records_->Find(ref); }
 
+std::string Host::Describe(const void *ref) const {
+    const Record *r = Find(ref);
+    return r ? RecordStore::Describe(*r) : "a reference that is not alive";
+}
+
 Record *Host::FindKind(const void *ref, RefKind kind) const { return records_->FindKind(ref, kind); }
 
 bool Host::IsLive(const void *ref) const { return Find(ref) != nullptr; }
@@ -115,6 +120,7 @@ REALstring Host::MakeString(const void *bytes, int length, uint32_t encoding) {
     s->buffer = buffer;
     s->encoding = encoding;
     s->length = length;
+    if (onReference) onReference(r->address, +1);
     return reinterpret_cast<REALstring>(r->address);
 }
 
@@ -141,6 +147,7 @@ REALobject Host::MakeObject(const ClassInfo *cls) {
         std::memcpy(r->address + kBlockSizeOffset, &unknown, 4);
     }
     REALobject o = reinterpret_cast<REALobject>(r->address);
+    if (onReference) onReference(o, +1);
     // Constructors run from the base class down.
     std::vector<const ClassInfo *> chain;
     for (const ClassInfo *c = cls; c; c = c->super) chain.push_back(c);
@@ -243,6 +250,7 @@ void Host::Lock(const void *ref) {
     }
     r->references++;
     StoreReferences(r);
+    if (onReference) onReference(ref, +1);
 }
 
 void Host::Release(const void *ref) {
@@ -256,6 +264,7 @@ void Host::Release(const void *ref) {
         Violation("release of a reference being destroyed");
         return;
     }
+    if (onReference) onReference(ref, -1);  // told while the record can still be described
     r->references--;
     StoreReferences(r);
     if (r->references == 0) Destroy(r);

@@ -162,6 +162,11 @@ public:
 
     // ---- Yields and other host events ----
     std::function<void()> onYield;  // called by REALYieldToRB
+    // ---- Watching references (zrkhost run --trace) ----
+    // Told of every reference made (+1), locked (+1) or released (-1) while it is set.
+    std::function<void(const void *ref, int delta)> onReference;
+    // What a live reference is, as LiveSince names it ("string "abc"", "object ProbeZRK").
+    std::string Describe(const void *ref) const;
     int yieldCount = 0;
     int enterMoviesCount = 0;
 

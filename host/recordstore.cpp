@@ -226,24 +226,26 @@ int64_t RecordStore::ReachFrom(const void *p) const {
     return found;
 }
 
-std::string RecordStore::LiveSince(uint64_t mark) const {
-    std::ostringstream out;
+std::string RecordStore::Describe(const Record &r) {
     static const char *const names[] = {"string",      "object",  "memory block",
                                         "folder item", "picture", "graphics"};
+    std::string text = std::string(names[int(r.kind)]) + ' ';
+    if (r.kind == RefKind::String)
+        text += '"' + Host::Text(reinterpret_cast<REALstring>(r.address)).substr(0, 40) + '"';
+    else if (r.cls)
+        text += r.cls->name;
+    return text;
+}
+
+std::string RecordStore::LiveSince(uint64_t mark) const {
+    std::ostringstream out;
     std::vector<const Record *> made;  // in the order they were made
     live_.ForEach([&](const Record *r) {
         if (r->serial > mark) made.push_back(r);
     });
     std::sort(made.begin(), made.end(),
               [](const Record *a, const Record *b) { return a->serial < b->serial; });
-    for (const Record *r : made) {
-        out << names[int(r->kind)] << ' ';
-        if (r->kind == RefKind::String)
-            out << '"' << Host::Text(reinterpret_cast<REALstring>(r->address)).substr(0, 40) << '"';
-        else if (r->cls)
-            out << r->cls->name;
-        out << " with " << r->references << " reference(s)\n";
-    }
+    for (const Record *r : made) out << Describe(*r) << " with " << r->references << " reference(s)\n";
     return out.str();
 }
 

@@ -136,6 +136,8 @@ public:
     size_t Count() const { return live_.Count(); }
     // The records made after `mark`, one line each; "" when none.
     std::string LiveSince(uint64_t mark) const;
+    // "string "abc"", "object ProbeZRK": a record as LiveSince names it.
+    static std::string Describe(const Record &r);
     // What the no-access page at `address` guards, as "N bytes past the end of ..."; "" when it
     // is not a guard page of a live record's buffer.
     std::string GuardHit(const void *address) const;

@@ -65,6 +65,8 @@ struct ArgList {
     size_t n = 0;
 };
 
+class CallTrace;
+
 class Binding {
 public:
     explicit Binding(Host &host);  // indexes what the loaded plug-ins registered
@@ -75,7 +77,8 @@ public:
     Host &host() const { return host_; }
     std::string
         selectPath;  // what SelectFolder and the other dialogs answer, in UTF-8 ("" the current folder)
-    bool selectCancel = false;  // the dialogs answer Nil instead, as Cancel does
+    bool selectCancel = false;   // the dialogs answer Nil instead, as Cancel does
+    CallTrace *trace = nullptr;  // zrkhost run --trace: told of every call into a plug-in's code
 
     // ---- Names, read while a script is resolved ----
     // The number of a lower-cased name; -1 for a name nothing registered.

@@ -2,6 +2,7 @@
 // arguments laid out as words by the declaration (a String as the very record the value holds),
 // the result and the byref slots taken back, properties read and set, instances made.
 #include "library/binding.h"
+#include "library/trace.h"
 
 #include "call.h"
 #include "fault.h"
@@ -166,6 +167,14 @@ Value FromSlot(const Binding &b, const uint32_t *slot, Base type, const std::str
     }
 }
 
+// The arguments of a call as a script writes them, the assigned value last: "7, "ab"".
+std::string TracedArguments(const Binding &b, ArgList args, const Value *assigned) {
+    std::string text;
+    for (size_t i = 0; i < args.n; i++) text += (i ? ", " : "") + ScriptText(b, *args.v[i]);
+    if (assigned) text += (args.n ? ", " : "") + ScriptText(b, *assigned);
+    return text;
+}
+
 }  // namespace
 
 // ---- Calls ----
@@ -196,11 +205,17 @@ Value Binding::Call(const Signature &s, const Value *self, ArgList args, const V
         throw;
     }
     Value result;
+    std::string traced = trace ? TracedArguments(*this, args, assigned) : "";
+    if (trace) trace->Begin();
     {
         FaultPhase inCall(phase);
         result = Returned(*this, assigned ? s.method->setter : s.method->function, w,
                           assigned ? TypeTag() : s.result, s.method->declaration);
     }
+    if (trace)
+        trace->End(at, (self ? ClassName(*self) + "." : "") + s.method->declaration + (assigned ? " =" : ""),
+                   traced, assigned || s.result.base == Base::None ? "nothing" : ScriptText(*this, result),
+                   result.Ptr());
     for (size_t i = 0; i < args.n; i++)
         if (s.params[i].byref) {
             Value v = FromSlot(*this, slots[i], s.params[i].type.base, s.method->declaration);
@@ -249,10 +264,12 @@ void Binding::SetProperty(const Value &self, const PropertyInfo &p, const TypeTa
 
 Value Binding::New(const ClassInfo *cls, ArgList args, const std::string &callSite, Position at) {
     Value v;
+    if (trace) trace->Begin();
     {
         FaultPhase phase("the constructor of " + cls->name + " at " + callSite);
         v = Adopt(host_.NewInstance(cls), Base::Object);
     }
+    if (trace) trace->End(at, "New " + cls->name, "", ScriptText(*this, v), v.Ptr());
     if (v.kind == Kind::Nil) Fail(at, "the host could not make a " + cls->name);
     const std::vector<const Signature *> &constructors = Constructors(cls);
     if (constructors.empty() && args.n) Fail(at, cls->name + " takes no constructor arguments");

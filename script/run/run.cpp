@@ -9,6 +9,7 @@
 #include "run/interpreter.h"
 #include "loaderror.h"
 #include "library/messageboxes.h"
+#include "library/trace.h"
 #include "run/runoptions.h"
 #include "run/watchdog.h"
 
@@ -18,6 +19,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <iostream>
+#include <memory>
 #include <new>
 
 namespace zrk::script {
@@ -168,10 +170,12 @@ bool LoadPlugins(Host &host, std::vector<std::string> named) {
 
 // Runs the script; 1 after a script error, which is printed as FILE:LINE:COLUMN: message.
 int Execute(Host &host, const RunOptions &o, const std::string &file, const std::string &source,
-            Progress &progress) {
+            Progress &progress, std::FILE *traceOut) {
     Binding binding(host);
     binding.selectPath = o.select;
     binding.selectCancel = o.cancel;
+    std::unique_ptr<CallTrace> trace;
+    if (traceOut) binding.trace = (trace = std::make_unique<CallTrace>(host, traceOut, file)).get();
     Interpreter interpreter(binding, std::cout, file);
     int code = 0;
     progress.Set(&interpreter);
@@ -184,6 +188,20 @@ int Execute(Host &host, const RunOptions &o, const std::string &file, const std:
     }
     progress.Set(nullptr);
     return code;
+}
+
+// Where --trace writes: standard error, or its file made anew; nullptr without --trace, or after a
+// message when the file cannot be made.
+std::FILE *OpenTrace(const RunOptions &o, bool &failed) {
+    failed = false;
+    if (!o.trace) return nullptr;
+    if (o.traceFile.empty()) return stderr;
+    std::FILE *f = _wfopen(Widened(o.traceFile, CP_UTF8).c_str(), L"wb");
+    if (!f) {
+        std::fprintf(stderr, "zrkhost run: cannot write the trace to %s\n", o.traceFile.c_str());
+        failed = true;
+    }
+    return f;
 }
 
 bool PutStandIns(StandIns standIns, const RunOptions &o) {
@@ -231,7 +249,11 @@ int RunScriptCommand(int argc, char **argv, StandIns standIns) {
     }
     uint64_t mark = host.Mark();
     size_t violations = host.violations.size();
-    int code = Execute(host, o, file, source, progress);
+    bool traceFailed = false;
+    std::FILE *traceOut = OpenTrace(o, traceFailed);
+    if (traceFailed) return kExitUsage;
+    int code = Execute(host, o, file, source, progress, traceOut);
+    if (traceOut && traceOut != stderr) std::fclose(traceOut);
     std::cout.flush();
     code = Audit(host, mark, violations, file, code);
     std::fflush(stderr);

@@ -6,6 +6,7 @@
 #include "syntax/lexer.h"
 
 #include <cstdio>
+#include <cstring>
 
 namespace zrk::script {
 
@@ -13,7 +14,8 @@ namespace {
 
 const char kUsageText[] =
     "usage: zrkhost run [--select PATH | --select-cancel] [--press N] [--timeout S] [--guarded]\n"
-    "                   [--host-version V] [--fail ENTRY:N] [--stand-ins] SCRIPT [PLUGIN.dll | FOLDER]...\n"
+    "                   [--host-version V] [--fail ENTRY:N] [--stand-ins] [--trace [FILE]]\n"
+    "                   SCRIPT [PLUGIN.dll | FOLDER]...\n"
     "       zrkhost run [options] -e CODE [PLUGIN.dll | FOLDER]...\n"
     "Runs a script against the plug-ins (docs/scripting.md):\n"
     "  --select PATH    what SelectFolder and the file dialogs answer (default: the current folder)\n"
@@ -28,6 +30,10 @@ const char kUsageText[] =
     "  --stand-ins      what zrkhost sweep's workers stand in for: a fast clock, look-ups of this\n"
     "                   machine alone, display, gamma and volume left as they are, file dialogs\n"
     "                   answering --select (else cancelled)\n"
+    "  --trace [FILE]   a line for each call into a plug-in: where, the member as declared, the\n"
+    "                   arguments and result as a script writes them, the references it took and\n"
+    "                   released, and the time; to FILE, else standard error (an argument that\n"
+    "                   starts with - or ends in .rbs or .dll is no FILE)\n"
     "With no PLUGIN.dll or FOLDER: the DLLs of the Plugins folder beside zrkhost.exe, else those\n"
     "beside it. Exit codes: 0 done, 1 a script error, 2 a wrong command line or a plug-in that cannot\n"
     "be loaded, 3 a fault in a plug-in call, 4 references left alive or a host rule broken, 5 past\n"
@@ -109,6 +115,16 @@ bool HostileOption(int argc, char **argv, int &i, RunOptions &o, std::string &wh
     return true;
 }
 
+// Whether the argument after --trace is the file the trace goes to rather than the script, a
+// plug-in or the next option.
+bool IsTraceFile(const std::string &arg) {
+    auto endsIn = [&](const char *tail) {
+        size_t n = std::strlen(tail);
+        return arg.size() >= n && SameWord(arg.substr(arg.size() - n), tail);
+    };
+    return !arg.empty() && arg[0] != '-' && !endsIn(".rbs") && !endsIn(".dll");
+}
+
 }  // namespace
 
 const char *RunUsageText() { return kUsageText; }
@@ -142,6 +158,9 @@ int ParseRunOptions(int argc, char **argv, RunOptions &o) {
             if (!ReadNumber(argv[++i], kTimeoutRange, n))
                 return Usage(NumberRefused(a, kTimeoutRange, argv[i]));
             o.timeout = n;
+        } else if (a == "--trace") {
+            o.trace = true;
+            if (more && IsTraceFile(argv[i + 1])) o.traceFile = argv[++i];
         } else if (a == "--help") {
             o.help = true;
             return 0;

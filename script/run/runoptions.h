@@ -20,7 +20,9 @@ struct RunOptions {
     double hostVersion = 0;  // 0: the host's default
     std::string fail;
     int failAt = 0;
-    bool help = false;  // --help: the usage and options are printed, and nothing runs
+    bool help = false;      // --help: the usage and options are printed, and nothing runs
+    bool trace = false;     // --trace [FILE]: a line for each call into a plug-in
+    std::string traceFile;  // "" for standard error
 };
 
 // The usage and the options of `zrkhost run`, as its usage errors and --help print them.

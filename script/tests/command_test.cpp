@@ -452,4 +452,48 @@ TEST(RunCommand, NamesBeyondTheCodePage) {
 }
 
 }  // namespace
+// --trace FILE: a line for each call into a plug-in's code, the constructor and computed members
+// included, with the arguments and result as a script writes them and the references the call
+// took and released; a plug-in that keeps a reference shows it in the line of the call that took
+// it. Without FILE the lines go to standard error.
+TEST(RunCommand, TraceShowsEachPlugInCall) {
+    zrk::TempFolder temp("script-trace");
+    ASSERT_TRUE(temp.made());
+    const std::string trace = temp.path() + "\\calls.txt";
+    const std::string code =
+        "Dim rs As RamStreamZRK = CreateRamStreamZRK(0)\nrs.WriteLong(305419896)\nrs.Position = 0\n"
+        "Print rs.ReadLong\nrs.Write(\"a\"\"b\")\nDim p As ProbeZRK = LeakProbeZRK\nKeepStringZRK(\"held\")";
+    Outcome o = RunZrkhost(
+        {"run", "--trace", trace, "-e", code, ShippedPluginPath("ZRKRamStreamPlugin"), Probe()}, temp.path());
+    EXPECT_EQ(4u, o.code) << o.err;  // the probe's two kept references
+    EXPECT_EQ("305419896\n", o.out);
+    const char *expected[] = {
+        "-e:1:26: CreateRamStreamZRK(guesssize as integer) as RamStreamZRK (0) -> <RamStreamZRK>; took none; "
+        "released none; ",
+        "-e:2:4: RamStreamZRK.WriteLong(data as Integer) (305419896) -> nothing; took none; released none; ",
+        "-e:4:10: RamStreamZRK.ReadLong as Integer () -> 305419896; took none; released none; ",
+        "-e:5:4: RamStreamZRK.Write(data as string) (\"a\"\"b\") -> nothing; took none; released none; ",
+        "-e:6:21: LeakProbeZRK as ProbeZRK () -> <ProbeZRK>; took object ProbeZRK +1; released none; ",
+        "-e:7:1: KeepStringZRK(s as string) (\"held\") -> nothing; took string \"held\" +1; released none; ",
+    };
+    std::istringstream lines(Slurp(trace));
+    std::string line;
+    for (const char *want : expected) {
+        SCOPED_TRACE(want);
+        ASSERT_TRUE(std::getline(lines, line)) << Slurp(trace);
+        EXPECT_EQ(line.substr(0, std::strlen(want)), want);
+        std::string time = line.substr(std::min(line.size(), std::strlen(want)));
+        EXPECT_TRUE(time.size() > 3 && time.compare(time.size() - 3, 3, " us") == 0) << line;
+    }
+    EXPECT_FALSE(std::getline(lines, line)) << line;
+    Outcome toErr = RunZrkhost({"run", "--trace", "-e", "Print CreateRamStreamZRK(4) <> Nil",
+                                ShippedPluginPath("ZRKRamStreamPlugin")},
+                               temp.path());
+    EXPECT_EQ(0u, toErr.code) << toErr.err;
+    EXPECT_EQ("True\n", toErr.out);
+    EXPECT_EQ(toErr.err.rfind("-e:1:7: CreateRamStreamZRK(guesssize as integer) as RamStreamZRK (4) -> ", 0),
+              0u)
+        << toErr.err;
+}
+
 }  // namespace zrk::script
