@@ -1,10 +1,14 @@
-// Times four loops written in the host's language, run by zrkhost.exe, against the same loops in
-// Lua 5.4 and, for the plug-in call, against the same calls made straight from the emulator. Each
-// script and each Lua chunk times its own loop and prints the microseconds; every figure is the
-// median of the rounds, and the rounds run in turn so that a busy spell of the machine falls on
-// every side alike.
+// Times the language's workloads and four loops written in the host's language, run by
+// zrkhost.exe, against the same in Lua 5.4 and, for the plug-in call, against the same calls made
+// straight from the emulator. Each script and each Lua chunk times its own work and prints the
+// microseconds; every figure is the median of the rounds, and the rounds run in turn so that a
+// busy spell of the machine falls on every side alike.
 #include "../clock.h"
 #include "host.h"
+#include "workloads.h"
+
+#include <cmath>
+#include <map>
 
 #include <cstdio>
 #include <cstdlib>
@@ -50,6 +54,7 @@ struct Options {
     std::vector<std::string> zrkhosts;  // default: the one built beside this program
     std::string lua = "Z:\\usr\\bin\\lua5.4";
     int rounds = 5;
+    bool loops = true, language = true;  // --only loops | language
 };
 
 std::string Quote(const std::string &a) {
@@ -101,6 +106,21 @@ double Microseconds(const std::string &out, const Loop &loop, const std::string 
     return std::atof(out.c_str() + eol + 1);
 }
 
+// A workload's output: its result line and its microseconds (-1 when there is no time line).
+struct Outcome {
+    std::string result;
+    double us = -1;
+};
+
+Outcome Split(const std::string &out) {
+    Outcome o;
+    size_t eol = out.find('\n');
+    o.result = out.substr(0, eol);
+    while (!o.result.empty() && (o.result.back() == '\r' || o.result.back() == ' ')) o.result.pop_back();
+    if (eol != std::string::npos && eol + 1 < out.size()) o.us = std::atof(out.c_str() + eol + 1);
+    return o;
+}
+
 double RunScript(const std::string &zrkhost, const Loop &loop) {
     std::string command = Quote(zrkhost) + " run -e " + Quote(loop.script) + " " +
                           Quote(zrk::ShippedPluginPath("ZRKRamStreamPlugin"));
@@ -135,17 +155,22 @@ std::string WaitForFile(const std::string &path, double seconds) {
     return "";
 }
 
-double RunLua(const std::string &lua, const Loop &loop) {
+// What a chunk of Lua printed (print writes into the file this side reads).
+std::string LuaOutput(const std::string &lua, const std::string &body) {
     char folder[MAX_PATH], file[MAX_PATH];
     GetTempPathA(MAX_PATH, folder);
     GetTempFileNameA(folder, "lua", 0, file);
     DeleteFileA(file);
     std::string done = UnixPath(file), part = done + ".part";
     std::string chunk = "local out = io.open([[" + part +
-                        "]], 'w') local function print(v) out:write(tostring(v), '\\n') end " + loop.lua +
+                        "]], 'w') local function print(v) out:write(tostring(v), '\\n') end " + body +
                         " out:close() os.rename([[" + part + "]], [[" + done + "]])";
     Output(Quote(lua) + " -e " + Quote(chunk));
-    return Microseconds(WaitForFile(file, 120), loop, "lua");
+    return WaitForFile(file, 600);
+}
+
+double RunLua(const std::string &lua, const Loop &loop) {
+    return Microseconds(LuaOutput(lua, loop.lua), loop, "lua");
 }
 
 // The same WriteByte calls made straight from the emulator, in microseconds.
@@ -177,8 +202,14 @@ bool Parse(int argc, char **argv, Options &o) {
             o.lua = argv[++i];
         else if (a == "--rounds" && i + 1 < argc)
             o.rounds = std::max(1, std::atoi(argv[++i]));
-        else {
-            std::fprintf(stderr, "usage: bench_script [--zrkhost EXE]... [--lua LUA] [--rounds R]\n");
+        else if (a == "--only" && i + 1 < argc &&
+                 (std::string(argv[i + 1]) == "loops" || std::string(argv[i + 1]) == "language")) {
+            o.loops = std::string(argv[++i]) == "loops";
+            o.language = !o.loops;
+        } else {
+            std::fprintf(
+                stderr,
+                "usage: bench_script [--zrkhost EXE]... [--lua LUA] [--rounds R] [--only loops|language]\n");
             return false;
         }
     }
@@ -188,9 +219,8 @@ bool Parse(int argc, char **argv, Options &o) {
 
 }  // namespace
 
-int main(int argc, char **argv) {
-    Options o;
-    if (!Parse(argc, argv, o)) return 1;
+// The four loops, each against its floor.
+void TimeLoops(const Options &o) {
     const size_t loops = sizeof kLoops / sizeof *kLoops;
     // times[loop][0] the floor (Lua, or the direct calls), then one per zrkhost.
     std::vector<std::vector<std::vector<double>>> times(
@@ -220,5 +250,100 @@ int main(int argc, char **argv) {
                             o.zrkhosts[z].c_str());
         }
     }
+}
+
+// One workload's rounds: Lua's times, and each zrkhost's times and its ratio to Lua in the same
+// round (a round whose results differ from Lua's counts as no time).
+struct Timings {
+    std::vector<double> lua;
+    std::vector<std::vector<double>> script, ratio;
+};
+
+Timings TimeWorkload(const Options &o, const Workload &w, int round) {
+    Timings t;
+    t.script.resize(o.zrkhosts.size());
+    t.ratio.resize(o.zrkhosts.size());
+    Outcome lua = Split(LuaOutput(o.lua, w.lua));
+    t.lua.push_back(lua.us);
+    for (size_t z = 0; z < o.zrkhosts.size(); z++) {
+        Outcome run = Split(Output(Quote(o.zrkhosts[z]) + " run --timeout 3600 -e " + Quote(w.script) + " " +
+                                   Quote(zrk::ShippedPluginPath("ZRKRamStreamPlugin"))));
+        bool same = run.us >= 0 && lua.us > 0 && run.result == lua.result;
+        if (!same && round == 0)
+            std::printf("  %s: the script gave \"%s\", Lua \"%s\" (%s)\n", w.name.c_str(), run.result.c_str(),
+                        lua.result.c_str(), o.zrkhosts[z].c_str());
+        t.script[z].push_back(same ? run.us : -1);
+        t.ratio[z].push_back(same ? run.us / lua.us : -1);
+    }
+    return t;
+}
+
+// The figures of the runs that gave the right result; their median, -1 when none did.
+double MedianOf(const std::vector<double> &v) {
+    std::vector<double> kept;
+    for (double x : v)
+        if (x >= 0) kept.push_back(x);
+    return kept.empty() ? -1 : Median(kept);
+}
+
+// Every workload against Lua: the median ratio of each, the cost per unit at each size of the
+// workloads timed at three, and the geometric mean and the largest ratio of the headline ones.
+void TimeLanguage(const Options &o) {
+    std::vector<Workload> workloads = LanguageWorkloads();
+    std::vector<Timings> all(workloads.size());
+    for (int r = 0; r < o.rounds; r++)
+        for (size_t i = 0; i < workloads.size(); i++) {
+            Timings t = TimeWorkload(o, workloads[i], r);
+            all[i].lua.push_back(t.lua[0]);
+            all[i].script.resize(t.script.size());
+            all[i].ratio.resize(t.ratio.size());
+            for (size_t z = 0; z < t.script.size(); z++) {
+                all[i].script[z].push_back(t.script[z][0]);
+                all[i].ratio[z].push_back(t.ratio[z][0]);
+            }
+        }
+    std::printf(
+        "\nthe language against Lua 5.4, median of %d round(s); ratio: script / Lua in the same round\n",
+        o.rounds);
+    std::map<std::string, int> sizes;
+    for (const Workload &w : workloads) sizes[w.group]++;
+    for (size_t z = 0; z < o.zrkhosts.size(); z++) {
+        std::printf("%s\n  %-62s %11s %11s %7s %9s %9s\n", o.zrkhosts[z].c_str(), "workload", "Lua us",
+                    "script us", "ratio", "Lua ns/u", "ns/unit");
+        double logSum = 0, worst = 0;
+        int headlines = 0, missing = 0;
+        for (size_t i = 0; i < workloads.size(); i++) {
+            const Workload &w = workloads[i];
+            double lua = MedianOf(all[i].lua), script = MedianOf(all[i].script[z]),
+                   ratio = MedianOf(all[i].ratio[z]);
+            std::string mark = w.headline ? "*" : " ";
+            if (ratio < 0) {
+                std::printf("%s %-62s %11.0f %11s %7s\n", mark.c_str(), w.name.c_str(), lua, "-", "-");
+                missing += w.headline;
+                continue;
+            }
+            if (sizes[w.group] > 1)
+                std::printf("%s %-62s %11.0f %11.0f %7.2f %9.1f %9.1f\n", mark.c_str(), w.name.c_str(), lua,
+                            script, ratio, lua * 1000 / w.units, script * 1000 / w.units);
+            else
+                std::printf("%s %-62s %11.0f %11.0f %7.2f\n", mark.c_str(), w.name.c_str(), lua, script,
+                            ratio);
+            if (!w.headline) continue;
+            logSum += std::log(ratio);
+            worst = std::max(worst, ratio);
+            headlines++;
+        }
+        if (headlines)
+            std::printf("  geometric mean of the %d workloads marked *: %.2f; the largest: %.2f%s\n",
+                        headlines, std::exp(logSum / headlines), worst,
+                        missing ? " (some workloads gave no time: see above)" : "");
+    }
+}
+
+int main(int argc, char **argv) {
+    Options o;
+    if (!Parse(argc, argv, o)) return 1;
+    if (o.loops) TimeLoops(o);
+    if (o.language) TimeLanguage(o);
     return 0;
 }
