@@ -71,17 +71,7 @@ std::vector<ScriptCase> Cases(const std::vector<std::string> &lines) {
     return cases;
 }
 
-std::vector<std::string> CaseFiles() {
-    std::vector<std::string> names;
-    WIN32_FIND_DATAA data;
-    HANDLE h = FindFirstFileA(Source("script/tests/cases/*.rbs").c_str(), &data);
-    if (h == INVALID_HANDLE_VALUE) return names;
-    do names.push_back(std::string(data.cFileName, std::strlen(data.cFileName) - 4));
-    while (FindNextFileA(h, &data));
-    FindClose(h);
-    std::sort(names.begin(), names.end());
-    return names;
-}
+std::vector<std::string> CaseFiles() { return ScriptsIn("script/tests/cases"); }
 
 std::string CaseFile(const std::string &name) { return Source("script/tests/cases/" + name + ".rbs"); }
 

@@ -8,6 +8,8 @@
 
 #include <windows.h>
 
+#include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -33,6 +35,20 @@ inline std::string Slurp(const std::string &path) {
     std::ostringstream s;
     s << in.rdbuf();
     return s.str();
+}
+
+// The scripts of a source folder ("docs/examples"): the names of its .rbs files without the
+// extension, sorted.
+inline std::vector<std::string> ScriptsIn(const std::string &folder) {
+    std::vector<std::string> names;
+    WIN32_FIND_DATAA data;
+    HANDLE h = FindFirstFileA(Source(folder + "/*.rbs").c_str(), &data);
+    if (h == INVALID_HANDLE_VALUE) return names;
+    do names.push_back(std::string(data.cFileName, std::strlen(data.cFileName) - 4));
+    while (FindNextFileA(h, &data));
+    FindClose(h);
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 inline std::wstring Widened(const std::string &text, UINT codePage) {

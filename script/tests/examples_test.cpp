@@ -8,17 +8,7 @@
 namespace zrk::script {
 namespace {
 
-std::vector<std::string> Examples() {
-    std::vector<std::string> names;
-    WIN32_FIND_DATAA data;
-    HANDLE h = FindFirstFileA(Source("docs/examples/*.rbs").c_str(), &data);
-    if (h == INVALID_HANDLE_VALUE) return names;
-    do names.push_back(std::string(data.cFileName, std::strlen(data.cFileName) - 4));
-    while (FindNextFileA(h, &data));
-    FindClose(h);
-    std::sort(names.begin(), names.end());
-    return names;
-}
+std::vector<std::string> Examples() { return ScriptsIn("docs/examples"); }
 
 TEST(GuideExamples, RunOnTheShippedLibraries) {
     std::vector<std::string> names = Examples();
