@@ -38,8 +38,6 @@ std::string ValueOption(SweepOptions &o, const std::string &a, const char *v) {
         o.only = v;
     } else if (a == "--select") {
         o.select = v;
-    } else if (a == "--worker" && Number(v, 1, 4294967295.0, n)) {
-        o.channel = uintptr_t(n);
     } else if (a == "--from" && Number(v, 0, 2e9, n)) {
         o.from = long(n);
     } else if (a == "--skip-combination" && Number(v, 0, 2e9, n)) {
@@ -58,8 +56,8 @@ std::string ValueOption(SweepOptions &o, const std::string &a, const char *v) {
 
 bool TakesValue(const std::string &a) {
     for (const char *o :
-         {"--seed", "--budget", "--timeout", "--host-version", "--press", "--only", "--select", "--worker",
-          "--from", "--skip-combination", "--no-factory", "--skip-member", "--folder"})
+         {"--seed", "--budget", "--timeout", "--host-version", "--press", "--only", "--select", "--from",
+          "--skip-combination", "--no-factory", "--skip-member", "--folder"})
         if (a == o) return true;
     return false;
 }
@@ -74,6 +72,8 @@ SweepOptions ParseSweepOptions(int argc, char **argv) {
             o.verbose = true;
         } else if (a == "--json") {
             o.json = true;
+        } else if (a == "--worker") {
+            o.worker = true;
         } else if (a == "--no-faults") {
             o.faults = false;
         } else if (TakesValue(a)) {
@@ -93,9 +93,9 @@ SweepOptions ParseSweepOptions(int argc, char **argv) {
 std::string WorkerArguments(const SweepOptions &o, double version) {
     char number[64];
     std::snprintf(number, sizeof number, "%.17g", version);
-    std::string args = "sweep --worker " + std::to_string(o.channel) + " --host-version " + number +
-                       " --seed " + std::to_string(o.seed) + " --press " + std::to_string(o.press) +
-                       " --from " + std::to_string(o.from) + " --folder " + QuotedArgument(o.folder);
+    std::string args = "sweep --worker --host-version " + std::string(number) + " --seed " +
+                       std::to_string(o.seed) + " --press " + std::to_string(o.press) + " --from " +
+                       std::to_string(o.from) + " --folder " + QuotedArgument(o.folder);
     if (o.skipCombination >= 0) args += " --skip-combination " + std::to_string(o.skipCombination);
     if (!o.faults) args += " --no-faults";
     if (!o.only.empty()) args += " --only " + QuotedArgument(o.only);
