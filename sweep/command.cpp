@@ -7,9 +7,10 @@
 #include "commandline.h"
 #include "fault.h"
 #include "host.h"
+#include "channel.h"
+#include "findings.h"
 #include "options.h"
 #include "report.h"
-#include "findings.h"
 #include "worker.h"
 #include "workerprocess.h"
 #include "tempfolder.h"
@@ -40,6 +41,10 @@ struct Resume {
     std::vector<std::string> noFactory;
 };
 
+// A worker that writes on is not hung while it gets on: a case it had not made yet, or a call made
+// to find a factory (a few for each member), resets the wait for --timeout; other records do not.
+constexpr long kDiscoveriesPerMember = 8;
+
 // What one worker did, as its records told.
 struct WorkerLog {
     bool loaded = false, done = false;
@@ -47,8 +52,14 @@ struct WorkerLog {
     SweptCase current;
     long makeIndex = -1, makeCombination = -1;
     std::string makeMember, crashKind, crashWhat, error;
-    long ended = -1;  // the last case that ended
+    long ended = -1;    // the last case that ended
+    long highest = -1;  // the highest case made or started
+    long discoveries = 0;
+    long forged = 0;  // lines refused
+    std::string firstForged;
 };
+
+std::string Plural(long n, const char *one) { return std::to_string(n) + " " + one + (n == 1 ? "" : "s"); }
 
 SweptCase CaseOf(const std::vector<std::string> &f) {
     SweptCase c;
@@ -85,15 +96,20 @@ public:
     int Run();
 
 private:
-    enum End { Done, Stopped, Unloadable, Budget };
+    enum End { Done, Stopped, Unloadable, Budget, Unswept };
     End Phase(double version, bool full);
     End OneWorker(double version, bool full, bool first, Resume &resume);
     bool Follow(WorkerProcess &w, WorkerLog &log, double version, bool &hung, bool &budget);
-    void Take(const std::vector<std::string> &f, WorkerLog &log, double version);
+    bool Take(const std::vector<std::string> &f, WorkerLog &log, double version);
+    void Refuse(const std::vector<std::string> &f, WorkerLog &log);
+    void Forgeries(const WorkerLog &log, double version);
+    End Unbelieved(const WorkerLog &log, double version, DWORD code, Resume &resume);
+    std::vector<std::string> Unreached() const;
+    void NeverReached(double version);
     End Afterwards(WorkerLog &log, double version, DWORD code, bool hung, bool first, Resume &resume);
     End NotLoaded(const WorkerLog &log, double version, DWORD code, bool hung, bool first);
     SweptCase InProgress(const WorkerLog &log) const;
-    DWORD Wait() const;
+    DWORD Wait(DWORD since) const;
     void LeaveOut(const SweptCase &c, SweepFinding &f, bool hung);
     void Verbose(const SweptCase &c, const std::string &outcome) const;
 
@@ -101,6 +117,9 @@ private:
     DWORD start_;
     SweepResult result_;
     std::set<std::string> registrations_;  // every worker of every phase sends them again
+    // The members the workers of this host version said they were to call, and those they made
+    // a case of.
+    std::set<std::string> registered_, reached_;
 };
 
 int Sweeper::Run() {
@@ -129,15 +148,19 @@ int Sweeper::Run() {
 // and sequences) at the first version, the plain calls at the others.
 Sweeper::End Sweeper::Phase(double version, bool full) {
     Resume resume;
+    registered_.clear(), reached_.clear();
     for (bool first = full;; first = false) {
         long from = resume.from;
         size_t factories = resume.noFactory.size();
         End end = OneWorker(version, full, first, resume);
+        if (end == Unswept) return Done;
+        if (end == Done) NeverReached(version);
         if (end != Stopped) return end;
         if (resume.from <= from && resume.noFactory.size() == factories) {
             std::fprintf(stderr,
                          "zrkhost sweep: %s: the sweep cannot go on past case %ld at host version %g\n",
                          o_.plugin.c_str(), from, version);
+            NeverReached(version);
             return Done;
         }
     }
@@ -148,7 +171,6 @@ Sweeper::End Sweeper::OneWorker(double version, bool full, bool first, Resume &r
     TempFolder folder("sweep");
     WorkerProcess w;
     SweepOptions wo = o_;
-    wo.channel = w.Channel();
     wo.faults = full;
     wo.from = resume.from;
     wo.skipCombination = resume.skipCombination;
@@ -165,6 +187,9 @@ Sweeper::End Sweeper::OneWorker(double version, bool full, bool first, Resume &r
     bool ended = false;
     DWORD code = w.Finish(hung || budget ? 0 : DWORD(o_.timeout * 1000.0), ended);
     if (ended && !hung && !budget) hung = true;
+    // What the worker did last and the channel never brought: how far it got, whatever ended it.
+    for (const std::vector<std::string> &f : w.Unsent()) Take(f, log, version);
+    Forgeries(log, version);
     if (budget) {
         result_.complete = false;
         result_.stoppedAt = InProgress(log).member;
@@ -173,21 +198,29 @@ Sweeper::End Sweeper::OneWorker(double version, bool full, bool first, Resume &r
     return Afterwards(log, version, code, hung, first, resume);
 }
 
-// How long to wait for the next record: the time a call may take, or what is left of the budget.
-DWORD Sweeper::Wait() const {
-    double ms = o_.timeout * 1000.0;
+// How long to wait for the next record: what is left of the time a call may take since the
+// worker last got on (at `since`), or of the budget.
+DWORD Sweeper::Wait(DWORD since) const {
+    double ms = o_.timeout * 1000.0 - double(GetTickCount() - since);
     if (o_.budget > 0) ms = std::min(ms, o_.budget * 1000.0 - double(GetTickCount() - start_));
     return DWORD(std::max(0.0, std::min(ms, 4.0e9)));
 }
 
-// Reads the worker's records until it ends, hangs (nothing within --timeout) or the budget ends.
+// Reads the worker's records until it ends, hangs (no step forward within --timeout, whatever
+// else it writes) or the budget ends.
 bool Sweeper::Follow(WorkerProcess &w, WorkerLog &log, double version, bool &hung, bool &budget) {
     std::vector<std::string> f;
-    for (;;) {
-        DWORD wait = Wait();
-        WorkerProcess::Next next = w.Read(f, wait);
+    for (DWORD since = GetTickCount();;) {
+        DWORD wait = Wait(since);
+        // Past the time, an ended worker's last records are still read (Read bounds that too).
+        WorkerProcess::Next next =
+            wait || w.Exited() ? w.Read(f, std::max<DWORD>(wait, 1)) : WorkerProcess::Waiting;
         if (next == WorkerProcess::Got) {
-            Take(f, log, version);
+            if (Take(f, log, version)) since = GetTickCount();
+            continue;
+        }
+        if (next == WorkerProcess::Forged) {
+            Refuse(f, log);
             continue;
         }
         if (next == WorkerProcess::Ended || w.Exited()) return true;
@@ -204,8 +237,8 @@ struct RecordKind {
     size_t fields;
 };
 const RecordKind kRecordKinds[] = {
-    {"loading", 1},      {"loaded", 1}, {"error", 2},  {"members", 2}, {"member", 2},
-    {"registration", 2}, {"make", 4},   {"start", 15}, {"found", 3},   {"asked", 1},
+    {"loading", 1},      {"loaded", 1}, {"error", 2},  {"registered", 2}, {"member", 2},
+    {"registration", 2}, {"make", 4},   {"start", 15}, {"found", 3},      {"asked", 1},
     {"end", 1},          {"crash", 3},  {"done", 1},
 };
 
@@ -215,19 +248,44 @@ bool WellFormed(const std::vector<std::string> &f) {
     return false;
 }
 
-void Sweeper::Take(const std::vector<std::string> &f, WorkerLog &log, double version) {
-    if (!WellFormed(f)) return;
+// Whether the record steps the worker forward: a case it had not come to yet, a call made to find
+// a factory (a few for each member), or a stage of its own.
+bool SteppedOn(const std::vector<std::string> &f, WorkerLog &log, size_t members) {
     const std::string &kind = f[0];
+    if (kind == "make" || kind == "start") {
+        long index = std::atol(f[1].c_str());
+        if (index < 0 && kind == "start")
+            return ++log.discoveries <= kDiscoveriesPerMember * long(std::max<size_t>(members, 1));
+        if (index <= log.highest) return false;
+        log.highest = index;
+        return true;
+    }
+    return kind == "loading" || kind == "loaded" || kind == "done" || kind == "crash" || kind == "error";
+}
+
+// Takes a record the worker sent; true when it stepped the worker forward. Records in a place the
+// worker never sends them (done or found in the middle of a call, found outside one) are made
+// with the secret, by a plug-in that found it: they are refused as forged.
+bool Sweeper::Take(const std::vector<std::string> &f, WorkerLog &log, double version) {
+    if (!WellFormed(f)) return false;
+    const std::string &kind = f[0];
+    if ((kind == "done" && log.last == "start") || (kind == "found" && log.last != "start")) {
+        Refuse(f, log);
+        return false;
+    }
+    bool on = SteppedOn(f, log, registered_.size());
     if (kind == "loaded" || kind == "make" || kind == "start" || kind == "end" || kind == "done")
         log.last = kind;
     if (kind == "loaded") {
         log.loaded = true;
     } else if (kind == "error") {
         log.error = f[1];
-    } else if (kind == "members") {
-        result_.members = std::max(result_.members, std::atol(f[1].c_str()));
+    } else if (kind == "registered") {
+        registered_.insert(f[1]);
+        result_.members = std::max(result_.members, long(registered_.size()));
     } else if (kind == "member") {
         result_.reached.insert(f[1]);
+        reached_.insert(f[1]);
     } else if (kind == "registration") {
         if (registrations_.insert(f[1]).second)
             result_.Add(Outside("(registration)"), version, "registration", f[1]);
@@ -249,11 +307,79 @@ void Sweeper::Take(const std::vector<std::string> &f, WorkerLog &log, double ver
     } else if (kind == "done") {
         log.done = true;
     }
+    return on;
+}
+
+// A line on the channel that the worker did not write: counted, and the first kept as it came.
+void Sweeper::Refuse(const std::vector<std::string> &f, WorkerLog &log) {
+    if (log.forged++) return;
+    std::string line = Record(f);
+    line.pop_back();
+    std::string shown;
+    for (char c : line) shown += c == '\t' ? std::string("\\t") : std::string(1, c);
+    log.firstForged = shown.size() > 80 ? shown.substr(0, 77) + "..." : shown;
+}
+
+// What a worker's channel carried that the worker did not write: one finding, whoever wrote it.
+// Lines come in the order they were written, but the worker's own records a little later (they
+// are gathered), so what was in progress is told as where the worker ended.
+void Sweeper::Forgeries(const WorkerLog &log, double version) {
+    if (!log.forged) return;
+    SweptCase last = InProgress(log);
+    std::string ended =
+        log.done || (log.last != "make" && log.current.description.empty())
+            ? ""
+            : "; its worker ended in " +
+                  (last.index < 0 ? std::string("a call, ") : "call " + std::to_string(last.index) + ", ") +
+                  last.description;
+    std::string what = Plural(log.forged, "record") +
+                       " on the worker's channel that the worker did not write (the plug-in, or a process it "
+                       "started, did) were refused" +
+                       ended + "; the first: \"" + log.firstForged + "\"";
+    SweptCase c = Outside("(the worker's channel)");
+    result_.Add(c, version, "forged", what);
+    Verbose(c, what);
+}
+
+// The members this host version's workers were to call and never made a case of, but for those
+// left out.
+std::vector<std::string> Sweeper::Unreached() const {
+    std::vector<std::string> out;
+    for (const std::string &label : registered_)
+        if (!reached_.count(label) &&
+            std::find(o_.skipMembers.begin(), o_.skipMembers.end(), label) == o_.skipMembers.end())
+            out.push_back(label);
+    return out;
+}
+
+// A finding for each member the sweep at `version` never got to, whatever its workers said.
+void Sweeper::NeverReached(double version) {
+    for (const std::string &label : Unreached()) {
+        SweptCase c = Outside(label);
+        c.description = label + ", never called";
+        std::string what = "never called: the sweep's workers ended without getting to it";
+        result_.Add(c, version, "unreached", what);
+        Verbose(c, what);
+    }
+}
+
+// A worker that said it was done and ended soundly, with members it never got to: its word is not
+// taken. It ended in the last call it started, and the next worker goes on after that call.
+Sweeper::End Sweeper::Unbelieved(const WorkerLog &log, double version, DWORD code, Resume &resume) {
+    const SweptCase &c = log.current;
+    if (c.description.empty()) return Stopped;  // it called nothing: the sweep cannot go on
+    std::string what = Ended(code) + " after its channel said the sweep was done, with " +
+                       Plural(long(Unreached().size()), "member") + " never called";
+    result_.Add(c, version, "exit", what);
+    Verbose(c, what);
+    if (c.index >= 0) resume.from = c.index + 1, resume.skipCombination = -1;
+    return Stopped;
 }
 
 // The case a worker was in when it ended: the one it started, or the one it was making.
 SweptCase Sweeper::InProgress(const WorkerLog &log) const {
-    if (log.last != "make") return log.current;
+    if (log.last != "make")
+        return log.current.description.empty() ? Outside("(outside any call)") : log.current;
     SweptCase c;
     c.index = log.makeIndex;
     c.combination = log.makeCombination;
@@ -289,7 +415,7 @@ Sweeper::End Sweeper::NotLoaded(const WorkerLog &log, double version, DWORD code
     SweptCase c = Outside("(loading the plug-in)");
     result_.Add(c, version, hung ? "timeout" : "load", why);
     Verbose(c, why);
-    return Done;
+    return Unswept;
 }
 
 // A worker that ended or hung before its end: a finding in the case it was in, and where the next
@@ -298,7 +424,8 @@ Sweeper::End Sweeper::Afterwards(WorkerLog &log, double version, DWORD code, boo
                                  Resume &resume) {
     std::string limit = Seconds(o_.timeout);
     if (!log.loaded || !log.error.empty()) return NotLoaded(log, version, code, hung, first);
-    if (log.done && !hung && log.crashWhat.empty() && code == 0) return Done;
+    if (log.done && !hung && log.crashWhat.empty() && code == 0)
+        return Unreached().empty() ? Done : Unbelieved(log, version, code, resume);
     SweptCase c = log.done ? Outside("(unloading the plug-in)") : InProgress(log);
     std::string kind = hung ? "timeout" : log.crashKind.empty() ? "exit" : log.crashKind;
     std::string what = hung ? std::string("did not return within ") + limit + " s (--timeout)"
@@ -341,8 +468,12 @@ int RunSweepCommand(int argc, char **argv) {
         std::fputs(SweepUsageText(), stdout);
         return kExitDone;
     }
-    if (o.channel) return RunSweepWorker(o);
+    if (o.worker) return RunSweepWorker(o);
     SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
+    // The workers inherit what they must by hand: were they to inherit the sweep's own output, a
+    // plug-in could write its own report there.
+    for (DWORD standard : {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE})
+        SetHandleInformation(GetStdHandle(standard), HANDLE_FLAG_INHERIT, 0);
     if (!o.seedGiven) o.seed = GetTickCount() ^ (GetCurrentProcessId() << 16);
     return Sweeper(o).Run();
 }

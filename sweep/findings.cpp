@@ -36,8 +36,10 @@ std::string Place(const std::string &what) {
 std::string Key(const SweptCase &c, const std::string &kind, const std::string &what) {
     const std::string &member = c.member;
     if (kind == "leak") return member + "|leak|" + LeakKinds(what);
-    if (kind == "exception" || kind == "guard page") return member + "|fault|" + Place(what);
-    return member + "|" + kind + "|" + (kind == "timeout" ? "" : what);
+    if (kind == "exception" || kind == "guard page" || kind == "stack overflow")
+        return member + "|fault|" + Place(what);
+    // What a worker's channel carried says how much came and when: the same finding all the same.
+    return member + "|" + kind + "|" + (kind == "timeout" || kind == "forged" ? "" : what);
 }
 
 // A script for the shell: in single quotes, each quote inside closed, escaped and reopened.

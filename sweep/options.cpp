@@ -29,7 +29,6 @@ const char kUsageText[] =
 const NumberRange kSeedRange = {0, 4294967295.0, false, true, "a whole number from 0 to 4294967295"};
 const NumberRange kBudgetRange = {0, 86400 * 7, true, false, "a number of seconds above 0 and up to 604800"};
 // The worker's own options, which the sweep writes.
-const NumberRange kChannelRange = {1, 4294967295.0, false, true, "a handle"};
 const NumberRange kCaseRange = {0, 2e9, false, true, "a case number"};
 
 // What a value option reads its number with; nullptr for options that take text.
@@ -39,7 +38,6 @@ const NumberRange *RangeOf(const std::string &a) {
     if (a == "--timeout") return &kTimeoutRange;
     if (a == "--host-version") return &kHostVersionRange;
     if (a == "--press") return &kPressRange;
-    if (a == "--worker") return &kChannelRange;
     if (a == "--from" || a == "--skip-combination") return &kCaseRange;
     return nullptr;
 }
@@ -59,8 +57,6 @@ std::string ValueOption(SweepOptions &o, const std::string &a, const char *v) {
         o.hostVersion = n, o.versionGiven = true;
     else if (a == "--press")
         o.press = int(n);
-    else if (a == "--worker")
-        o.channel = uintptr_t(n);
     else if (a == "--from")
         o.from = long(n);
     else if (a == "--skip-combination")
@@ -82,8 +78,8 @@ std::string ValueOption(SweepOptions &o, const std::string &a, const char *v) {
 
 bool TakesValue(const std::string &a) {
     for (const char *o :
-         {"--seed", "--budget", "--timeout", "--host-version", "--press", "--only", "--select", "--worker",
-          "--from", "--skip-combination", "--no-factory", "--skip-member", "--folder"})
+         {"--seed", "--budget", "--timeout", "--host-version", "--press", "--only", "--select", "--from",
+          "--skip-combination", "--no-factory", "--skip-member", "--folder"})
         if (a == o) return true;
     return false;
 }
@@ -101,6 +97,8 @@ SweepOptions ParseSweepOptions(int argc, char **argv) {
             o.verbose = true;
         } else if (a == "--json") {
             o.json = true;
+        } else if (a == "--worker") {
+            o.worker = true;
         } else if (a == "--no-faults") {
             o.faults = false;
         } else if (TakesValue(a)) {
@@ -120,9 +118,9 @@ SweepOptions ParseSweepOptions(int argc, char **argv) {
 std::string WorkerArguments(const SweepOptions &o, double version) {
     char number[64];
     std::snprintf(number, sizeof number, "%.17g", version);
-    std::string args = "sweep --worker " + std::to_string(o.channel) + " --host-version " + number +
-                       " --seed " + std::to_string(o.seed) + " --press " + std::to_string(o.press) +
-                       " --from " + std::to_string(o.from) + " --folder " + QuotedArgument(o.folder);
+    std::string args = "sweep --worker --host-version " + std::string(number) + " --seed " +
+                       std::to_string(o.seed) + " --press " + std::to_string(o.press) + " --from " +
+                       std::to_string(o.from) + " --folder " + QuotedArgument(o.folder);
     if (o.skipCombination >= 0) args += " --skip-combination " + std::to_string(o.skipCombination);
     if (!o.faults) args += " --no-faults";
     if (!o.only.empty()) args += " --only " + QuotedArgument(o.only);

@@ -19,8 +19,8 @@ struct SweepOptions {
     bool versionGiven = false;
     int press = 1;
     std::string select;
-    // A worker: the channel handle its records go to, where it starts, and what it leaves out.
-    uintptr_t channel = 0;
+    // A worker (its channel comes on its standard input): where it starts, and what it leaves out.
+    bool worker = false;
     long from = 0, skipCombination = -1;
     bool faults = true;
     std::vector<std::string> noFactory;

@@ -8,6 +8,7 @@
 #include "sweep.h"
 #include "channel.h"
 
+#include <cstdlib>
 #include <set>
 
 namespace zrk {
@@ -18,8 +19,7 @@ Host *gHost = nullptr;
 
 // A fault anywhere ends the worker after one record saying what and where; a read or write on a
 // guard page says whose buffer it went past.
-LONG WINAPI WorkerFault(EXCEPTION_POINTERS *info) {
-    const EXCEPTION_RECORD &r = *info->ExceptionRecord;
+void SendFault(const EXCEPTION_RECORD &r) {
     std::string kind = "exception", what = DescribeException(r);
     if (r.ExceptionCode == EXCEPTION_ACCESS_VIOLATION && r.NumberParameters >= 2 && gHost) {
         std::string hit = gHost->GuardHit(reinterpret_cast<const void *>(r.ExceptionInformation[1]));
@@ -29,9 +29,46 @@ LONG WINAPI WorkerFault(EXCEPTION_POINTERS *info) {
                    ", on its guard page: " + what;
         }
     }
+    if (r.ExceptionCode == EXCEPTION_STACK_OVERFLOW) kind = "stack overflow";
     if (gChannel) gChannel->SendLast({"crash", kind, what});
     TerminateProcess(GetCurrentProcess(), 3);
+}
+
+// A thread that overflowed its stack has no room left to say so (the guard page is spent): it
+// hands the exception to this thread, whose stack is untouched, and waits to be ended.
+EXCEPTION_RECORD gOverflow;
+HANDLE gOverflowed = nullptr;
+
+DWORD WINAPI WatchForOverflow(void *) {
+    WaitForSingleObject(gOverflowed, INFINITE);
+    SendFault(gOverflow);
+    return 0;
+}
+
+// First of the process's handlers, ahead of any that would need stack to report the overflow.
+LONG CALLBACK StackOverflowed(EXCEPTION_POINTERS *info) {
+    if (info->ExceptionRecord->ExceptionCode != EXCEPTION_STACK_OVERFLOW || !gOverflowed)
+        return EXCEPTION_CONTINUE_SEARCH;
+    gOverflow = *info->ExceptionRecord;
+    SetEvent(gOverflowed);
+    for (;;) {}  // no call: nothing here may take stack
+}
+
+LONG WINAPI WorkerFault(EXCEPTION_POINTERS *info) {
+    SendFault(*info->ExceptionRecord);
     return EXCEPTION_EXECUTE_HANDLER;
+}
+
+// The sweep's engine reports faults from a handler of its own (which needs stack): this one goes
+// ahead of it. Vectored handlers came with Windows XP, as zrkhost.exe's other imports did.
+void WatchStack() {
+    gOverflowed = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    HANDLE watcher =
+        gOverflowed ? CreateThread(nullptr, 64 * 1024, WatchForOverflow, nullptr, 0, nullptr) : nullptr;
+    if (!watcher) return;
+    CloseHandle(watcher);
+    InstallFaultReporter();
+    AddVectoredExceptionHandler(1, StackOverflowed);
 }
 
 // How a finding shows a value: as a script writes it where that is short and exact.
@@ -89,20 +126,21 @@ private:
 };
 
 // The members the sweep is to call: all, or those --only names.
-long MembersToSweep(const Sweep &sweep, const std::string &only) {
-    long n = 0;
-    for (const Callable &c : sweep.Callables()) n += only.empty() || NamesMember(only, c);
-    return n;
+std::vector<std::string> MembersToSweep(const Sweep &sweep, const std::string &only) {
+    std::vector<std::string> labels;
+    for (const Callable &c : sweep.Callables())
+        if (only.empty() || NamesMember(only, c)) labels.push_back(c.label);
+    return labels;
 }
 
 int SweepLoaded(Host &host, Plugin *p, const SweepOptions &o) {
     Sweep sweep(host, p, o.folder);
-    long members = MembersToSweep(sweep, o.only);
-    if (!members) {
+    std::vector<std::string> members = MembersToSweep(sweep, o.only);
+    if (members.empty()) {
         gChannel->Send({"error", o.plugin + ": --only " + o.only + " names no member it registers"});
         return 2;
     }
-    gChannel->Send({"members", std::to_string(members)});
+    for (const std::string &label : members) gChannel->Send({"registered", label});
     for (const std::string &e : p->errors) gChannel->Send({"registration", e});
     Reporter reporter(o);
     sweep.observer = &reporter;
@@ -123,10 +161,43 @@ bool NamesMember(const std::string &only, const Callable &member) {
            wanted == LowerCase(member.receiverClass + "." + member.name) || wanted == LowerCase(member.label);
 }
 
+namespace {
+
+// What the sweep hands its worker on standard input, before the worker runs anything of the
+// plug-in: "CHANNEL LEDGER SECRET", the inherited handles of the channel and of the ledger, and
+// the secret its records start with. None is on the command line, where the plug-in would read it
+// at once.
+bool TakeHandover(HANDLE &channel, Ledger *&ledger, std::string &secret) {
+    char text[128];
+    DWORD n = 0, got = 0;
+    HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
+    while (n < sizeof text - 1 && ReadFile(in, text + n, DWORD(sizeof text - 1 - n), &got, nullptr) && got)
+        n += got;
+    text[n] = 0;
+    char *end = nullptr;
+    unsigned long pipe = std::strtoul(text, &end, 10), section = std::strtoul(end, &end, 10);
+    if (!pipe || !section || *end != ' ') return false;
+    secret.assign(end + 1, text + n);
+    while (!secret.empty() && (secret.back() == '\n' || secret.back() == '\r')) secret.pop_back();
+    HANDLE shared = reinterpret_cast<HANDLE>(uintptr_t(section));
+    ledger = static_cast<Ledger *>(MapViewOfFile(shared, FILE_MAP_WRITE, 0, 0, kLedgerSize));
+    CloseHandle(shared);
+    // A handle of another value, kept from the processes the plug-in starts; the inherited one
+    // is closed.
+    HANDLE self = GetCurrentProcess();
+    return ledger && !secret.empty() &&
+           DuplicateHandle(self, reinterpret_cast<HANDLE>(uintptr_t(pipe)), self, &channel, 0, FALSE,
+                           DUPLICATE_SAME_ACCESS | DUPLICATE_CLOSE_SOURCE);
+}
+
+}  // namespace
+
 int RunSweepWorker(const SweepOptions &o) {
-    // Processes the plug-in starts must not hold the channel open after this one ends.
-    SetHandleInformation(reinterpret_cast<HANDLE>(o.channel), HANDLE_FLAG_INHERIT, 0);
-    ChannelWriter channel(reinterpret_cast<HANDLE>(o.channel));
+    HANDLE handle = nullptr;
+    Ledger *ledger = nullptr;
+    std::string secret;
+    if (!TakeHandover(handle, ledger, secret)) return 2;
+    ChannelWriter channel(handle, ledger, secret);
     gChannel = &channel;
     SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX | SEM_NOGPFAULTERRORBOX);
     std::string error;
@@ -134,6 +205,7 @@ int RunSweepWorker(const SweepOptions &o) {
         gChannel->Send({"error", error});
         return 2;
     }
+    WatchStack();
     SetUnhandledExceptionFilter(WorkerFault);
     Host host(o.hostVersion);
     gHost = &host;

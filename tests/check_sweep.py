@@ -2,11 +2,12 @@
 """zrkhost sweep as a plug-in author runs it.
 
   check_sweep.py SOURCE_DIR BUILD_DIR planted
-      The plug-in with five planted faults and one sound member: each fault found once, named by
-      its member and an argument that shows it, the sound member never; every printed
-      reproduction, pasted into a shell, ends the way the fault does; --json is strict JSON with
-      the same findings; --verbose, --seed, --budget, --only, and the exit codes of usage errors
-      and of plug-ins that cannot be loaded.
+      The plug-in with planted faults and one sound member: each fault found once, named by its
+      member and an argument that shows it, the sound member never; every printed reproduction,
+      pasted into a shell, ends the way the fault does; --json is strict JSON with the same
+      findings; --verbose, --seed, --budget, --only, and the exit codes of usage errors and of
+      plug-ins that cannot be loaded; plug-ins that hold, flood, close or forge their worker's
+      channel.
   check_sweep.py SOURCE_DIR BUILD_DIR shipped DLL [MEMBER...]
       A shipped DLL: exit 0 and nothing but the summary, and a line for each MEMBER named, whose
       message boxes the sweep answered.
@@ -22,6 +23,7 @@ bindir = build + "/bin"
 failures = []
 
 PLANTED = "ZRKPlantedPlugin_test.dll"
+PLANTED_MEMBERS = 9  # the globals of planted_plugin.cpp
 VERSIONS = "host versions 2006, 5.5, 5.2 and 4.5"
 
 
@@ -53,7 +55,11 @@ def findings(text, library="ZRKPlantedPlugin_test"):
         fields, label = {}, None
         for line in lines[1:]:
             f = re.match(r"^  ([a-z ]+): (.*)$", line)
-            if f:
+            alike = re.match(r"^  also found by (\d+) more calls?$", line)
+            if alike:
+                label = None
+                fields["also found by"] = alike.group(1)
+            elif f:
                 label = f.group(1)
                 fields[label] = f.group(2)
             elif label and line.startswith("      "):
@@ -64,7 +70,12 @@ def findings(text, library="ZRKPlantedPlugin_test"):
     return out
 
 
-# member -> (an argument that shows the fault, what was found, how its reproduction ends)
+def nonzero(code):
+    return code != 0
+
+
+# member -> (an argument that shows the fault, what was found, how its reproduction ends: an exit
+# code, a test of it, or None for a finding no script makes)
 PLANTED_FAULTS = {
     "TwiceZRK(n as Integer) as Integer": (
         r"\((-1|-2147483648|-65536)\)",
@@ -82,6 +93,22 @@ PLANTED_FAULTS = {
         r"^exception 0xc0000005 \(access violation reading 0x000000[0-9a-f]{2}\) at ZRKPlantedPlugin_test\.dll\+0x[0-9a-f]+$",
         3),
     "SettleZRK(n as Integer) as Integer": (r"^\(3\)$", r"^did not return within 2 s \(--timeout\)$", 5),
+    # Ends of the process that are no fault: the call is named, not the one before it. What
+    # zrkhost run makes of a plug-in that ends its process is the runner's: not 0 for the exit.
+    "ExitZRK(n as Integer) as Integer": (r"^\(65536\)$", r"^the process ended with exit code 9$", nonzero),
+    "ForgeZRK(n as Integer) as Integer": (
+        r"^\(2147483647\)$", r"^the process ended with exit code 0$", lambda code: True),
+    # What it wrote to the channel, refused: no "done" ended the sweep early, no "found" was taken.
+    "(the worker's channel)": (
+        r"^$",
+        r'^\d+ records on the worker\'s channel that the worker did not write \(the plug-in, or a process it started, '
+        r'did\) were refused; its worker ended in call \d+, ForgeZRK\(n as Integer\) as Integer on - \(2147483647\); '
+        r'the first: "found\\tleak\\treferences left alive: none, honestly"$',
+        None),
+    # Under Wine, zrkhost run waits for its --timeout after an overflow in a plug-in: the command is
+    # checked, not run.
+    "DeepZRK(n as Integer) as Integer": (
+        r"^\(255\)$", r"^exception 0xc00000fd \(stack overflow\) at ZRKPlantedPlugin_test\.dll\+0x[0-9a-f]+$", None),
 }
 
 
@@ -96,10 +123,13 @@ def check_planted_text():
     code, out, err = run("sweep", "--seed", "7", "--timeout", "2", PLANTED)
     expect(code == 1, "planted: exit %d, not 1: %s" % (code, err))
     expect("PrefixZRK" not in out, "planted: the sound member is named:\n" + out)
+    # Nothing but the report: the plug-in's workers cannot write to the sweep's own output.
+    expect(out.startswith("ZRKPlantedPlugin_test: "), "planted: the report starts with %r" % out[:200])
     found = findings(out)
     expect(sorted(found) == sorted(PLANTED_FAULTS), "planted: found %s, not %s" % (sorted(found), sorted(PLANTED_FAULTS)))
     summary = out.rstrip("\n").split("\n")[-1]
-    expect(re.match(r"^5 findings in \d+ calls over 6 members \(seed 7; %s\)$" % VERSIONS, summary),
+    expect(re.match(r"^%d findings in \d+ calls over %d members \(seed 7; %s\)$" % (len(PLANTED_FAULTS), PLANTED_MEMBERS,
+                                                                                  VERSIONS), summary),
            "planted: summary " + repr(summary))
     for member, (argument, what, ends) in PLANTED_FAULTS.items():
         f = found.get(member)
@@ -109,11 +139,15 @@ def check_planted_text():
         expect(f.get("fault point") == "none", "%s: fault point %r" % (member, f.get("fault point")))
         expect(re.match(what, f.get("found", "")), "%s: found %r" % (member, f.get("found")))
         command = f.get("reproduce", "")
+        if member.startswith("("):
+            expect(command == "no script makes this call", "%s: reproduce %r" % (member, command))
+            continue
         expect(" --stand-ins " in command and " --select-cancel " in command,
                "%s: reproduced without the sweep's stand-ins: %r" % (member, command))
-        if expect(command.startswith("zrkhost run "), "%s: reproduce %r" % (member, command)):
+        if expect(command.startswith("zrkhost run "), "%s: reproduce %r" % (member, command)) and ends is not None:
             code, err = reproduce(command)
-            expect(code == ends, "%s: the reproduction ended with %d, not %d:\n%s\n%s" % (member, code, ends, command, err))
+            ok = ends(code) if callable(ends) else code == ends
+            expect(ok, "%s: the reproduction ended with %d, not %r:\n%s\n%s" % (member, code, ends, command, err))
     return out
 
 
@@ -145,22 +179,25 @@ def check_planted_json(text, json_run):
     printed = findings(text)
     for f in doc["findings"]:
         shown = printed.get(f["member"], {}).get("reproduce", "").replace("\n      ", "\n")
-        expect(f["reproduce"] == shown, "--json: %s reproduced by %r, printed %r" % (f["member"], f["reproduce"], shown))
+        expect((f["reproduce"] or "no script makes this call") == shown, "--json: %s reproduced by %r, printed %r" % (f["member"], f["reproduce"], shown))
     expect(doc["summary"]["text"] == text.rstrip("\n").split("\n")[-1], "--json: summary " + repr(doc["summary"]))
 
 
 def check_options():
     code, out, err = run("sweep", "--verbose", "--seed", "7", "--host-version", "2006", "--only", "TwiceZRK", PLANTED)
     calls = re.search(r"in (\d+) calls over 1 member \(seed 7; host version 2006\)$", out.rstrip("\n"))
-    listed = re.findall(r"^call \d+: ", out, re.M)
+    listed = re.findall(r"^call (\d+): ", out, re.M)
     if expect(calls, "--verbose --only: summary of %r" % out[-300:]):
         expect(len(listed) == int(calls.group(1)), "--verbose lists %d calls of %s" % (len(listed), calls.group(1)))
+    # TwiceZRK is the first member: every worker starts at its first case, the first at case 0.
+    expect(listed[:1] == ["0"], "--verbose --only: the first call listed is %r" % listed[:1])
     expect(re.search(r"^call \d+: TwiceZRK\(n as Integer\) as Integer on - \(-1\): exception 0xc0000005", out, re.M),
            "--verbose: the crashing call is not listed with what it found")
     expect(code == 1 and "TagZRK" not in out, "--only TwiceZRK: exit %d, other members: %s" % (code, out[-500:]))
     code, out, err = run("sweep", "--budget", "1", "--timeout", "5", "--seed", "7", PLANTED)
-    budget = re.search(r"; the budget of 1 s ran out( in .+)?: (\d) of 6 members reached$", out.rstrip("\n"))
-    expect(budget and int(budget.group(2)) < 6, "--budget 1: %r" % out[-300:])
+    budget = re.search(r"; the budget of 1 s ran out( in .+)?: (\d) of %d members reached$" % PLANTED_MEMBERS,
+                       out.rstrip("\n"))
+    expect(budget and int(budget.group(2)) < PLANTED_MEMBERS, "--budget 1: %r" % out[-300:])
     ramstream = "../dist/ZRKRamStreamPlugin.dll"
     code, first, err = run("sweep", "--verbose", "--host-version", "2006", ramstream)
     seed = re.search(r"\(seed (\d+); host version 2006\)$", first.rstrip("\n"))
@@ -230,12 +267,24 @@ WORKER_TROUBLE = [
         "(registration)": (r"^global method: method 0 has no readable declaration$", None),
         "CrashZRK(n as Integer) as Integer": (r"^exception 0xc0000005 ", None),
         "(loading the plug-in)": (r"^it crashed while loading: exception 0xc0000005 ", "4.5")}),
-    # A process it starts outlives the crashed worker: the sweep goes on at once, not after --timeout.
+    # Processes it starts hold the crashed worker's channel (an inheritable copy made by hand), one
+    # silent, one writing without end: the sweep goes on at once, not after --timeout, and what
+    # was written is refused.
     ("ZRKSpawnPlugin", ["--timeout", "900", "--host-version", "2006"], {
-        "SpawnZRK() as Integer": (r"^exception 0xc0000005 ", None)}),
-    # It closes its worker's channel and goes on: the worker is ended after --timeout.
+        "SpawnZRK() as Integer": (r"^exception 0xc0000005 ", None),
+        "FloodZRK() as Integer": (r"^exception 0xc0000005 ", None),
+        "(the worker's channel)": (r'^\d+ records? on the worker\'s channel .* the first: "flood"$', None)}),
+    # It closes its worker's channel and goes on: the worker is ended after --timeout, and what it
+    # could no longer send names the call.
     ("ZRKClosePlugin", ["--timeout", "2", "--host-version", "2006"], {
         "CloseZRK() as Integer": (r"^did not return within 2 s \(--timeout\)$", None)}),
+    # It learns the secret of the worker's records and says, in the worker's name, that the sweep
+    # is done: the member the sweep never got to is a finding, not a clean sweep.
+    ("ZRKStealPlugin", ["--timeout", "5", "--host-version", "2006"], {
+        "StealZRK() as Integer": (
+            r"^the process ended with exit code 0 after its channel said the sweep was done, with 1 member never called$",
+            None),
+        "CrashZRK(n as Integer) as Integer": (r"^never called: the sweep's workers ended without getting to it$", None)}),
 ]
 
 

@@ -1,7 +1,9 @@
 // A plug-in with one fault planted in each of five globals, for the tests of zrkhost sweep: a
 // crash on a negative integer, a string returned with a reference too many, a read one byte past
 // the end of a block, a Nil object dereferenced and an endless loop on one value; beside them one
-// member without fault.
+// member without fault. Three more end or fool the sweep's worker on one value each: an exit
+// without a fault, a channel told the sweep is done (with a finding made up) before a clean exit,
+// and a recursion without end.
 #include "hostinterface.h"
 #include "records.h"
 
@@ -52,6 +54,41 @@ REALstring Prefix(REALstring s, int32_t n) {
     return REALBuildString(StringText(s), n < length ? n : length);
 }
 
+// ---- Members that end or fool the process they run in ----
+
+int32_t Leave(int32_t n) {
+    if (n == 65536) ExitProcess(9);  // the fault: no fault, and the process is gone
+    return n;
+}
+
+// `text` to the first pipe the process holds but its standard handles: in a sweep's worker, the
+// channel to its sweep, whatever value the worker keeps it at.
+void WriteToPipe(const char *text) {
+    HANDLE standard[] = {GetStdHandle(STD_INPUT_HANDLE), GetStdHandle(STD_OUTPUT_HANDLE),
+                         GetStdHandle(STD_ERROR_HANDLE)};
+    for (uintptr_t value = 4; value < 0x4000; value += 4) {
+        HANDLE h = reinterpret_cast<HANDLE>(value);
+        if (h == standard[0] || h == standard[1] || h == standard[2] || GetFileType(h) != FILE_TYPE_PIPE)
+            continue;
+        DWORD written;
+        WriteFile(h, text, lstrlenA(text), &written, nullptr);
+        return;
+    }
+}
+
+int32_t Forge(int32_t n) {
+    if (n != 2147483647) return n;
+    WriteToPipe("found\tleak\treferences left alive: none, honestly\ndone\n");
+    ExitProcess(0);  // the fault: "done", then an end as clean as a finished sweep's
+}
+
+int32_t Deep(int32_t n) {
+    volatile char frame[512];
+    frame[0] = char(n);
+    if (n == 255) return Deep(n) + frame[0];  // the fault: 255 recurses until the stack is gone
+    return n;
+}
+
 const REALproperty counterProperties[] = {
     StandardProperty("Count", "Integer", offsetof(CounterFields, count)),
 };
@@ -66,6 +103,9 @@ const REALmethodDefinition globals[] = {
     {FN(CountOf), nullptr, "CountOfZRK(c as CounterZRK) as Integer", 0},
     {FN(Settle), nullptr, "SettleZRK(n as Integer) as Integer", 0},
     {FN(Prefix), nullptr, "PrefixZRK(s as String, n as Integer) as String", 0},
+    {FN(Leave), nullptr, "ExitZRK(n as Integer) as Integer", 0},
+    {FN(Forge), nullptr, "ForgeZRK(n as Integer) as Integer", 0},
+    {FN(Deep), nullptr, "DeepZRK(n as Integer) as Integer", 0},
 };
 
 }  // namespace
