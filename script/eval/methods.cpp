@@ -53,8 +53,12 @@ public:
                            std::to_string(kMaxCallDepth) + " deep, here " + c_.method->name);
         slots_ = cx.frames.Push(c_.method->slots);
         ++cx.depth;
+        for (const Method::Kept &k : c_.method->statics)
+            if (k.set) slots_[k.slot] = k.value;
     }
     ~Activation() {
+        for (const Method::Kept &k : c_.method->statics)
+            if (k.set) k.value = std::move(slots_[k.slot]);
         --caller_.cx.depth;
         caller_.cx.frames.Pop(mark_, slots_, c_.method->slots);
     }
@@ -133,7 +137,18 @@ Flow ReturnDouble(const Statement &s, Frame &f) {
     return Flow::Return;
 }
 
+Flow StaticExec(const Statement &s, Frame &f) {
+    const StaticStmt &st = static_cast<const StaticStmt &>(s);
+    const Method::Kept *kept = st.method->statics.data() + st.first;
+    if (st.count && kept[0].set) return Flow::Normal;
+    Flow r = st.dim->exec(*st.dim, f);
+    for (size_t i = 0; i < st.count; i++) kept[i].set = true;
+    return r;
+}
+
 }  // namespace
+
+void SetStatic(StaticStmt &s) { s.exec = StaticExec; }
 
 void SetMethodCall(MethodCallNode &n) {
     const Method &m = *n.method;
