@@ -222,7 +222,10 @@ bool Parser::ContinueFollows() const {
 
 // "Extends" before a parameter's name; a parameter may itself be named Extends.
 bool Parser::ExtendsFollows() const {
-    return Peek().kind == Tok::Name && SameWord(Peek().text, "Extends") && Peek(1).kind == Tok::Name;
+    const Token &next = Peek(1);
+    return Peek().kind == Tok::Name && SameWord(Peek().text, "Extends") &&
+           (next.kind == Tok::Name ||
+            (next.kind == Tok::Keyword && (next.keyword == Kw::ByRef || next.keyword == Kw::ByVal)));
 }
 
 std::unique_ptr<Stmt> Parser::Continue() {
