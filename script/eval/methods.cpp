@@ -53,12 +53,10 @@ public:
                            std::to_string(kMaxCallDepth) + " deep, here " + c_.method->name);
         slots_ = cx.frames.Push(c_.method->slots);
         ++cx.depth;
-        for (const Method::Kept &k : c_.method->statics)
-            if (k.set) slots_[k.slot] = k.value;
+        if (!c_.method->statics.empty()) TakeStatics();
     }
     ~Activation() {
-        for (const Method::Kept &k : c_.method->statics)
-            if (k.set) k.value = std::move(slots_[k.slot]);
+        if (!c_.method->statics.empty()) GiveStatics();
         --caller_.cx.depth;
         caller_.cx.frames.Pop(mark_, slots_, c_.method->slots);
     }
@@ -78,6 +76,24 @@ public:
     }
 
 private:
+    // The Static locals into this call's slots, from the call of the method in progress around
+    // it, if any, else from where they are kept.
+    void TakeStatics() {
+        const Method &m = *c_.method;
+        outer_ = m.running;
+        for (const Method::Kept &k : m.statics) {
+            if (outer_ && k.set) k.value = std::move(outer_[k.slot]);
+            if (k.set) slots_[k.slot] = std::move(k.value);
+        }
+        m.running = slots_;
+    }
+    void GiveStatics() {
+        const Method &m = *c_.method;
+        for (const Method::Kept &k : m.statics)
+            if (k.set) (outer_ ? outer_[k.slot] : k.value) = std::move(slots_[k.slot]);
+        m.running = outer_;
+    }
+
     // An Integer or a number into a parameter of that type as its word; anything else
     // converted as a variable of the parameter's type would convert it.
     void Pass(size_t i, Frame &inner) {
@@ -104,6 +120,7 @@ private:
     Frame &caller_;
     FrameStack::Mark mark_;
     Value *slots_ = nullptr;
+    Value *outer_ = nullptr;  // the slots of the call of the same method this one is made in
 };
 
 Value CallEval(const Node &n, Frame &f) {

@@ -124,13 +124,16 @@ struct Method {
     std::vector<Parameter> params;
     bool extends = false;  // called as a method of its first argument: s.Name(...)
     // A Static local: its slot of the frame, and the value it keeps between calls once its
-    // Static statement has run.
+    // Static statement has run. While calls of the method are in progress, the innermost one's
+    // slots hold the values (`running`); a call made inside it takes them over, and gives them
+    // back as it returns, so that every call sees one value.
     struct Kept {
         int32_t slot = 0;
         mutable Value value;
         mutable bool set = false;
     };
     std::vector<Kept> statics;
+    mutable Value *running = nullptr;
     TypeTag result;  // Base::None for a Sub
     Body body;
     size_t slots = 1;

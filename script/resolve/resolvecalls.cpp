@@ -398,10 +398,7 @@ const Node *Resolver::BuiltinMethod(const Node *self, const Expr &member, const 
         for (const std::string &n : BuiltinNames())
             if (const Builtin *b = FindBuiltin(n))
                 if (b->on & on) names.push_back(n);
-        std::string what = std::string(on == kOnString   ? "String"
-                                       : on == kOnNumber ? "number"
-                                                         : "array") +
-                           " method";
+        std::string what = std::string(on == kOnNumber ? "number" : StaticName(self->type)) + " method";
         return MakeError(p_, member.at, script::Unknown(what, member.name, names), a.nodes);
     }
     CallArgs args = a;

@@ -10,12 +10,12 @@ namespace {
 // What this runner stands in for: the 32-bit Windows desktop host of 2006, on x86, little-endian,
 // in a release build.
 const TargetConstant kTargets[] = {
-    {"TargetWin32", true, 1},        {"TargetMacOS", true, 0},  {"TargetMacOSClassic", true, 0},
-    {"TargetCarbon", true, 0},       {"TargetMachO", true, 0},  {"TargetLinux", true, 0},
-    {"TargetX86", true, 1},          {"TargetPPC", true, 0},    {"TargetBigEndian", true, 0},
-    {"TargetLittleEndian", true, 1}, {"TargetHasGUI", true, 1}, {"TargetDesktop", true, 1},
-    {"TargetConsole", true, 0},      {"TargetWeb", true, 0},    {"Target32Bit", true, 1},
-    {"Target64Bit", true, 0},        {"DebugBuild", true, 0},   {"RBVersion", false, 2006.0},
+    {"TargetWin32", true, 1},        {"TargetMacOS", true, 0},     {"TargetMacOSClassic", true, 0},
+    {"TargetCarbon", true, 0},       {"TargetMachO", true, 0},     {"TargetLinux", true, 0},
+    {"TargetX86", true, 1},          {"TargetPPC", true, 0},       {"TargetBigEndian", true, 0},
+    {"TargetLittleEndian", true, 1}, {"TargetHasGUI", true, 1},    {"TargetDesktop", true, 1},
+    {"TargetConsole", true, 0},      {"Target32Bit", true, 1},     {"Target64Bit", true, 0},
+    {"DebugBuild", true, 0},         {"RBVersion", false, 2006.0},
 };
 
 // A value of a condition: a Boolean or a number.
