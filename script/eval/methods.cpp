@@ -43,7 +43,9 @@ const MethodCallNode &C(const Node &n) { return static_cast<const MethodCallNode
 
 // One call in progress: its frame, taken from the stack of frames and given back, with what
 // its slots hold, however the call ends.
-class Activation {
+// `Keeps`: the method has Static locals, which the call takes over and gives back (the calls of
+// the other methods pay nothing for them).
+template <bool Keeps> class Activation {
 public:
     Activation(const Node &n, Frame &caller) : c_(C(n)), caller_(caller), mark_(caller.cx.frames.Top()) {
         CheckStack(n.at);
@@ -53,10 +55,10 @@ public:
                            std::to_string(kMaxCallDepth) + " deep, here " + c_.method->name);
         slots_ = cx.frames.Push(c_.method->slots);
         ++cx.depth;
-        if (!c_.method->statics.empty()) TakeStatics();
+        if (Keeps) TakeStatics();
     }
     ~Activation() {
-        if (!c_.method->statics.empty()) GiveStatics();
+        if (Keeps) GiveStatics();
         --caller_.cx.depth;
         caller_.cx.frames.Pop(mark_, slots_, c_.method->slots);
     }
@@ -123,16 +125,16 @@ private:
     Value *outer_ = nullptr;  // the slots of the call of the same method this one is made in
 };
 
-Value CallEval(const Node &n, Frame &f) {
-    Activation a(n, f);
+template <bool Keeps> Value CallEval(const Node &n, Frame &f) {
+    Activation<Keeps> a(n, f);
     return std::move(a.Run()[0]);
 }
-int32_t CallInt(const Node &n, Frame &f) {
-    Activation a(n, f);
+template <bool Keeps> int32_t CallInt(const Node &n, Frame &f) {
+    Activation<Keeps> a(n, f);
     return a.Run()[0].i;
 }
-double CallNum(const Node &n, Frame &f) {
-    Activation a(n, f);
+template <bool Keeps> double CallNum(const Node &n, Frame &f) {
+    Activation<Keeps> a(n, f);
     return a.Run()[0].Number();
 }
 
@@ -170,12 +172,13 @@ void SetStatic(StaticStmt &s) { s.exec = StaticExec; }
 void SetMethodCall(MethodCallNode &n) {
     const Method &m = *n.method;
     n.calls = true;
-    n.eval = CallEval;
+    n.eval = m.keeps ? CallEval<true> : CallEval<false>;
     n.type = StaticOf(m.result);
     n.element = m.result.Element();
     if (n.type == Static::Integer || n.type == Static::Boolean || n.type == Static::Color)
-        n.integer = CallInt;
-    if (n.type == Static::Integer || n.type == Static::Double) n.number = CallNum;
+        n.integer = m.keeps ? CallInt<true> : CallInt<false>;
+    if (n.type == Static::Integer || n.type == Static::Double)
+        n.number = m.keeps ? CallNum<true> : CallNum<false>;
     for (const WriteBack &w : n.back) n.backs = n.backs || w.slot >= 0;
 }
 

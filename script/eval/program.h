@@ -133,6 +133,7 @@ struct Method {
         mutable bool set = false;
     };
     std::vector<Kept> statics;
+    bool keeps = false;  // it has Static locals (known before its body is resolved)
     mutable Value *running = nullptr;
     TypeTag result;  // Base::None for a Sub
     Body body;

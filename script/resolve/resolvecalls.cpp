@@ -142,7 +142,8 @@ const Node *Resolver::Variable(const Var &v, const std::string &name, Position a
 
 const Node *Resolver::UnknownName(const std::string &name, Position at, std::vector<const Node *> args) {
     std::vector<std::string> names = VisibleNames();
-    for (auto &more : {BuiltinNames(), b_.GlobalNames()}) names.insert(names.end(), more.begin(), more.end());
+    for (auto &more : {BuiltinNames(), b_.GlobalNames(), TargetConstantNames()})
+        names.insert(names.end(), more.begin(), more.end());
     for (const auto &m : p_.methods) names.push_back(m->name);
     return MakeError(p_, at, b_.Unknown("name", name, names), std::move(args));
 }

@@ -121,6 +121,7 @@ std::unique_ptr<Method> Resolver::Declared(const MethodDecl &d) const {
     m->at = d.at;
     m->function = d.function;
     m->extends = !d.params.empty() && d.params[0].extends;
+    m->keeps = StaticsIn(d.body) > 0;
     if (d.function) m->result = TypeOf(d.result, d.resultArray, d.resultAt);
     for (const ParamDecl &p : d.params) {
         for (const Method::Parameter &q : m->params)
