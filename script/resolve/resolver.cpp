@@ -252,7 +252,7 @@ size_t Resolver::StaticsIn(const Block &block) {
 // Static in a method: a Dim that runs on the method's first pass only, into slots that keep their
 // values between calls. In the main body, which runs once, a Static is a Dim.
 const Statement *Resolver::StaticDim(const Stmt &s) {
-    Method &m = *const_cast<Method *>(method_);
+    Method &m = *method_;
     size_t first = m.statics.size();
     kept_ = keptNext_;
     const Statement *dim = Dim(s);

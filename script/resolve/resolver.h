@@ -124,12 +124,12 @@ private:
     std::ostringstream sink_;
     Context cx_;  // where constants are worked out
     std::vector<std::vector<Var>> scopes_;
-    std::vector<Var> topConstants_;   // the main body's own constants, seen by every method
-    int32_t next_ = 0, most_ = 0;     // the next free slot of the frame; the most it had
-    int32_t kept_ = -1;               // >= 0 while a Static is declared: the slot its next name takes
-    int32_t keptNext_ = 0;            // the method's next slot for a Static local
-    const Method *method_ = nullptr;  // the method whose body is resolved; null: the main body
-    std::vector<Flow> loops_;         // the loops around the statement, innermost last, by their Exit
+    std::vector<Var> topConstants_;  // the main body's own constants, seen by every method
+    int32_t next_ = 0, most_ = 0;    // the next free slot of the frame; the most it had
+    int32_t kept_ = -1;              // >= 0 while a Static is declared: the slot its next name takes
+    int32_t keptNext_ = 0;           // the method's next slot for a Static local
+    Method *method_ = nullptr;       // the method whose body is resolved; null: the main body
+    std::vector<Flow> loops_;        // the loops around the statement, innermost last, by their Exit
 };
 
 }  // namespace zrk::script

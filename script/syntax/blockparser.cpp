@@ -82,12 +82,8 @@ std::unique_ptr<Stmt> Parser::For() {
     Expect(Sym::Equal, "=");
     s->from = Expression();
     s->downTo = Peek().kind == Tok::Name && SameWord(Peek().text, "DownTo");
-    if (s->downTo)
-        ++i_;
-    else if (!Is(Kw::To))
-        Fail(Peek(), "expected 'to' or 'downto', found " + Shown(Peek()));
-    else
-        ++i_;
+    if (!s->downTo && !Is(Kw::To)) Fail(Peek(), "expected 'to' or 'downto', found " + Shown(Peek()));
+    ++i_;
     s->to = Expression();
     if (Accept(Kw::Step)) s->step = Expression();
     EndStatement();

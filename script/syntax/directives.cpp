@@ -101,6 +101,7 @@ private:
         }
         if (Is(Sym::Minus)) {
             ++i_;
+            CheckStack(t.at);
             Operand v = Single();
             if (v.boolean) Fail(t, "a Boolean cannot be negated with '-'");
             return Operand{false, -v.value};
