@@ -402,12 +402,24 @@ const Node *Resolver::BuiltinMethod(const Node *self, const Expr &member, const 
         std::string what = std::string(on == kOnNumber ? "number" : StaticName(self->type)) + " method";
         return MakeError(p_, member.at, script::Unknown(what, member.name, names), a.nodes);
     }
+    if (const Node *wrong = WrongMethodCount(*builtin, member, a)) return wrong;
     CallArgs args = a;
     if ((builtin->on & kSelfSecond) && args.nodes.size() == builtin->maxArgs) {
         std::swap(args.nodes[0], args.nodes[1]);
         std::swap(args.back[0], args.back[1]);
     }
     return BuiltinCall(*builtin, member.name, std::move(args), callAt, wantValue);
+}
+
+// A host function called on a value counts the arguments written after the '.': "s.Left takes
+// 1 argument(s), given 0". `with` holds the value too.
+const Node *Resolver::WrongMethodCount(const Builtin &builtin, const Expr &member, const CallArgs &with) {
+    size_t n = with.nodes.size();
+    if (n >= builtin.minArgs && n <= builtin.maxArgs) return nullptr;
+    return MakeError(p_, member.at,
+                     WrongCount(Describe(member), builtin.minArgs ? builtin.minArgs - 1 : 0,
+                                builtin.maxArgs ? builtin.maxArgs - 1 : 0, n - 1),
+                     with.nodes);
 }
 
 // a.Append v and the other methods of an array, and the host's functions of arrays (a.Ubound).
@@ -417,8 +429,11 @@ const Node *Resolver::ArrayMember(const Node *array, const Expr &member, CallArg
     std::string name = Describe(*member.object);
     if (!row) {
         const Builtin *builtin = FindBuiltin(member.name);
-        if (builtin && (builtin->on & kOnArray))
-            return BuiltinCall(*builtin, member.name, WithSelf(array, WriteBack{}, a), callAt, wantValue);
+        if (builtin && (builtin->on & kOnArray)) {
+            CallArgs with = WithSelf(array, WriteBack{}, a);
+            if (const Node *wrong = WrongMethodCount(*builtin, member, with)) return wrong;
+            return BuiltinCall(*builtin, member.name, std::move(with), callAt, wantValue);
+        }
         std::vector<std::string> names = ArrayMethodNames();
         for (const std::string &n : BuiltinNames())
             if (const Builtin *b = FindBuiltin(n))

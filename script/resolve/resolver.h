@@ -110,6 +110,7 @@ private:
                           bool &found);
     const Node *BuiltinMethod(const Node *self, const Expr &member, const CallArgs &a, bool wantValue,
                               Position callAt);
+    const Node *WrongMethodCount(const Builtin &builtin, const Expr &member, const CallArgs &with);
     static CallArgs WithSelf(const Node *self, WriteBack back, const CallArgs &a);
     WriteBack BackOf(const Expr &e) const;
     const Node *ArrayMember(const Node *array, const Expr &member, CallArgs a, bool wantValue,
