@@ -218,4 +218,37 @@ void SetSetElement(SetElementStmt &s) {
 void SetRedim(RedimStmt &s) { s.exec = RedimExec; }
 void SetForEach(ForEachStmt &s) { s.exec = ForEachExec; }
 
+namespace {
+
+struct ArrayOfNode : Node {
+    std::vector<const Node *> items;
+    std::string what;
+};
+
+Value ArrayOfEval(const Node &n, Frame &f) {
+    const ArrayOfNode &a = static_cast<const ArrayOfNode &>(n);
+    Value v = NewArray(a.element, a.items.size(), a.at);
+    std::vector<Value> &items = v.Items().items;
+    for (size_t i = 0; i < a.items.size(); i++) {
+        const Node &item = *a.items[i];
+        StoreValue(f.cx.binding, items[i], a.element, a.what, item.eval(item, f), item.at);
+    }
+    return v;
+}
+
+}  // namespace
+
+Node *MakeArrayOf(Program &p, const TypeTag &element, std::vector<const Node *> items, std::string what,
+                  Position at) {
+    ArrayOfNode *n = p.Make<ArrayOfNode>();
+    n->at = at;
+    n->type = Static::Array;
+    n->element = element;
+    n->items = std::move(items);
+    n->what = std::move(what);
+    n->eval = ArrayOfEval;
+    for (const Node *item : n->items) n->calls = n->calls || item->calls;
+    return n;
+}
+
 }  // namespace zrk::script

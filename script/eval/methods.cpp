@@ -43,7 +43,9 @@ const MethodCallNode &C(const Node &n) { return static_cast<const MethodCallNode
 
 // One call in progress: its frame, taken from the stack of frames and given back, with what
 // its slots hold, however the call ends.
-class Activation {
+// `Keeps`: the method has Static locals, which the call takes over and gives back (the calls of
+// the other methods pay nothing for them).
+template <bool Keeps> class Activation {
 public:
     Activation(const Node &n, Frame &caller) : c_(C(n)), caller_(caller), mark_(caller.cx.frames.Top()) {
         CheckStack(n.at);
@@ -53,8 +55,10 @@ public:
                            std::to_string(kMaxCallDepth) + " deep, here " + c_.method->name);
         slots_ = cx.frames.Push(c_.method->slots);
         ++cx.depth;
+        if (Keeps) TakeStatics();
     }
     ~Activation() {
+        if (Keeps) GiveStatics();
         --caller_.cx.depth;
         caller_.cx.frames.Pop(mark_, slots_, c_.method->slots);
     }
@@ -74,6 +78,24 @@ public:
     }
 
 private:
+    // The Static locals into this call's slots, from the call of the method in progress around
+    // it, if any, else from where they are kept.
+    void TakeStatics() {
+        const Method &m = *c_.method;
+        outer_ = m.running;
+        for (const Method::Kept &k : m.statics) {
+            if (outer_ && k.set) k.value = std::move(outer_[k.slot]);
+            if (k.set) slots_[k.slot] = std::move(k.value);
+        }
+        m.running = slots_;
+    }
+    void GiveStatics() {
+        const Method &m = *c_.method;
+        for (const Method::Kept &k : m.statics)
+            if (k.set) (outer_ ? outer_[k.slot] : k.value) = std::move(slots_[k.slot]);
+        m.running = outer_;
+    }
+
     // An Integer or a number into a parameter of that type as its word; anything else
     // converted as a variable of the parameter's type would convert it.
     void Pass(size_t i, Frame &inner) {
@@ -100,18 +122,19 @@ private:
     Frame &caller_;
     FrameStack::Mark mark_;
     Value *slots_ = nullptr;
+    Value *outer_ = nullptr;  // the slots of the call of the same method this one is made in
 };
 
-Value CallEval(const Node &n, Frame &f) {
-    Activation a(n, f);
+template <bool Keeps> Value CallEval(const Node &n, Frame &f) {
+    Activation<Keeps> a(n, f);
     return std::move(a.Run()[0]);
 }
-int32_t CallInt(const Node &n, Frame &f) {
-    Activation a(n, f);
+template <bool Keeps> int32_t CallInt(const Node &n, Frame &f) {
+    Activation<Keeps> a(n, f);
     return a.Run()[0].i;
 }
-double CallNum(const Node &n, Frame &f) {
-    Activation a(n, f);
+template <bool Keeps> double CallNum(const Node &n, Frame &f) {
+    Activation<Keeps> a(n, f);
     return a.Run()[0].Number();
 }
 
@@ -133,17 +156,29 @@ Flow ReturnDouble(const Statement &s, Frame &f) {
     return Flow::Return;
 }
 
+Flow StaticExec(const Statement &s, Frame &f) {
+    const StaticStmt &st = static_cast<const StaticStmt &>(s);
+    const Method::Kept *kept = st.method->statics.data() + st.first;
+    if (st.count && kept[0].set) return Flow::Normal;
+    Flow r = st.dim->exec(*st.dim, f);
+    for (size_t i = 0; i < st.count; i++) kept[i].set = true;
+    return r;
+}
+
 }  // namespace
+
+void SetStatic(StaticStmt &s) { s.exec = StaticExec; }
 
 void SetMethodCall(MethodCallNode &n) {
     const Method &m = *n.method;
     n.calls = true;
-    n.eval = CallEval;
+    n.eval = m.keeps ? CallEval<true> : CallEval<false>;
     n.type = StaticOf(m.result);
     n.element = m.result.Element();
     if (n.type == Static::Integer || n.type == Static::Boolean || n.type == Static::Color)
-        n.integer = CallInt;
-    if (n.type == Static::Integer || n.type == Static::Double) n.number = CallNum;
+        n.integer = m.keeps ? CallInt<true> : CallInt<false>;
+    if (n.type == Static::Integer || n.type == Static::Double)
+        n.number = m.keeps ? CallNum<true> : CallNum<false>;
     for (const WriteBack &w : n.back) n.backs = n.backs || w.slot >= 0;
 }
 

@@ -199,6 +199,10 @@ struct ElementNode : Node {
 };
 Node *MakeElement(Program &p, const Node *array, const Node *index, std::string name, Position at);
 
+// The arguments of a ParamArray parameter as one new array of its element type.
+Node *MakeArrayOf(Program &p, const TypeTag &element, std::vector<const Node *> items, std::string what,
+                  Position at);
+
 enum class ArrayOp : uint8_t { Append, Insert, Remove, IndexOf };
 struct ArrayMethod {
     const char *name;
@@ -312,6 +316,15 @@ struct ForEachStmt : Statement {
     Body body;
 };
 
+// Static in a method: its Dim runs once, on the method's first pass over it; from then on each
+// call starts with the values the last call left in its slots.
+struct StaticStmt : Statement {
+    const Method *method = nullptr;
+    size_t first = 0, count = 0;  // its locals among method->statics
+    const Statement *dim = nullptr;
+};
+void SetStatic(StaticStmt &s);
+
 void SetDim(DimStmt &s);
 void SetAssign(AssignStmt &s);
 void SetSetMember(SetMemberStmt &s);
@@ -332,7 +345,9 @@ void SetForEach(ForEachStmt &s);
 void StoreValue(Binding &b, Value &var, const TypeTag &type, const std::string &name, Value v, Position at);
 void Store(Frame &f, int32_t slot, const TypeTag &type, const std::string &name, Value v, Position at);
 // A loop's body ended with `f`: stop the loop for a bare Exit or its own kind, pass on others.
+// A Continue of the loop (a bare one, or one of its own kind) goes on with its next pass.
 Flow AfterBody(Flow f, Flow own, bool &stop);
+Flow ContinueOf(Flow own);  // ExitFor: ContinueFor, and so on
 // A condition's truth: a Boolean, else an error at the condition.
 bool Truth(const Node &n, Frame &f);
 // Whether = would answer True for the two (False for values it cannot compare).

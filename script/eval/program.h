@@ -54,7 +54,20 @@ struct Frame {
     Context &cx;
 };
 
-enum class Flow : uint8_t { Normal, Exit, ExitFor, ExitDo, ExitWhile, Return };
+// Continue goes on with the next pass of the innermost loop; ContinueFor (Do, While) of the
+// innermost loop of its kind.
+enum class Flow : uint8_t {
+    Normal,
+    Exit,
+    ExitFor,
+    ExitDo,
+    ExitWhile,
+    Return,
+    Continue,
+    ContinueFor,
+    ContinueDo,
+    ContinueWhile
+};
 
 struct Node {
     using EvalFn = Value (*)(const Node &, Frame &);
@@ -105,8 +118,23 @@ struct Method {
         std::string name, what;  // what: "the parameter NAME of METHOD", for a mismatch
         TypeTag type;
         bool byref = false;
+        const Node *value = nullptr;  // the value a call that gives no argument passes; null: required
+        bool paramArray = false;      // the last: an array of the arguments from here on
     };
     std::vector<Parameter> params;
+    bool extends = false;  // called as a method of its first argument: s.Name(...)
+    // A Static local: its slot of the frame, and the value it keeps between calls once its
+    // Static statement has run. While calls of the method are in progress, the innermost one's
+    // slots hold the values (`running`); a call made inside it takes them over, and gives them
+    // back as it returns, so that every call sees one value.
+    struct Kept {
+        int32_t slot = 0;
+        mutable Value value;
+        mutable bool set = false;
+    };
+    std::vector<Kept> statics;
+    bool keeps = false;  // it has Static locals (known before its body is resolved)
+    mutable Value *running = nullptr;
     TypeTag result;  // Base::None for a Sub
     Body body;
     size_t slots = 1;

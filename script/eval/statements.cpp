@@ -191,7 +191,17 @@ Flow ForInteger(const Statement &s, Frame &f) {
 
 Flow AfterBody(Flow f, Flow own, bool &stop) {
     stop = f != Flow::Normal;
+    if (stop && (f == Flow::Continue || f == ContinueOf(own))) {
+        stop = false;
+        return Flow::Normal;
+    }
     return f == Flow::Exit || f == own ? Flow::Normal : f;
+}
+
+Flow ContinueOf(Flow own) {
+    return own == Flow::ExitFor  ? Flow::ContinueFor
+           : own == Flow::ExitDo ? Flow::ContinueDo
+                                 : Flow::ContinueWhile;
 }
 
 Flow Run(const Body &b, Frame &f) {

@@ -29,12 +29,18 @@ struct HostCall {
     Value NewString(const char *bytes, size_t n, uint32_t encoding) const;
 };
 
+// The values a function may be called on as a method, that value its first argument: s.Len is
+// Len(s). kSelfSecond: the value is the second argument when the call gives every argument
+// (s.InStr(3, "x") is InStr(3, s, "x")).
+enum : uint8_t { kOnString = 1, kOnNumber = 2, kOnArray = 4, kSelfSecond = 8 };
+
 // A function of the host's own.
 struct Builtin {
     const char *name;
     size_t minArgs, maxArgs;
     Value (*run)(HostCall &);
-    Base result;  // None: it gives no value; Variant: it depends on the arguments
+    Base result;     // None: it gives no value; Variant: it depends on the arguments
+    uint8_t on = 0;  // kOnString, kOnNumber, kOnArray: the values it is a method of
 };
 const Builtin *FindBuiltin(const std::string &name);
 std::vector<std::string> BuiltinNames();

@@ -4,9 +4,31 @@
 #include "resolve/resolver.h"
 
 #include "host.h"
+#include "syntax/directives.h"
 #include "syntax/stack.h"
 
+#include <climits>
+
 namespace zrk::script {
+
+namespace {
+
+// A type as the resolver knows it, for a message.
+const char *StaticName(Static t) {
+    switch (t) {
+        case Static::Nil: return "Nil";
+        case Static::Integer: return "Integer";
+        case Static::Double: return "Double";
+        case Static::Boolean: return "Boolean";
+        case Static::Color: return "Color";
+        case Static::String: return "String";
+        case Static::Object: return "an object";
+        case Static::Array: return "an array";
+        default: return "Variant";
+    }
+}
+
+}  // namespace
 
 const Node *Resolver::Of(const Expr &e) {
     CheckStack(e.at);
@@ -84,8 +106,12 @@ const Node *Resolver::Call(const Expr &e, bool wantValue) {
 const Node *Resolver::Named(const std::string &name, Position at, const std::vector<ExprPtr> &args,
                             bool parens, bool wantValue) {
     if (const Var *v = Find(name)) return Variable(*v, name, at, args, parens);
-    if (const Method *m = FindMethod(name)) return MethodCall(*m, args, at, wantValue);
+    std::vector<const Method *> methods = MethodsNamed(name);
+    if (methods.empty() && args.empty() && !parens)
+        if (const TargetConstant *c = FindTargetConstant(name))
+            return MakeConst(p_, c->boolean ? Value::Boolean(c->value != 0) : Value::Double(c->value), at);
     CallArgs a = Args(args, at);
+    if (!methods.empty()) return ScriptCall(methods, name, std::move(a), at, wantValue);
     if (const Builtin *builtin = FindBuiltin(name))
         return BuiltinCall(*builtin, name, std::move(a), at, wantValue);
     if (const std::vector<const Signature *> *found = b_.Globals(name))
@@ -116,7 +142,8 @@ const Node *Resolver::Variable(const Var &v, const std::string &name, Position a
 
 const Node *Resolver::UnknownName(const std::string &name, Position at, std::vector<const Node *> args) {
     std::vector<std::string> names = VisibleNames();
-    for (auto &more : {BuiltinNames(), b_.GlobalNames()}) names.insert(names.end(), more.begin(), more.end());
+    for (auto &more : {BuiltinNames(), b_.GlobalNames(), TargetConstantNames()})
+        names.insert(names.end(), more.begin(), more.end());
     for (const auto &m : p_.methods) names.push_back(m->name);
     return MakeError(p_, at, b_.Unknown("name", name, names), std::move(args));
 }
@@ -179,12 +206,33 @@ Value Resolver::Sample(Static t) {
 
 // A method of the script: the argument count is checked here, the types as the call runs; a
 // ByRef parameter's variable must be of the parameter's very type, since its value goes back.
-const Node *Resolver::MethodCall(const Method &m, const std::vector<ExprPtr> &args, Position at,
-                                 bool wantValue) {
-    CallArgs a = Args(args, at);
-    if (a.nodes.size() != m.params.size())
-        return MakeError(p_, at, WrongCount(m.name, m.params.size(), m.params.size(), a.nodes.size()),
-                         a.nodes);
+// Parameters left out take their default values; a ParamArray takes the rest as one array.
+const Node *Resolver::MethodCall(const Method &m, CallArgs a, Position at, bool wantValue) {
+    size_t given = a.nodes.size(), least = 0, most = m.params.size();
+    for (const Method::Parameter &p : m.params)
+        if (!p.value && !p.paramArray) least++;
+    bool rest = !m.params.empty() && m.params.back().paramArray;
+    if (rest) most = SIZE_MAX;
+    if (given < least || given > most) {
+        std::string message = rest ? m.name + " takes at least " + std::to_string(least) + " argument" +
+                                         (least == 1 ? "" : "s") + ", given " + std::to_string(given)
+                                   : WrongCount(m.name, least, most, given);
+        return MakeError(p_, at, message, a.nodes);
+    }
+    if (rest) {
+        size_t from = m.params.size() - 1;
+        std::vector<const Node *> items;
+        for (size_t i = from; i < given; i++) items.push_back(a.nodes[i]);
+        a.nodes.resize(from);
+        a.back.resize(from);
+        const Method::Parameter &p = m.params.back();
+        a.nodes.push_back(MakeArrayOf(p_, p.type.Element(), std::move(items), p.what, at));
+        a.back.emplace_back();
+    }
+    for (size_t i = a.nodes.size(); i < m.params.size(); i++) {
+        a.nodes.push_back(m.params[i].value);
+        a.back.emplace_back();
+    }
     for (size_t i = 0; i < m.params.size(); i++) {
         const Method::Parameter &p = m.params[i];
         WriteBack &w = a.back[i];
@@ -205,13 +253,97 @@ const Node *Resolver::MethodCall(const Method &m, const std::vector<ExprPtr> &ar
     return n;
 }
 
+// What passing the argument as that type costs, by what the resolver knows of it: 0 for its very
+// type, more for a conversion, -1 when it cannot be passed. An argument whose type is known only
+// as the script runs (a Variant) fits at a cost.
+int Resolver::ArgCost(const Node &arg, const TypeTag &t) {
+    if (t.array) {
+        if (arg.type == Static::Any) return 1;
+        return arg.type == Static::Array && SameType(arg.element, t.Element()) ? 0 : -1;
+    }
+    if (arg.type == Static::Array) return -1;
+    if (arg.type == Static::Any) return t.base == Base::Variant ? 0 : 1;
+    if (arg.type == Static::Object || arg.type == Static::Nil) return Fit(Value(), t);
+    if (t.base == Base::Variant) return 1;
+    return Fit(Sample(arg.type), t);
+}
+
+// The sum of the arguments' costs, or -1 when the method cannot take them.
+int Resolver::FitCost(const Method &m, const CallArgs &a) {
+    size_t given = a.nodes.size();
+    bool rest = !m.params.empty() && m.params.back().paramArray;
+    if (!rest && given > m.params.size()) return -1;
+    int cost = 0;
+    for (size_t i = 0; i < m.params.size() || i < given; i++) {
+        const Method::Parameter &p = m.params[std::min(i, m.params.size() - 1)];
+        if (i >= given) {
+            if (!p.value && !p.paramArray) return -1;
+            continue;
+        }
+        int c = ArgCost(*a.nodes[i], p.paramArray ? p.type.Element() : p.type);
+        if (c < 0) return -1;
+        cost += c;
+    }
+    return cost;
+}
+
+// The overload the arguments fit best, as the host chooses: their very types over conversions.
+// Null when none fits (failure empty) or when two fit as well (failure says which).
+const Method *Resolver::Overload(const std::vector<const Method *> &found, const CallArgs &a,
+                                 const std::string &name, Position, std::string &failure) const {
+    const Method *best = nullptr, *tie = nullptr;
+    int bestCost = INT_MAX;
+    for (const Method *m : found) {
+        int c = FitCost(*m, a);
+        if (c < 0) continue;
+        if (c < bestCost) {
+            best = m, bestCost = c, tie = nullptr;
+        } else if (c == bestCost) {
+            tie = m;
+        }
+    }
+    if (!tie) return best;
+    failure = "ambiguous call of " + name + ": the declarations at lines " + std::to_string(best->at.line) +
+              " and " + std::to_string(tie->at.line) + " fit its arguments as well";
+    return nullptr;
+}
+
+// A call of the script's own methods named so: the one overload, or the one the arguments fit
+// best; the host's function of that name where no method of the script fits.
+const Node *Resolver::ScriptCall(const std::vector<const Method *> &found, const std::string &name,
+                                 CallArgs a, Position at, bool wantValue) {
+    const Builtin *builtin = FindBuiltin(name);
+    if (found.size() == 1 && !builtin) return MethodCall(*found[0], std::move(a), at, wantValue);
+    std::string failure;
+    if (const Method *m = Overload(found, a, name, at, failure))
+        return MethodCall(*m, std::move(a), at, wantValue);
+    if (!failure.empty()) return MakeError(p_, at, failure, a.nodes);
+    if (builtin) return BuiltinCall(*builtin, name, std::move(a), at, wantValue);
+    std::string types;
+    for (const Node *n : a.nodes) types += std::string(types.empty() ? "" : ", ") + StaticName(n->type);
+    std::string lines;
+    for (const Method *m : found)
+        lines += std::string(lines.empty() ? "" : ", ") + std::to_string(m->at.line);
+    return MakeError(
+        p_, at,
+        "no declaration of " + name + " takes (" + types + "): its declarations are at lines " + lines,
+        a.nodes);
+}
+
 const Node *Resolver::Member(const Expr &member, const std::vector<ExprPtr> &args, bool wantValue,
                              Position callAt) {
     const Expr &object = *member.object;
     if (object.kind == Expr::Name && SameWord(object.name, "SpecialFolder") && !Find(object.name))
         return HostModule(object.name, member, args);
     const Node *self = Of(object);
-    if (self->type == Static::Array) return ArrayMember(self, member, args, wantValue, callAt);
+    CallArgs a = Args(args, member.at);
+    bool found = false;
+    CallArgs with = WithSelf(self, BackOf(object), a);
+    const Node *extension = Extension(member, with, wantValue, callAt, found);
+    if (found) return extension;
+    if (self->type == Static::Array) return ArrayMember(self, member, std::move(a), wantValue, callAt);
+    if (self->type != Static::Any && self->type != Static::Object && self->type != Static::Nil)
+        return BuiltinMethod(self, member, with, wantValue, callAt);
     MemberNode *m = p_.Make<MemberNode>();
     m->at = member.at;
     m->object = self;
@@ -221,20 +353,93 @@ const Node *Resolver::Member(const Expr &member, const std::vector<ExprPtr> &arg
     m->site = Where(member.at) + " " + Describe(member);
     m->wantValue = wantValue;
     m->callAt = callAt;
-    m->args = Args(args, member.at);
+    m->args = std::move(a);
     SetMember(*m);
     return m;
 }
 
-// a.Append v and the other methods of an array.
-const Node *Resolver::ArrayMember(const Node *array, const Expr &member, const std::vector<ExprPtr> &args,
-                                  bool wantValue, Position callAt) {
+// The value before the '.' as the first argument of a call.
+CallArgs Resolver::WithSelf(const Node *self, WriteBack back, const CallArgs &a) {
+    CallArgs with = a;
+    with.nodes.insert(with.nodes.begin(), self);
+    with.back.insert(with.back.begin(), std::move(back));
+    with.known = with.known && self->type != Static::Any && self->type != Static::Object &&
+                 self->type != Static::Array;
+    return with;
+}
+
+// value.Name(args): a method of the script declared with Extends, called with the value as its
+// first argument; `found` when the script has one of that name that fits.
+const Node *Resolver::Extension(const Expr &member, const CallArgs &a, bool wantValue, Position callAt,
+                                bool &found) {
+    std::vector<const Method *> extensions;
+    for (const Method *m : MethodsNamed(member.name))
+        if (m->extends) extensions.push_back(m);
+    if (extensions.empty()) return nullptr;
+    std::string failure;
+    const Method *m = Overload(extensions, a, member.name, callAt, failure);
+    if (!m && failure.empty()) return nullptr;
+    found = true;
+    if (!m) return MakeError(p_, member.at, failure, a.nodes);
+    return MethodCall(*m, a, member.at, wantValue);
+}
+
+// s.Len, s.Left(2), d.Str: a host function that its table marks as a method of strings, numbers
+// or arrays, called with the value as its first argument (as its second where the table says so,
+// when every argument is given: s.InStr(3, "x") is InStr(3, s, "x")).
+const Node *Resolver::BuiltinMethod(const Node *self, const Expr &member, const CallArgs &a, bool wantValue,
+                                    Position callAt) {
+    uint8_t on = self->type == Static::String                                    ? kOnString
+                 : self->type == Static::Integer || self->type == Static::Double ? kOnNumber
+                 : self->type == Static::Array                                   ? kOnArray
+                                                                                 : 0;
+    const Builtin *builtin = FindBuiltin(member.name);
+    if (!builtin || !(builtin->on & on)) {
+        std::vector<std::string> names;
+        for (const std::string &n : BuiltinNames())
+            if (const Builtin *b = FindBuiltin(n))
+                if (b->on & on) names.push_back(n);
+        std::string what = std::string(on == kOnNumber ? "number" : StaticName(self->type)) + " method";
+        return MakeError(p_, member.at, script::Unknown(what, member.name, names), a.nodes);
+    }
+    if (const Node *wrong = WrongMethodCount(*builtin, member, a)) return wrong;
+    CallArgs args = a;
+    if ((builtin->on & kSelfSecond) && args.nodes.size() == builtin->maxArgs) {
+        std::swap(args.nodes[0], args.nodes[1]);
+        std::swap(args.back[0], args.back[1]);
+    }
+    return BuiltinCall(*builtin, member.name, std::move(args), callAt, wantValue);
+}
+
+// A host function called on a value counts the arguments written after the '.': "s.Left takes
+// 1 argument(s), given 0". `with` holds the value too.
+const Node *Resolver::WrongMethodCount(const Builtin &builtin, const Expr &member, const CallArgs &with) {
+    size_t n = with.nodes.size();
+    if (n >= builtin.minArgs && n <= builtin.maxArgs) return nullptr;
+    return MakeError(p_, member.at,
+                     WrongCount(Describe(member), builtin.minArgs ? builtin.minArgs - 1 : 0,
+                                builtin.maxArgs ? builtin.maxArgs - 1 : 0, n - 1),
+                     with.nodes);
+}
+
+// a.Append v and the other methods of an array, and the host's functions of arrays (a.Ubound).
+const Node *Resolver::ArrayMember(const Node *array, const Expr &member, CallArgs a, bool wantValue,
+                                  Position callAt) {
     const ArrayMethod *row = FindArrayMethod(member.name);
     std::string name = Describe(*member.object);
-    CallArgs a = Args(args, member.at);
-    if (!row)
-        return MakeError(p_, member.at, script::Unknown("array method", member.name, ArrayMethodNames()),
-                         a.nodes);
+    if (!row) {
+        const Builtin *builtin = FindBuiltin(member.name);
+        if (builtin && (builtin->on & kOnArray)) {
+            CallArgs with = WithSelf(array, WriteBack{}, a);
+            if (const Node *wrong = WrongMethodCount(*builtin, member, with)) return wrong;
+            return BuiltinCall(*builtin, member.name, std::move(with), callAt, wantValue);
+        }
+        std::vector<std::string> names = ArrayMethodNames();
+        for (const std::string &n : BuiltinNames())
+            if (const Builtin *b = FindBuiltin(n))
+                if (b->on & kOnArray) names.push_back(n);
+        return MakeError(p_, member.at, script::Unknown("array method", member.name, names), a.nodes);
+    }
     size_t n = a.nodes.size();
     if (n < row->minArgs || n > row->maxArgs)
         return MakeError(p_, member.at, WrongCount(row->name, row->minArgs, row->maxArgs, n, " or "),
@@ -274,11 +479,7 @@ CallArgs Resolver::Args(const std::vector<ExprPtr> &args, Position at) {
     for (auto &e : args) {
         const Node *n = Of(*e);
         a.nodes.push_back(n);
-        WriteBack w;
-        if (e->kind == Expr::Name)
-            if (const Var *v = Find(e->name))
-                if (!v->constant) w = WriteBack{v->slot, v->type, e->name, e->at};
-        a.back.push_back(w);
+        a.back.push_back(BackOf(*e));
         a.known = a.known && n->type != Static::Any && n->type != Static::Object && n->type != Static::Array;
     }
     if (a.nodes.size() <= kMaxArgs) return a;
@@ -288,6 +489,14 @@ CallArgs Resolver::Args(const std::vector<ExprPtr> &args, Position at) {
     one.back.resize(1);
     one.known = false;
     return one;
+}
+
+// The variable written as an argument, where a ByRef parameter's value goes back.
+WriteBack Resolver::BackOf(const Expr &e) const {
+    if (e.kind == Expr::Name)
+        if (const Var *v = Find(e.name))
+            if (!v->constant) return WriteBack{v->slot, v->type, e.name, e.at};
+    return WriteBack{};
 }
 
 std::string Resolver::Describe(const Expr &e) const {

@@ -6,6 +6,7 @@
 #include "resolve/resolver.h"
 
 #include "host.h"
+#include "syntax/directives.h"
 #include "syntax/stack.h"
 
 #include <algorithm>
@@ -38,6 +39,10 @@ bool Resolver::DeclaredHere(const std::string &name) const {
 }
 
 int32_t Resolver::Declare(const std::string &name, const TypeTag &type) {
+    if (kept_ >= 0) {  // a Static: a slot of its own, kept for it for the whole call
+        scopes_.back().push_back(Var{name, kept_, type, nullptr, nullptr});
+        return kept_++;
+    }
     scopes_.back().push_back(Var{name, next_, type, nullptr, nullptr});
     most_ = std::max(most_, next_ + 1);
     return next_++;
@@ -83,19 +88,26 @@ TypeTag Resolver::TypeOf(const std::string &name, bool array, Position at) const
 
 void Resolver::DeclareMethods(const std::vector<MethodDecl> &decls) {
     for (const MethodDecl &d : decls) {
-        CheckMethodName(d);
-        p_.methods.push_back(Declared(d));
+        std::unique_ptr<Method> m = Declared(d);
+        Defaults(d, *m);
+        CheckMethodName(d, *m);
+        p_.methods.push_back(std::move(m));
     }
 }
 
-// A method's name is its own: no other method, host function, plug-in global or class has it.
-void Resolver::CheckMethodName(const MethodDecl &d) const {
+// A method's name is its own, but for the script's other methods of other parameter types
+// (overloads) and the host's functions (the script's own is called where its parameters fit): no
+// plug-in global or class has it.
+void Resolver::CheckMethodName(const MethodDecl &d, const Method &m) const {
     std::string what = std::string(d.function ? "Function " : "Sub ") + d.name;
-    if (const Method *m = FindMethod(d.name))
-        throw ScriptError{d.at, what + " is already declared at line " + std::to_string(m->at.line) +
-                                    ": overloading the script's methods is not supported by this runner"};
-    if (const Builtin *builtin = FindBuiltin(d.name))
-        throw ScriptError{d.at, what + " has the name of the host's function " + builtin->name};
+    for (const Method *other : MethodsNamed(d.name)) {
+        bool same = other->params.size() == m.params.size();
+        for (size_t i = 0; same && i < m.params.size(); i++)
+            same = SameType(other->params[i].type, m.params[i].type);
+        if (same)
+            throw ScriptError{d.at, what + " is already declared at line " + std::to_string(other->at.line) +
+                                        " with the same parameter types"};
+    }
     if (const std::vector<const Signature *> *g = b_.Globals(d.name))
         throw ScriptError{
             d.at, what + " has the name of a plug-in's global method: " + g->front()->method->declaration};
@@ -108,15 +120,49 @@ std::unique_ptr<Method> Resolver::Declared(const MethodDecl &d) const {
     m->name = d.name;
     m->at = d.at;
     m->function = d.function;
+    m->extends = !d.params.empty() && d.params[0].extends;
+    m->keeps = StaticsIn(d.body) > 0;
     if (d.function) m->result = TypeOf(d.result, d.resultArray, d.resultAt);
     for (const ParamDecl &p : d.params) {
         for (const Method::Parameter &q : m->params)
             if (SameWord(q.name, p.name.c_str()))
                 throw ScriptError{p.at, p.name + " is already a parameter of " + d.name};
-        m->params.push_back(Method::Parameter{p.name, "the parameter " + p.name + " of " + d.name,
-                                              TypeOf(p.type, p.array, p.at), p.byref});
+        Method::Parameter q{p.name, "the parameter " + p.name + " of " + d.name,
+                            TypeOf(p.type, p.array || p.paramArray, p.at), p.byref};
+        q.paramArray = p.paramArray;
+        m->params.push_back(q);
     }
     return m;
+}
+
+// Default values are constants, worked out once, in the parameter's type; an Optional parameter
+// without one takes its type's default. After a parameter that may be left out, every one may.
+void Resolver::Defaults(const MethodDecl &d, Method &m) {
+    bool optional = false;
+    for (size_t i = 0; i < d.params.size(); i++) {
+        const ParamDecl &p = d.params[i];
+        Method::Parameter &q = m.params[i];
+        if (p.paramArray) break;
+        if (!p.value && !p.optional) {
+            if (optional)
+                throw ScriptError{p.at, "the parameter " + p.name + " of " + d.name +
+                                            " follows one that may be left out: give it a default value"};
+            continue;
+        }
+        optional = true;
+        if (!p.value) {
+            q.value = MakeConst(p_, DefaultOf(q.type), p.at);
+            continue;
+        }
+        if (const Expr *part = NonConstant(*p.value))
+            throw ScriptError{part->at,
+                              "a default value is a constant: literals, operators and target constants"};
+        const Node *n = Of(*p.value);
+        Frame f{nullptr, cx_};
+        Value typed;
+        StoreValue(b_, typed, q.type, q.what, n->eval(*n, f), p.value->at);
+        q.value = MakeConst(p_, std::move(typed), p.value->at);
+    }
 }
 
 // A method's frame: its result in slot 0, its parameters from slot 1, then its locals. It sees
@@ -126,7 +172,10 @@ void Resolver::MethodBody(const MethodDecl &d, Method &m) {
     std::vector<Var> params;
     for (size_t i = 0; i < m.params.size(); i++)
         params.push_back(Var{m.params[i].name, int32_t(i + 1), m.params[i].type, nullptr, nullptr});
-    next_ = most_ = int32_t(params.size()) + 1;
+    // Slots of the Static locals come first after the parameters: no block gives theirs back.
+    kept_ = -1;
+    keptNext_ = int32_t(params.size()) + 1;
+    next_ = most_ = keptNext_ + int32_t(StaticsIn(d.body));
     method_ = &m;
     loops_.clear();
     m.body = BodyOf(d.body, &params);
@@ -136,10 +185,11 @@ void Resolver::MethodBody(const MethodDecl &d, Method &m) {
     scopes_.clear();
 }
 
-const Method *Resolver::FindMethod(const std::string &name) const {
+std::vector<const Method *> Resolver::MethodsNamed(const std::string &name) const {
+    std::vector<const Method *> found;
     for (const auto &m : p_.methods)
-        if (SameWord(m->name, name.c_str())) return m.get();
-    return nullptr;
+        if (SameWord(m->name, name.c_str())) found.push_back(m.get());
+    return found;
 }
 
 // ---- Statements ----
@@ -161,6 +211,7 @@ const Statement *Resolver::StatementOf(const Stmt &s) {
         case Stmt::Print: return Print(s);
         case Stmt::Return: return Return(s);
         case Stmt::Redim: return Redim(s);
+        case Stmt::Continue: return Continue(s);
     }
     return Flows(s.at, Flow::Normal);
 }
@@ -188,7 +239,39 @@ const Statement *Resolver::Flows(Position at, Flow f) {
 
 // ---- Dim and Const ----
 
+size_t Resolver::StaticsIn(const Block &block) {
+    size_t n = 0;
+    for (auto &s : block) {
+        if (s->kind == Stmt::Dim && s->isStatic)
+            for (const DimGroup &g : s->dims) n += g.names.size();
+        for (const Block &b : s->blocks) n += StaticsIn(b);
+    }
+    return n;
+}
+
+// Static in a method: a Dim that runs on the method's first pass only, into slots that keep their
+// values between calls. In the main body, which runs once, a Static is a Dim.
+const Statement *Resolver::StaticDim(const Stmt &s) {
+    Method &m = *method_;
+    size_t first = m.statics.size();
+    kept_ = keptNext_;
+    const Statement *dim = Dim(s);
+    for (int32_t slot = keptNext_; slot < kept_; slot++)
+        m.statics.push_back(Method::Kept{slot, Value(), false});
+    keptNext_ = kept_;
+    kept_ = -1;
+    StaticStmt *st = p_.MakeStatement<StaticStmt>();
+    st->at = s.at;
+    st->method = &m;
+    st->first = first;
+    st->count = m.statics.size() - first;
+    st->dim = dim;
+    SetStatic(*st);
+    return st;
+}
+
 const Statement *Resolver::Dim(const Stmt &s) {
+    if (s.isStatic && method_ && kept_ < 0) return StaticDim(s);
     DimStmt *d = p_.MakeStatement<DimStmt>();
     d->at = s.at;
     for (const DimGroup &g : s.dims) {
@@ -257,7 +340,7 @@ const Expr *Resolver::NonConstant(const Expr &e) const {
         }
         case Expr::Name: {
             const Var *v = Find(e.name);
-            return v && v->constant ? nullptr : &e;
+            return (v && v->constant) || (!v && FindTargetConstant(e.name)) ? nullptr : &e;
         }
         default: return &e;
     }

@@ -34,10 +34,11 @@ private:
     Body BodyOf(const Block &block, const std::vector<Var> *given = nullptr);
     TypeTag TypeOf(const std::string &name, bool array, Position at) const;
     void DeclareMethods(const std::vector<MethodDecl> &decls);
-    void CheckMethodName(const MethodDecl &d) const;
+    void CheckMethodName(const MethodDecl &d, const Method &m) const;
     std::unique_ptr<Method> Declared(const MethodDecl &d) const;
+    void Defaults(const MethodDecl &d, Method &m);
     void MethodBody(const MethodDecl &d, Method &m);
-    const Method *FindMethod(const std::string &name) const;
+    std::vector<const Method *> MethodsNamed(const std::string &name) const;
 
     // ---- Declarations and assignments (resolver.cpp) ----
     const Statement *StatementOf(const Stmt &s);
@@ -45,6 +46,8 @@ private:
     const Statement *Fails(Position at, std::string message, std::vector<const Node *> first = {});
     const Statement *Flows(Position at, Flow f);
     const Statement *Dim(const Stmt &s);
+    static size_t StaticsIn(const Block &block);
+    const Statement *StaticDim(const Stmt &s);
     static DimOp Failure(Position at, std::string what);
     DimOp DimNamed(const DimGroup &g, const TypeTag &type, const DimName &n);
     const Statement *Const(const Stmt &s);
@@ -71,6 +74,7 @@ private:
     const Statement *Select(const Stmt &s);
     const Node *CaseTest(const Node *tested, const CaseItem &c);
     const Statement *Exit(const Stmt &s);
+    const Statement *Continue(const Stmt &s);
     const Statement *Return(const Stmt &s);
     const Statement *Redim(const Stmt &s);
     const Statement *Print(const Stmt &s);
@@ -94,10 +98,23 @@ private:
     const Signature *ChosenOnce(const std::vector<const Signature *> &found, const std::string &name,
                                 const CallArgs &a, Position at);
     static Value Sample(Static t);
-    const Node *MethodCall(const Method &m, const std::vector<ExprPtr> &args, Position at, bool wantValue);
+    const Node *MethodCall(const Method &m, CallArgs a, Position at, bool wantValue);
+    static int ArgCost(const Node &arg, const TypeTag &t);
+    static int FitCost(const Method &m, const CallArgs &a);
+    const Method *Overload(const std::vector<const Method *> &found, const CallArgs &a,
+                           const std::string &name, Position at, std::string &failure) const;
+    const Node *ScriptCall(const std::vector<const Method *> &found, const std::string &name, CallArgs a,
+                           Position at, bool wantValue);
     const Node *Member(const Expr &member, const std::vector<ExprPtr> &args, bool wantValue, Position callAt);
-    const Node *ArrayMember(const Node *array, const Expr &member, const std::vector<ExprPtr> &args,
-                            bool wantValue, Position callAt);
+    const Node *Extension(const Expr &member, const CallArgs &a, bool wantValue, Position callAt,
+                          bool &found);
+    const Node *BuiltinMethod(const Node *self, const Expr &member, const CallArgs &a, bool wantValue,
+                              Position callAt);
+    const Node *WrongMethodCount(const Builtin &builtin, const Expr &member, const CallArgs &with);
+    static CallArgs WithSelf(const Node *self, WriteBack back, const CallArgs &a);
+    WriteBack BackOf(const Expr &e) const;
+    const Node *ArrayMember(const Node *array, const Expr &member, CallArgs a, bool wantValue,
+                            Position callAt);
     const Node *HostModule(const std::string &module, const Expr &member, const std::vector<ExprPtr> &args);
     CallArgs Args(const std::vector<ExprPtr> &args, Position at);
     std::string Describe(const Expr &e) const;
@@ -108,10 +125,12 @@ private:
     std::ostringstream sink_;
     Context cx_;  // where constants are worked out
     std::vector<std::vector<Var>> scopes_;
-    std::vector<Var> topConstants_;   // the main body's own constants, seen by every method
-    int32_t next_ = 0, most_ = 0;     // the next free slot of the frame; the most it had
-    const Method *method_ = nullptr;  // the method whose body is resolved; null: the main body
-    std::vector<Flow> loops_;         // the loops around the statement, innermost last, by their Exit
+    std::vector<Var> topConstants_;  // the main body's own constants, seen by every method
+    int32_t next_ = 0, most_ = 0;    // the next free slot of the frame; the most it had
+    int32_t kept_ = -1;              // >= 0 while a Static is declared: the slot its next name takes
+    int32_t keptNext_ = 0;           // the method's next slot for a Static local
+    Method *method_ = nullptr;       // the method whose body is resolved; null: the main body
+    std::vector<Flow> loops_;        // the loops around the statement, innermost last, by their Exit
 };
 
 }  // namespace zrk::script

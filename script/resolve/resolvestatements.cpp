@@ -73,6 +73,9 @@ Body Resolver::LoopBody(const Block &block, Flow own) {
 
 const Statement *Resolver::For(const Stmt &s) {
     const Node *from = Of(*s.from), *to = Of(*s.to), *step = s.step ? Of(*s.step) : nullptr;
+    // DownTo counts down by its Step: the loop of a Step negated.
+    if (s.downTo)
+        step = step ? MakeUnary(p_, Op::Negate, step, step->at) : MakeConst(p_, Value::Integer(-1), s.at);
     LoopVar v = LoopVariable(s);
     if (!v.failure.empty()) return Fails(s.target->at, v.failure);
     // The loop would store numbers into the array's variable.
@@ -180,6 +183,19 @@ const Statement *Resolver::Exit(const Stmt &s) {
     Flow own = w == Kw::For ? Flow::ExitFor : w == Kw::Do ? Flow::ExitDo : Flow::ExitWhile;
     if (std::find(loops_.begin(), loops_.end(), own) != loops_.end()) return Flows(s.at, own);
     return Fails(s.at, std::string("Exit ") + LoopName(own) + " outside a " + LoopName(own) + " loop");
+}
+
+// Continue goes on with the innermost loop; Continue For, Do and While with the innermost loop of
+// their kind.
+const Statement *Resolver::Continue(const Stmt &s) {
+    Kw w = s.exitWhat;
+    if (w == Kw::None) {
+        if (!loops_.empty()) return Flows(s.at, Flow::Continue);
+        return Fails(s.at, "Continue outside a loop");
+    }
+    Flow own = w == Kw::For ? Flow::ExitFor : w == Kw::Do ? Flow::ExitDo : Flow::ExitWhile;
+    if (std::find(loops_.begin(), loops_.end(), own) != loops_.end()) return Flows(s.at, ContinueOf(own));
+    return Fails(s.at, std::string("Continue ") + LoopName(own) + " outside a " + LoopName(own) + " loop");
 }
 
 // Return ends the main body or a Sub; in a Function it gives the result.

@@ -81,7 +81,9 @@ std::unique_ptr<Stmt> Parser::For() {
     s->target = LoopVariable(*s);
     Expect(Sym::Equal, "=");
     s->from = Expression();
-    Expect(Kw::To, "to");
+    s->downTo = Peek().kind == Tok::Name && SameWord(Peek().text, "DownTo");
+    if (!s->downTo && !Is(Kw::To)) Fail(Peek(), "expected 'to' or 'downto', found " + Shown(Peek()));
+    ++i_;
     s->to = Expression();
     if (Accept(Kw::Step)) s->step = Expression();
     EndStatement();
@@ -142,10 +144,10 @@ std::unique_ptr<Stmt> Parser::Select() {
     EndStatement();
     while (Peek().kind == Tok::EndOfLine) ++i_;
     bool otherwise = false;
-    while (Is(Kw::Case)) {
+    // The last branch is written Case Else or Else alone.
+    while (Is(Kw::Case) || Is(Kw::Else)) {
         if (otherwise) Fail(Peek(), "Case Else is the last Case of a Select Case");
-        ++i_;
-        otherwise = Accept(Kw::Else);
+        otherwise = Take().keyword == Kw::Else || Accept(Kw::Else);
         if (!otherwise) s->cases.push_back(CaseTests());
         EndStatement();
         s->blocks.push_back(Inner());

@@ -1,6 +1,9 @@
 // The lexer: source bytes to tokens, keywords and symbols told apart once, here.
 #include "syntax/lexer.h"
 
+#include "syntax/directives.h"
+
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
@@ -22,9 +25,10 @@ struct KeywordRow {
     Kw keyword;
 };
 
-// The one list of reserved words. Class, Module, Try, Catch, Goto, Declare, Raise, Static,
-// Optional and ParamArray are reserved so that a script using them hears that this runner does
-// not support them.
+// The one list of reserved words. Class, Module, Try, Catch, Goto, Declare and Raise are reserved
+// so that a script using them hears that this runner does not support them. Continue, DownTo,
+// Extends and the words before a method (Protected, Private, Public, Global) are read by their
+// place in a statement, as names, so that a name the host would not reserve stays free.
 const KeywordRow kKeywords[] = {
     {"And", Kw::And},
     {"As", Kw::As},
@@ -104,7 +108,8 @@ public:
     explicit Lexer(const std::string &source) : s_(source) {}
 
     std::vector<Token> Run() {
-        while (i_ < s_.size()) Next();
+        while (i_ < s_.size()) live_ ? Next() : Skipped();
+        if (!open_.empty()) throw ScriptError{open_.back().at, "#If without its #EndIf"};
         EndLine();
         Token end;
         end.kind = Tok::EndOfFile;
@@ -164,7 +169,8 @@ private:
             return Number();
         if (c == '"') return String();
         if (c == '&') return Radix();
-        if (c == '#' && std::isalpha((unsigned char)At(i_ + 1))) Directive();
+        if (c == '#' && std::isalpha((unsigned char)At(i_ + 1)) && stop_ == std::string::npos)
+            return Directive();
         Symbol();
     }
 
@@ -265,11 +271,86 @@ private:
         Push(t);
     }
 
-    // #If, #Pragma and the other directives of the host's compiler.
-    [[noreturn]] void Directive() {
+    // A line in a branch of an #If that is not taken: counted, not read, unless it is one of the
+    // lines that steer the #If.
+    void Skipped() {
+        char c = s_[i_];
+        if (c == '\n') return NewLine();
+        if (c == ' ' || c == '\t') {
+            ++i_;
+            return;
+        }
+        if (c == '#' && std::isalpha((unsigned char)At(i_ + 1))) return Directive();
+        SkipToEndOfLine();
+    }
+
+    // The tokens of the rest of the line, for an #If's condition.
+    std::vector<Token> RestOfLine() {
+        size_t end = std::min(s_.find('\n', i_), s_.size());
+        Lexer rest(s_);
+        rest.i_ = i_;
+        rest.lineStart_ = lineStart_;
+        rest.line_ = line_;
+        rest.stop_ = end;
+        while (rest.i_ < end) rest.Next();
+        i_ = end;
+        return rest.out_;
+    }
+
+    // After #Else or #EndIf only a comment may follow.
+    void NothingMore(const std::string &word) {
+        std::vector<Token> rest = RestOfLine();
+        if (!rest.empty()) throw ScriptError{rest[0].at, "#" + word + " takes nothing after it"};
+    }
+
+    // #pragma (every one accepted and ignored: the host's compiler only warned of one it did not
+    // know) and #If / #ElseIf / #Else / #EndIf (or #End If), each on a line of its own.
+    void Directive() {
+        Position at = Here();
         size_t end = i_ + 1;
         while (std::isalnum((unsigned char)At(end))) ++end;
-        Fail("'" + s_.substr(i_, end - i_) + "' is not supported by this runner");
+        std::string word = s_.substr(i_ + 1, end - i_ - 1);
+        bool steers = SameWord(word, "If") || SameWord(word, "ElseIf") || SameWord(word, "Else") ||
+                      SameWord(word, "EndIf") || SameWord(word, "End");
+        if (!live_ && !steers) return SkipToEndOfLine();
+        if (live_ && !out_.empty() && out_.back().kind != Tok::EndOfLine)
+            throw ScriptError{at, "#" + word + " starts a line of its own"};
+        i_ = end;
+        if (SameWord(word, "pragma")) return SkipToEndOfLine();
+        if (SameWord(word, "If")) {
+            bool outer = live_, taken = live_ && DirectiveCondition(RestOfLine());
+            if (!outer) SkipToEndOfLine();
+            open_.push_back(Open{at, outer, taken, false});
+            live_ = taken;
+            return;
+        }
+        if (!steers) throw ScriptError{at, "'#" + word + "' is not supported by this runner"};
+        if (open_.empty()) throw ScriptError{at, "#" + word + " without #If"};
+        Open &o = open_.back();
+        if (SameWord(word, "ElseIf")) {
+            if (o.otherwise) throw ScriptError{at, "#ElseIf after #Else"};
+            bool now = o.outer && !o.taken && DirectiveCondition(RestOfLine());
+            SkipToEndOfLine();
+            o.taken = o.taken || now;
+            live_ = now;
+        } else if (SameWord(word, "Else")) {
+            if (o.otherwise) throw ScriptError{at, "a second #Else"};
+            NothingMore(word);
+            live_ = o.outer && !o.taken;
+            o.taken = o.otherwise = true;
+        } else {
+            if (SameWord(word, "End")) {
+                while (At(i_) == ' ' || At(i_) == '\t') ++i_;
+                size_t k = i_;
+                while (std::isalnum((unsigned char)At(k))) ++k;
+                if (!SameWord(s_.substr(i_, k - i_), "If"))
+                    throw ScriptError{at, "expected '#End If' or '#EndIf'"};
+                i_ = k;
+            }
+            NothingMore("EndIf");
+            live_ = o.outer;
+            open_.pop_back();
+        }
     }
 
     void Symbol() {
@@ -287,9 +368,19 @@ private:
         Fail(std::string("unexpected character '") + s_[i_] + "'");
     }
 
+    // An #If being read: where it is, whether the lines around it are read, whether one of its
+    // branches was taken, and whether its #Else was met.
+    struct Open {
+        Position at;
+        bool outer, taken, otherwise;
+    };
+
     const std::string &s_;
     size_t i_ = 0, lineStart_ = 0;
+    size_t stop_ = std::string::npos;  // a condition's lexer: where its line ends
     int line_ = 1;
+    bool live_ = true;  // the lines here are read
+    std::vector<Open> open_;
     std::vector<Token> out_;
 };
 

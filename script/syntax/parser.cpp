@@ -46,6 +46,7 @@ ScriptTree Parser::Script() {
     ScriptTree tree;
     for (;;) {
         for (auto &s : Statements()) tree.main.push_back(std::move(s));
+        Modifier();
         if (Is(Kw::Sub) || Is(Kw::Function)) {
             tree.methods.push_back(Method());
             continue;
@@ -63,6 +64,7 @@ Block Parser::Statements() {
     for (;;) {
         while (Peek().kind == Tok::EndOfLine) ++i_;
         if (Peek().kind == Tok::EndOfFile) return b;
+        if (blocks_ == 0 && Modifier(false) && (Is(Kw::Sub, 1) || Is(Kw::Function, 1))) return b;
         for (Kw closer : {Kw::End, Kw::Next, Kw::Wend, Kw::Loop, Kw::Else, Kw::ElseIf, Kw::Case})
             if (Is(closer)) return b;
         if (blocks_ == 0 && (Is(Kw::Sub) || Is(Kw::Function))) return b;
@@ -86,6 +88,8 @@ std::unique_ptr<Stmt> Parser::New(Stmt::Kind k) {
 
 std::unique_ptr<Stmt> Parser::Statement() {
     Depth d(*this);
+    Modifier();
+    if (Peek().kind == Tok::Name && SameWord(Peek().text, "Continue") && ContinueFollows()) return Continue();
     switch (Peek().kind == Tok::Keyword ? Peek().keyword : Kw::None) {
         case Kw::Dim: return Dim();
         case Kw::Const: return Const();
@@ -107,8 +111,8 @@ std::unique_ptr<Stmt> Parser::Statement() {
         case Kw::Catch:
         case Kw::Goto:
         case Kw::Declare:
-        case Kw::Raise:
-        case Kw::Static: Unsupported(Peek());
+        case Kw::Raise: Unsupported(Peek());
+        case Kw::Static: return Dim();
         default: return Simple();
     }
 }
@@ -123,7 +127,7 @@ void Parser::MethodInside() {
 
 std::unique_ptr<Stmt> Parser::Dim() {
     auto s = New(Stmt::Dim);
-    ++i_;
+    s->isStatic = Take().keyword == Kw::Static;
     do s->dims.push_back(DimNames());
     while (Accept(Sym::Comma));
     EndStatement();
@@ -188,6 +192,46 @@ std::unique_ptr<Stmt> Parser::Exit() {
     auto s = New(Stmt::Exit);
     ++i_;
     for (Kw w : {Kw::For, Kw::Do, Kw::While, Kw::Sub, Kw::Function})
+        if (Accept(w)) s->exitWhat = w;
+    EndStatement();
+    return s;
+}
+
+// Protected, Private, Public or Global before a Sub, a Function or a Const: how a module's code is
+// written. A script runs as one module, so they change nothing; `take` consumes the word.
+bool Parser::Modifier(bool take) {
+    const Token &t = Peek();
+    if (t.kind != Tok::Name) return false;
+    bool is = false;
+    for (const char *w : {"Protected", "Private", "Public", "Global"}) is = is || SameWord(t.text, w);
+    if (!is || Peek(1).kind != Tok::Keyword) return false;
+    Kw next = Peek(1).keyword;
+    if (next != Kw::Sub && next != Kw::Function && next != Kw::Const) return false;
+    if (take) ++i_;
+    return true;
+}
+
+// "Continue" alone or before For, Do or While: not a call of something named Continue.
+bool Parser::ContinueFollows() const {
+    const Token &next = Peek(1);
+    if (next.kind == Tok::EndOfLine || next.kind == Tok::EndOfFile) return true;
+    if (oneLineIf_ && next.kind == Tok::Keyword && next.keyword == Kw::Else) return true;
+    return next.kind == Tok::Keyword &&
+           (next.keyword == Kw::For || next.keyword == Kw::Do || next.keyword == Kw::While);
+}
+
+// "Extends" before a parameter's name; a parameter may itself be named Extends.
+bool Parser::ExtendsFollows() const {
+    const Token &next = Peek(1);
+    return Peek().kind == Tok::Name && SameWord(Peek().text, "Extends") &&
+           (next.kind == Tok::Name ||
+            (next.kind == Tok::Keyword && (next.keyword == Kw::ByRef || next.keyword == Kw::ByVal)));
+}
+
+std::unique_ptr<Stmt> Parser::Continue() {
+    auto s = New(Stmt::Continue);
+    ++i_;
+    for (Kw w : {Kw::For, Kw::Do, Kw::While})
         if (Accept(w)) s->exitWhat = w;
     EndStatement();
     return s;
@@ -283,16 +327,23 @@ MethodDecl Parser::Method() {
 std::vector<ParamDecl> Parser::Params() {
     std::vector<ParamDecl> params;
     if (Accept(Sym::Close)) return params;
-    do params.push_back(Param());
-    while (Accept(Sym::Comma));
+    do {
+        if (!params.empty() && params.back().paramArray)
+            Fail(Peek(), "the ParamArray parameter " + params.back().name + " is the last parameter");
+        if (!params.empty() && ExtendsFollows()) Fail(Peek(), "Extends belongs to the first parameter only");
+        params.push_back(Param());
+    } while (Accept(Sym::Comma));
     Expect(Sym::Close, ")");
     return params;
 }
 
-// [ByVal | ByRef] name[()] As Type
+// [Extends | Optional | ParamArray] [ByVal | ByRef] name[()] As Type [= default]
 ParamDecl Parser::Param() {
-    if (Is(Kw::Optional) || Is(Kw::ParamArray)) Unsupported(Peek());
     ParamDecl p;
+    p.extends = ExtendsFollows();
+    if (p.extends) ++i_;
+    p.optional = Accept(Kw::Optional);
+    p.paramArray = Accept(Kw::ParamArray);
     p.byref = Accept(Kw::ByRef);
     if (!p.byref) Accept(Kw::ByVal);
     p.at = Peek().at;
@@ -305,7 +356,14 @@ ParamDecl Parser::Param() {
     bool array = false;
     p.type = TypeName(array);
     if (array) Fail(t_[i_ - 1], "an array parameter is written " + p.name + "() As " + p.type);
-    if (Is(Sym::Equal)) Fail(Peek(), "default values of parameters are not supported by this runner");
+    if (Accept(Sym::Equal)) {
+        if (p.paramArray) Fail(t_[i_ - 1], "a ParamArray parameter takes no default value");
+        if (p.array) Fail(t_[i_ - 1], "an array parameter takes no default value");
+        if (p.byref) Fail(t_[i_ - 1], "a ByRef parameter takes no default value");
+        p.value = Expression();
+    }
+    if (p.paramArray && (p.array || p.byref))
+        Fail(Peek(), "a ParamArray parameter is written ParamArray " + p.name + " As " + p.type);
     return p;
 }
 

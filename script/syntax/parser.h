@@ -20,7 +20,9 @@ private:
     // ---- Tokens ----
     const Token &Peek(size_t k = 0) const { return t_[std::min(i_ + k, t_.size() - 1)]; }
     const Token &Take() { return t_[i_ < t_.size() - 1 ? i_++ : i_]; }
-    bool Is(Kw k) const { return Peek().kind == Tok::Keyword && Peek().keyword == k; }
+    bool Is(Kw k, size_t ahead = 0) const {
+        return Peek(ahead).kind == Tok::Keyword && Peek(ahead).keyword == k;
+    }
     bool Is(Sym s) const { return Peek().kind == Tok::Symbol && Peek().symbol == s; }
     template <class K> bool Accept(K k) {
         if (!Is(k)) return false;
@@ -48,6 +50,10 @@ private:
     DimName DimOne();
     std::unique_ptr<Stmt> Const();
     std::unique_ptr<Stmt> Exit();
+    bool Modifier(bool take = true);
+    bool ContinueFollows() const;
+    bool ExtendsFollows() const;
+    std::unique_ptr<Stmt> Continue();
     std::unique_ptr<Stmt> Print();
     std::unique_ptr<Stmt> Return();
     std::unique_ptr<Stmt> Redim();

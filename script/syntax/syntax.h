@@ -108,7 +108,8 @@ struct Stmt {
         Exit,
         Print,
         Return,
-        Redim
+        Redim,
+        Continue
     } kind;
     Position at;
     std::vector<DimGroup> dims;  // Dim; Const (one group of one name)
@@ -123,15 +124,21 @@ struct Stmt {
     ExprPtr from, to, step;                    // For
     std::string type;                          // For, ForEach: the type of a variable declared there
     bool until = false, testAtEnd = false;     // Do
+    bool downTo = false;                       // For: counts down, by Step (1 when none)
+    bool isStatic = false;                     // Dim: written Static, kept across calls
     Kw exitWhat = Kw::None;  // Exit: None (the innermost loop or the method), For, Do, While,
-                             // Sub or Function
+                             // Sub or Function; Continue: None, For, Do or While
 };
 
 struct ParamDecl {
     std::string name;
     Position at;
     bool byref = false, array = false;
-    std::string type;  // as written
+    bool extends = false;     // the first parameter, written Extends: the method is called on it
+    bool optional = false;    // Optional: its type's default when no argument is given
+    bool paramArray = false;  // ParamArray: the last, an array of the arguments given from here on
+    std::string type;         // as written
+    ExprPtr value;            // its default value ("n As Integer = 5"), or null
 };
 
 // A Sub or a Function of the script.
