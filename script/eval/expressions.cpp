@@ -422,6 +422,8 @@ bool Equal(const Value &a, const Value &b) {
     return a.kind == b.kind && (a.kind == Kind::Boolean || a.kind == Kind::Color) && a.i == b.i;
 }
 
+int CompareStrings(const Value &a, const Value &b) { return CompareText(a, b); }
+
 Static StaticOf(Base b) {
     switch (b) {
         case Base::Integer: return Static::Integer;

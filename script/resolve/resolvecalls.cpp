@@ -239,6 +239,13 @@ const Node *Resolver::ArrayMember(const Node *array, const Expr &member, const s
     if (n < row->minArgs || n > row->maxArgs)
         return MakeError(p_, member.at, WrongCount(row->name, row->minArgs, row->maxArgs, n, " or "),
                          a.nodes);
+    Base e = array->element.base;
+    bool sorts = row->op == ArrayOp::Sort || row->op == ArrayOp::SortWith;
+    if (sorts && e != Base::Integer && e != Base::Double && e != Base::Single && e != Base::String)
+        return MakeError(p_, member.at,
+                         name + "." + row->name + " sorts an array of numbers or Strings, and " + name +
+                             " is " + b_.TypeName(array->element) + "()",
+                         a.nodes);
     ArrayOpNode *o = p_.Make<ArrayOpNode>();
     o->at = member.at;
     o->method = row;
