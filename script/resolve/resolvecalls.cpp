@@ -4,6 +4,7 @@
 #include "resolve/resolver.h"
 
 #include "host.h"
+#include "library/ownclasses.h"
 #include "syntax/stack.h"
 
 namespace zrk::script {
@@ -61,7 +62,7 @@ const Node *Resolver::NewOf(const std::string &name, const ClassInfo *cls, const
     n->name = name;
     n->site = Where(at) + " New " + name;
     const HostClassRow *row = cls && cls->hostClass ? FindHostClass(name) : nullptr;
-    n->maker = row && row->maker ? FindBuiltin(row->maker) : nullptr;
+    n->maker = row && row->made ? row->made : row && row->maker ? FindBuiltin(row->maker) : nullptr;
     n->args = Args(args, at).nodes;
     SetNew(*n);
     return n;
@@ -208,10 +209,17 @@ const Node *Resolver::MethodCall(const Method &m, const std::vector<ExprPtr> &ar
 const Node *Resolver::Member(const Expr &member, const std::vector<ExprPtr> &args, bool wantValue,
                              Position callAt) {
     const Expr &object = *member.object;
-    if (object.kind == Expr::Name && SameWord(object.name, "SpecialFolder") && !Find(object.name))
+    if (object.kind == Expr::Name && !Find(object.name) &&
+        (SameWord(object.name, "SpecialFolder") || SameWord(object.name, "Encodings")))
         return HostModule(object.name, member, args);
     const Node *self = Of(object);
     if (self->type == Static::Array) return ArrayMember(self, member, args, wantValue, callAt);
+    if (self->type == Static::String && SameWord(member.name, "Encoding") && args.empty()) {
+        CallArgs a;
+        a.nodes.push_back(self);
+        a.back.resize(1);
+        return BuiltinCall(kStringEncoding, member.name, std::move(a), member.at, wantValue);
+    }
     MemberNode *m = p_.Make<MemberNode>();
     m->at = member.at;
     m->object = self;
@@ -223,6 +231,11 @@ const Node *Resolver::Member(const Expr &member, const std::vector<ExprPtr> &arg
     m->callAt = callAt;
     m->args = Args(args, member.at);
     SetMember(*m);
+    TypeTag typed;
+    if (self->type == Static::Object && OwnMemberType(self->element.cls, member.name, typed)) {
+        m->type = StaticOf(typed);
+        m->element = typed.Element();
+    }
     return m;
 }
 
