@@ -105,7 +105,8 @@ Value ConvertEncoding(HostCall &c) {
 }  // namespace
 
 bool EncodingOf(const Value &v, uint32_t &code) {
-    if (v.kind != Kind::Object || v.cls != OwnClass("TextEncoding")) return false;
+    static const ClassInfo *const encoding = OwnClass("TextEncoding");  // found once: = of objects asks
+    if (v.kind != Kind::Object || v.cls != encoding) return false;
     code = static_cast<EncodingState *>(StateOf(v.ref))->code;
     return true;
 }
