@@ -159,8 +159,12 @@ Value SortWith(const ArrayOpNode &o, ArrayData &a, Frame &f) {
     }
     std::vector<size_t> order = SortedOrder(a);
     Permute(a, order);
+    std::vector<const ArrayData *> moved = {&a};  // an array named twice moves once
     for (Value &other : others)
-        if (&other.Items() != &a) Permute(other.Items(), order);
+        if (std::find(moved.begin(), moved.end(), &other.Items()) == moved.end()) {
+            Permute(other.Items(), order);
+            moved.push_back(&other.Items());
+        }
     return Value();
 }
 

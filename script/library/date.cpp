@@ -152,6 +152,9 @@ void SetSQL(HostCall &c, const Value &v, bool time) {
     if (n != (time ? 6 : 3))
         c.Fail(std::string("Date.") + c.name + ": expected " + (time ? "YYYY-MM-DD HH:MM:SS" : "YYYY-MM-DD") +
                ", given \"" + s + "\"");
+    for (long long part : {y, mo, d, h, mi, sec})
+        if (part > 1000000000 || part < -1000000000)
+            c.Fail(std::string("Date.") + c.name + ": \"" + s + "\" is beyond the dates a Date holds");
     f.year = y, f.month = mo, f.day = d;
     if (time) f.hour = h, f.minute = mi, f.second = sec, f.fraction = 0;
     SetTotal(c, Composed(f));
