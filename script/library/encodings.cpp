@@ -134,6 +134,20 @@ std::vector<HostMember> EncodingMembers() {
     };
 }
 
+// Encodings of the host's module that the emulator does not convert: named as such, not as unknown.
+bool LackedEncoding(const std::string &name) {
+    static const char *const lacked[] = {
+        "ISOLatin1",       "ISOLatin2",    "ISOLatin5",      "ISOLatin9",     "UTF16BE",
+        "UTF16LE",         "UTF32",        "UTF32BE",        "UTF32LE",       "WindowsLatin2",
+        "WindowsCyrillic", "WindowsGreek", "WindowsTurkish", "WindowsHebrew", "WindowsArabic",
+        "WindowsBaltic",   "ShiftJIS",     "MacJapanese",    "DOSLatinUS",    "DOSLatin1",
+        "KOI8_R",          "EUC_JP",       "EUC_KR",         "Big5",
+    };
+    for (const char *n : lacked)
+        if (SameWord(name, n)) return true;
+    return false;
+}
+
 const Builtin kStringEncoding = {"Encoding", 1, 1, StringEncoding, Base::Object};
 
 const std::vector<Builtin> &OwnBuiltins() {

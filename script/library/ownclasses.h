@@ -42,6 +42,8 @@ bool OwnMemberType(const ClassInfo *cls, const std::string &member, TypeTag &out
 // Two TextEncoding objects are = when they name the same encoding, as the host's shared ones
 // are; other objects when they are the same object.
 bool SameObject(const Value &a, const Value &b);
+// Whether the host's Encodings module has an encoding of that name that this runner lacks.
+bool LackedEncoding(const std::string &name);
 // The encoding a TextEncoding object names; false for anything else.
 bool EncodingOf(const Value &v, uint32_t &code);
 

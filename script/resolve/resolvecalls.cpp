@@ -275,6 +275,11 @@ const Node *Resolver::ArrayMember(const Node *array, const Expr &member, const s
 const Node *Resolver::HostModule(const std::string &module, const Expr &member,
                                  const std::vector<ExprPtr> &args) {
     const HostMember *row = FindHostMember(module, member.name);
+    if (!row && SameWord(module, "Encodings") && LackedEncoding(member.name))
+        return MakeError(p_, member.at,
+                         "Encodings." + member.name +
+                             " is an encoding of the host's that this runner does not convert; it has " +
+                             "UTF8, UTF16, ASCII, WindowsLatin1, WindowsANSI and MacRoman");
     if (!row)
         return MakeError(p_, member.at,
                          script::Unknown(module + " member", member.name, HostMemberNames(module)));
