@@ -6,6 +6,7 @@
 // A new Date is the moment it is made, in the time zone the process has.
 #include "library/ownclasses.h"
 
+#include "encoding.h"
 #include "host.h"
 
 #include <windows.h>
@@ -170,12 +171,16 @@ Value Local(HostCall &c, DWORD flags, bool time) {
     st.wYear = WORD(f.year), st.wMonth = WORD(f.month), st.wDay = WORD(f.day);
     st.wDayOfWeek = WORD(WeekDay(DaysOf(f)) - 1);
     st.wHour = WORD(f.hour), st.wMinute = WORD(f.minute), st.wSecond = WORD(f.second);
-    char text[128];
+    wchar_t text[128];
     int n = f.year < 1601 || f.year > 30827 ? 0
-            : time ? GetTimeFormatA(LOCALE_USER_DEFAULT, flags, &st, nullptr, text, sizeof text)
-                   : GetDateFormatA(LOCALE_USER_DEFAULT, flags, &st, nullptr, text, sizeof text);
-    if (n <= 0) return time ? Text(c, "%04lld-%02lld-%02lld %02lld:%02lld:%02lld", true) : SQLDate(c);
-    return c.NewString(text, size_t(n - 1), kEncodingWindowsLatin1);
+            : time ? GetTimeFormatW(LOCALE_USER_DEFAULT, flags, &st, nullptr, text, 128)
+                   : GetDateFormatW(LOCALE_USER_DEFAULT, flags, &st, nullptr, text, 128);
+    std::string utf8;
+    // The system writes UTF-16; the String is UTF-8, whatever the code page.
+    if (n <= 0 || !ConvertText(std::string(reinterpret_cast<const char *>(text), size_t(n - 1) * 2),
+                               kEncodingUTF16, kEncodingUTF8, utf8))
+        return time ? Text(c, "%04lld-%02lld-%02lld %02lld:%02lld:%02lld", true) : SQLDate(c);
+    return c.NewString(utf8.data(), utf8.size(), kEncodingUTF8);
 }
 Value ShortDate(HostCall &c) { return Local(c, DATE_SHORTDATE, false); }
 Value LongDate(HostCall &c) { return Local(c, DATE_LONGDATE, false); }
