@@ -4,48 +4,50 @@
 // The keys keep the order they were first set in, which Key(i) and Keys follow.
 #include "library/ownclasses.h"
 
-#include "eval/nodes.h"
 #include "values/array.h"
 
 #include <cctype>
 #include <cmath>
-#include <functional>
+#include <string>
 #include <unordered_map>
 
 namespace zrk::script {
 
 namespace {
 
-struct KeyHash {
-    size_t operator()(const Value &v) const {
-        if (v.IsNumber()) {
-            double d = v.Number();
-            return std::isnan(d) ? 1 : std::hash<double>()(d == 0 ? 0.0 : d);
-        }
-        if (v.kind == Kind::String) {
-            size_t h = 14695981039346656037ull & SIZE_MAX;
-            const char *p = v.Bytes();
-            for (size_t i = 0; i < v.Length(); i++)
-                h = (h ^ size_t(std::tolower((unsigned char)p[i]))) * 16777619u;
-            return h;
-        }
-        uint32_t code;
-        if (EncodingOf(v, code)) return code;
-        if (v.kind == Kind::Object) return std::hash<void *>()(v.ref);
-        return size_t(v.kind) * 31u + (v.kind == Kind::Nil ? 0u : size_t(uint32_t(v.i)));
+// What finds a key: its kind and the value = compares, taken when the key is set. Strings are
+// kept as their bytes in lower case, as they were then: a plug-in that writes into a key's bytes
+// later changes neither where it is found nor what else is found.
+std::string IndexKey(const Value &v) {
+    auto bytes = [](char kind, const void *p, size_t n) {
+        return std::string(1, kind) + std::string(static_cast<const char *>(p), n);
+    };
+    if (v.IsNumber()) {
+        double d = v.Number();
+        if (std::isnan(d)) return "n";  // NaN is one key: a key must find itself
+        if (d == 0) d = 0;              // and -0 is 0
+        return bytes('d', &d, sizeof d);
     }
-};
-// Equal, but that NaN is one key: a key must equal itself.
-struct KeyEqual {
-    bool operator()(const Value &a, const Value &b) const {
-        if (a.IsNumber() && b.IsNumber() && std::isnan(a.Number())) return std::isnan(b.Number());
-        return Equal(a, b);
+    if (v.kind == Kind::String) {
+        std::string text = v.Text();
+        for (char &ch : text) ch = char(std::tolower((unsigned char)ch));
+        return "s" + text;
     }
+    uint32_t code;
+    if (EncodingOf(v, code)) return bytes('e', &code, sizeof code);
+    if (v.kind == Kind::Object) return bytes('o', &v.ref, sizeof v.ref);
+    if (v.kind == Kind::Nil) return "0";
+    return bytes(v.kind == Kind::Boolean ? 'b' : 'c', &v.i, sizeof v.i);
+}
+
+struct Entry {
+    Value key, value;
+    std::string found;  // its IndexKey
 };
 
 struct DictionaryState : OwnState {
-    std::vector<std::pair<Value, Value>> entries;  // in the order the keys were first set
-    std::unordered_map<Value, size_t, KeyHash, KeyEqual> index;
+    std::vector<Entry> entries;  // in the order the keys were first set
+    std::unordered_map<std::string, size_t> index;
 };
 
 DictionaryState &Dict(HostCall &c) { return State<DictionaryState>(c); }
@@ -66,40 +68,41 @@ std::string Shown(HostCall &c, const Value &key) {
 }
 
 // The entry of the key given as argument 0; an error in the host's words where there is none.
-size_t Entry(HostCall &c) {
+size_t Found(HostCall &c) {
     DictionaryState &d = Dict(c);
-    auto it = d.index.find(Held(c, 0, "key"));
+    auto it = d.index.find(IndexKey(Held(c, 0, "key")));
     if (it == d.index.end()) c.Fail("KeyNotFoundException: the Dictionary has no key " + Shown(c, c.Arg(0)));
     return it->second;
 }
 
-Value GetValue(HostCall &c) { return Dict(c).entries[Entry(c)].second; }
+Value GetValue(HostCall &c) { return Dict(c).entries[Found(c)].value; }
 void SetValue(HostCall &c, const Value &v) {
     DictionaryState &d = Dict(c);
     const Value &key = Held(c, 0, "key");
     if (v.kind == Kind::Array)
         c.Fail("Dictionary.Value: a Variant holds no array, and the value is " + c.binding.ClassName(v));
-    auto it = d.index.find(key);
+    std::string found = IndexKey(key);
+    auto it = d.index.find(found);
     if (it != d.index.end()) {
-        d.entries[it->second].second = v;
+        d.entries[it->second].value = v;
         return;
     }
-    d.entries.emplace_back(key, v);
-    d.index.emplace(key, d.entries.size() - 1);
+    d.entries.push_back(Entry{key, v, found});
+    d.index.emplace(std::move(found), d.entries.size() - 1);
 }
 Value HasKey(HostCall &c) {
     DictionaryState &d = Dict(c);
-    return Value::Boolean(d.index.count(Held(c, 0, "key")) != 0);
+    return Value::Boolean(d.index.count(IndexKey(Held(c, 0, "key"))) != 0);
 }
 Value Lookup(HostCall &c) {
     DictionaryState &d = Dict(c);
-    auto it = d.index.find(Held(c, 0, "key"));
-    return it == d.index.end() ? c.Arg(1) : d.entries[it->second].second;
+    auto it = d.index.find(IndexKey(Held(c, 0, "key")));
+    return it == d.index.end() ? c.Arg(1) : d.entries[it->second].value;
 }
 Value Remove(HostCall &c) {
     DictionaryState &d = Dict(c);
-    size_t at = Entry(c);
-    d.index.erase(d.entries[at].first);
+    size_t at = Found(c);
+    d.index.erase(d.entries[at].found);
     d.entries.erase(d.entries.begin() + std::ptrdiff_t(at));
     for (auto &e : d.index)
         if (e.second > at) e.second--;
@@ -119,7 +122,7 @@ Value Key(HostCall &c) {
         c.Fail("index " + std::to_string(i) + " is out of bounds: the Dictionary " +
                (d.entries.empty() ? std::string("is empty")
                                   : "has keys 0 to " + std::to_string(d.entries.size() - 1)));
-    return d.entries[size_t(i)].first;
+    return d.entries[size_t(i)].key;
 }
 
 // The keys or the values as a new array of Variant, in the order of the keys.
@@ -129,7 +132,7 @@ Value Listed(HostCall &c, bool keys) {
     variant.base = Base::Variant;
     Value list = NewArray(variant, d.entries.size(), c.at);
     for (size_t k = 0; k < d.entries.size(); k++)
-        list.Items().items[k] = keys ? d.entries[k].first : d.entries[k].second;
+        list.Items().items[k] = keys ? d.entries[k].key : d.entries[k].value;
     return list;
 }
 Value Keys(HostCall &c) { return Listed(c, true); }

@@ -10,17 +10,16 @@ namespace {
 
 class OwnClassesTest : public ScriptTest {};
 
-// Strings made by Chr, so that no literal of the script shows among them. A key is held twice,
-// by its entry and by the index that finds it.
+// Strings made by Chr, so that no literal of the script shows among them.
 TEST_F(OwnClassesTest, ADictionaryHoldsItsKeysAndValuesUntilItGoes) {
     const char *made = "Dim d As New Dictionary\nd.Value(Chr(75)) = Chr(86)\n";
     ExpectHeld({
         {"a key and a value", made,
-         "object Dictionary with 1 reference(s)\nstring \"K\" with 2 reference(s)\n"
+         "object Dictionary with 1 reference(s)\nstring \"K\" with 1 reference(s)\n"
          "string \"V\" with 1 reference(s)\n"},
         {"a new value drops the old, the first key stays",
          "Dim d As New Dictionary\nd.Value(Chr(75)) = Chr(86)\nd.Value(Chr(107)) = Chr(87)",
-         "object Dictionary with 1 reference(s)\nstring \"K\" with 2 reference(s)\n"
+         "object Dictionary with 1 reference(s)\nstring \"K\" with 1 reference(s)\n"
          "string \"W\" with 1 reference(s)\n"},
         {"Remove drops the key and the value",
          "Dim d As New Dictionary\nd.Value(Chr(75)) = Chr(86)\nd.Remove Chr(107)",
@@ -30,11 +29,11 @@ TEST_F(OwnClassesTest, ADictionaryHoldsItsKeysAndValuesUntilItGoes) {
          "object Dictionary with 1 reference(s)\n"},
         {"an object as key and value",
          "Dim d As New Dictionary\nDim p As ProbeZRK = MakeProbeZRK(1)\nd.Value(p) = p",
-         "object Dictionary with 1 reference(s)\nobject ProbeZRK with 4 reference(s)\n"},
+         "object Dictionary with 1 reference(s)\nobject ProbeZRK with 3 reference(s)\n"},
         {"Keys and Values are arrays of their own references",
          "Dim d As New Dictionary\nd.Value(Chr(75)) = Chr(86)\nDim k() As Variant = d.Keys\n"
          "Dim v() As Variant = d.Values",
-         "object Dictionary with 1 reference(s)\nstring \"K\" with 3 reference(s)\n"
+         "object Dictionary with 1 reference(s)\nstring \"K\" with 2 reference(s)\n"
          "string \"V\" with 2 reference(s)\n"},
         {"a Dictionary in a Dictionary goes with it", "Dim d As New Dictionary\nd.Value(1) = New Dictionary",
          "object Dictionary with 1 reference(s)\nobject Dictionary with 1 reference(s)\n"},
