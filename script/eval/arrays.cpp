@@ -4,7 +4,12 @@
 #include "values/array.h"
 #include "eval/nodes.h"
 
+#include <algorithm>
+#include <cmath>
 #include <new>
+#include <random>
+
+#include <windows.h>
 
 namespace zrk::script {
 
@@ -76,6 +81,11 @@ const ArrayMethod kArrayMethods[] = {
     {"Insert", ArrayOp::Insert, 2, 2, false},
     {"Remove", ArrayOp::Remove, 1, 1, false},
     {"IndexOf", ArrayOp::IndexOf, 1, 2, true},
+    {"Pop", ArrayOp::Pop, 0, 0, true},
+    {"Sort", ArrayOp::Sort, 0, 0, false},
+    {"SortWith", ArrayOp::SortWith, 1, kMaxArgs, false},
+    {"Shuffle", ArrayOp::Shuffle, 0, 0, false},
+    {"Ubound", ArrayOp::Ubound, 0, 0, true},
 };
 
 // An argument as an element of the array: converted, or an error at the argument.
@@ -102,6 +112,70 @@ Value IndexOf(const ArrayOpNode &o, ArrayData &a, Frame &f) {
     return Value::Integer(-1);
 }
 
+// The last element, taken off the array; an out-of-bounds error for an empty one.
+Value Pop(const ArrayOpNode &o, ArrayData &a) {
+    At(a, int32_t(a.items.size()) - 1, o.name, o.at);
+    Value v = std::move(a.items.back());
+    a.items.pop_back();
+    return v;
+}
+
+// The order Sort puts two elements in: numbers by value (NaN after every number, so that the
+// order stays strict), Strings as the host compares them, without regard to letter case.
+bool Before(const Value &x, const Value &y) {
+    if (x.kind == Kind::String) return CompareStrings(x, y) < 0;
+    double a = x.Number(), b = y.Number();
+    return std::isnan(b) ? !std::isnan(a) : a < b;
+}
+
+// The positions of the elements in their sorted order; equal elements keep theirs.
+std::vector<size_t> SortedOrder(const ArrayData &a) {
+    std::vector<size_t> order(a.items.size());
+    for (size_t k = 0; k < order.size(); k++) order[k] = k;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t x, size_t y) { return Before(a.items[x], a.items[y]); });
+    return order;
+}
+
+void Permute(ArrayData &a, const std::vector<size_t> &order) {
+    std::vector<Value> moved;
+    moved.reserve(order.size());
+    for (size_t k : order) moved.push_back(std::move(a.items[k]));
+    a.items = std::move(moved);
+}
+
+// a.SortWith b, c: a sorted, and every other array's elements moved as a's are. Each must be an
+// array of as many elements as a, checked before anything moves.
+Value SortWith(const ArrayOpNode &o, ArrayData &a, Frame &f) {
+    std::vector<Value> others;
+    for (const Node *n : o.args) {
+        others.push_back(n->eval(*n, f));
+        if (others.back().kind != Kind::Array)
+            Fail(n->at, o.name + ".SortWith takes arrays, given " + f.cx.binding.ClassName(others.back()));
+        if (others.back().Items().items.size() != a.items.size())
+            Fail(n->at, o.name + ".SortWith: the array has " +
+                            std::to_string(others.back().Items().items.size()) + " elements, " + o.name +
+                            " has " + std::to_string(a.items.size()));
+    }
+    std::vector<size_t> order = SortedOrder(a);
+    Permute(a, order);
+    std::vector<const ArrayData *> moved = {&a};  // an array named twice moves once
+    for (Value &other : others)
+        if (std::find(moved.begin(), moved.end(), &other.Items()) == moved.end()) {
+            Permute(other.Items(), order);
+            moved.push_back(&other.Items());
+        }
+    return Value();
+}
+
+// Every order equally likely (Fisher-Yates), from a generator seeded once per run of the process.
+Value Shuffle(ArrayData &a) {
+    static std::mt19937 random(uint32_t(GetTickCount()) ^ uint32_t(GetCurrentProcessId() << 16));
+    for (size_t k = a.items.size(); k > 1; k--)
+        std::swap(a.items[k - 1], a.items[std::uniform_int_distribution<size_t>(0, k - 1)(random)]);
+    return Value();
+}
+
 // The array is held while the arguments run, whatever they do to the variable it came from.
 Value ArrayOpEval(const Node &n, Frame &f) {
     const ArrayOpNode &o = static_cast<const ArrayOpNode &>(n);
@@ -116,6 +190,11 @@ Value ArrayOpEval(const Node &n, Frame &f) {
             return Value();
         }
         case ArrayOp::IndexOf: return IndexOf(o, a, f);
+        case ArrayOp::Pop: return Pop(o, a);
+        case ArrayOp::Sort: Permute(a, SortedOrder(a)); return Value();
+        case ArrayOp::SortWith: return SortWith(o, a, f);
+        case ArrayOp::Shuffle: return Shuffle(a);
+        case ArrayOp::Ubound: return Value::Integer(int32_t(a.items.size()) - 1);
     }
     return Value();
 }
@@ -205,9 +284,11 @@ void SetArrayOp(ArrayOpNode &n) {
     n.calls = n.array->calls;
     for (const Node *a : n.args) n.calls = n.calls || a->calls;
     if (!n.method->result) return;
-    n.type = Static::Integer;  // IndexOf
-    n.integer = [](const Node &x, Frame &f) { return x.eval(x, f).i; };
-    n.number = [](const Node &x, Frame &f) { return double(x.eval(x, f).i); };
+    n.type = n.method->op == ArrayOp::Pop ? StaticOf(n.array->element) : Static::Integer;
+    if (n.type == Static::Integer || n.type == Static::Boolean || n.type == Static::Color)
+        n.integer = [](const Node &x, Frame &f) { return x.eval(x, f).i; };
+    if (n.type == Static::Integer || n.type == Static::Double)
+        n.number = [](const Node &x, Frame &f) { return x.eval(x, f).Number(); };
 }
 
 void SetSetElement(SetElementStmt &s) {

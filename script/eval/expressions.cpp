@@ -2,6 +2,7 @@
 // known to have (two Integers add as 32-bit words, two Strings join as host strings), and the
 // general one, which looks at the values as they come, where a type is only known at run time.
 #include "eval/nodes.h"
+#include "library/ownclasses.h"
 
 #include "host.h"
 
@@ -119,7 +120,7 @@ Value Compare(const BinaryNode &b, const Value &l, const Value &r) {
         ordered = false;
     } else if ((l.kind == Kind::Object || l.kind == Kind::Nil) &&
                (r.kind == Kind::Object || r.kind == Kind::Nil)) {
-        c = l.Ptr() == r.Ptr() ? 0 : 1;
+        c = SameObject(l, r) ? 0 : 1;
         ordered = false;
     } else {
         Fail(b.at,
@@ -418,9 +419,11 @@ bool Equal(const Value &a, const Value &b) {
     if (a.IsNumber() && b.IsNumber()) return a.Number() == b.Number();
     if (a.kind == Kind::String && b.kind == Kind::String) return CompareText(a, b) == 0;
     if ((a.kind == Kind::Object || a.kind == Kind::Nil) && (b.kind == Kind::Object || b.kind == Kind::Nil))
-        return a.Ptr() == b.Ptr();
+        return SameObject(a, b);
     return a.kind == b.kind && (a.kind == Kind::Boolean || a.kind == Kind::Color) && a.i == b.i;
 }
+
+int CompareStrings(const Value &a, const Value &b) { return CompareText(a, b); }
 
 Static StaticOf(Base b) {
     switch (b) {

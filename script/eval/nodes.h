@@ -203,7 +203,7 @@ Node *MakeElement(Program &p, const Node *array, const Node *index, std::string 
 Node *MakeArrayOf(Program &p, const TypeTag &element, std::vector<const Node *> items, std::string what,
                   Position at);
 
-enum class ArrayOp : uint8_t { Append, Insert, Remove, IndexOf };
+enum class ArrayOp : uint8_t { Append, Insert, Remove, IndexOf, Pop, Sort, SortWith, Shuffle, Ubound };
 struct ArrayMethod {
     const char *name;
     ArrayOp op;
@@ -213,7 +213,8 @@ struct ArrayMethod {
 const ArrayMethod *FindArrayMethod(const std::string &name);
 std::vector<std::string> ArrayMethodNames();
 
-// a.Append v, a.Insert i, v, a.Remove i, a.IndexOf(v[, from])
+// a.Append v, a.Insert i, v, a.Remove i, a.IndexOf(v[, from]), a.Pop, a.Sort, a.SortWith b, c...,
+// a.Shuffle, a.Ubound
 struct ArrayOpNode : Node {
     const ArrayMethod *method = nullptr;
     const Node *array = nullptr;
@@ -352,5 +353,7 @@ Flow ContinueOf(Flow own);  // ExitFor: ContinueFor, and so on
 bool Truth(const Node &n, Frame &f);
 // Whether = would answer True for the two (False for values it cannot compare).
 bool Equal(const Value &a, const Value &b);
+// How < orders two Strings: without regard to letter case, as the host does; -1, 0 or 1.
+int CompareStrings(const Value &a, const Value &b);
 
 }  // namespace zrk::script

@@ -4,6 +4,7 @@
 
 #include "values/array.h"
 #include "library/builtins.h"
+#include "library/ownclasses.h"
 #include "call.h"
 #include "declaration.h"
 #include "fault.h"
@@ -49,7 +50,10 @@ void Binding::IndexRegistrations() {
             }
         }
     for (const std::string &name : HostClassNames())
-        if (const ClassInfo *c = host_.FindClass(name)) classes.push_back(c);
+        if (const ClassInfo *c = host_.FindClass(name))
+            classes.push_back(c);
+        else if (const ClassInfo *own = OwnClass(name))
+            classes.push_back(own);
     for (const ClassInfo *c : classes) classes_[Intern(c->name)] = c;
     for (const ClassInfo *c : classes) IndexClass(c);
 }

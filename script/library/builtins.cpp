@@ -4,6 +4,7 @@
 // string for their result.
 #include "library/builtins.h"
 
+#include "library/ownclasses.h"
 #include "values/array.h"
 #include "declaration.h"
 #include "encoding.h"
@@ -291,12 +292,15 @@ Value NewString(Host &host, const char *bytes, size_t n, uint32_t encoding, Posi
 const Builtin *FindBuiltin(const std::string &name) {
     for (const Builtin &b : kBuiltins)
         if (SameWord(name, b.name)) return &b;
+    for (const Builtin &b : OwnBuiltins())
+        if (SameWord(name, b.name)) return &b;
     return nullptr;
 }
 
 std::vector<std::string> BuiltinNames() {
     std::vector<std::string> names;
     for (const Builtin &b : kBuiltins) names.push_back(b.name);
+    for (const Builtin &b : OwnBuiltins()) names.push_back(b.name);
     return names;
 }
 

@@ -57,10 +57,11 @@ const HostMember *FindHostMember(const std::string &cls, const std::string &name
 std::vector<std::string> HostMemberNames(const std::string &cls);
 
 // A class of the host's own, spelt as declared, and the function New calls for it (null: it
-// cannot be made).
+// cannot be made): a built-in by its name, or one that only New calls.
 struct HostClassRow {
     const char *name;
     const char *maker;
+    const Builtin *made = nullptr;
 };
 const HostClassRow *FindHostClass(const std::string &name);
 std::vector<std::string> HostClassNames();

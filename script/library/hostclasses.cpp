@@ -8,6 +8,7 @@
 #include "encoding.h"
 #include "host.h"
 #include "library/itempaths.h"
+#include "library/ownclasses.h"
 
 #include <algorithm>
 #include <cstring>
@@ -307,12 +308,28 @@ const HostClassRow kClasses[] = {
     {"Application", nullptr},
     {"PopupMenu", nullptr},
     {"Object", nullptr},
+    {"Dictionary", nullptr, &kNewDictionary},
+    {"Date", nullptr, &kNewDate},
+    {"TextEncoding", nullptr},
 };
+
+// The members of the classes the runner makes itself (ownclasses.h), beside those above.
+const std::vector<HostMember> &OwnMembers() {
+    static const std::vector<HostMember> rows = [] {
+        std::vector<HostMember> all;
+        for (auto part : {DictionaryMembers, DateMembers, EncodingMembers})
+            for (const HostMember &m : part()) all.push_back(m);
+        return all;
+    }();
+    return rows;
+}
 
 }  // namespace
 
 const HostMember *FindHostMember(const std::string &cls, const std::string &name) {
     for (const HostMember &m : kMembers)
+        if (SameWord(cls, m.cls) && SameWord(name, m.name)) return &m;
+    for (const HostMember &m : OwnMembers())
         if (SameWord(cls, m.cls) && SameWord(name, m.name)) return &m;
     return nullptr;
 }
@@ -320,6 +337,8 @@ const HostMember *FindHostMember(const std::string &cls, const std::string &name
 std::vector<std::string> HostMemberNames(const std::string &cls) {
     std::vector<std::string> names;
     for (const HostMember &m : kMembers)
+        if (SameWord(cls, m.cls)) names.push_back(m.name);
+    for (const HostMember &m : OwnMembers())
         if (SameWord(cls, m.cls)) names.push_back(m.name);
     return names;
 }

@@ -4,6 +4,7 @@
 #include "resolve/resolver.h"
 
 #include "host.h"
+#include "library/ownclasses.h"
 #include "syntax/directives.h"
 #include "syntax/stack.h"
 
@@ -83,7 +84,7 @@ const Node *Resolver::NewOf(const std::string &name, const ClassInfo *cls, const
     n->name = name;
     n->site = Where(at) + " New " + name;
     const HostClassRow *row = cls && cls->hostClass ? FindHostClass(name) : nullptr;
-    n->maker = row && row->maker ? FindBuiltin(row->maker) : nullptr;
+    n->maker = row && row->made ? row->made : row && row->maker ? FindBuiltin(row->maker) : nullptr;
     n->args = Args(args, at).nodes;
     SetNew(*n);
     return n;
@@ -333,7 +334,8 @@ const Node *Resolver::ScriptCall(const std::vector<const Method *> &found, const
 const Node *Resolver::Member(const Expr &member, const std::vector<ExprPtr> &args, bool wantValue,
                              Position callAt) {
     const Expr &object = *member.object;
-    if (object.kind == Expr::Name && SameWord(object.name, "SpecialFolder") && !Find(object.name))
+    if (object.kind == Expr::Name && !Find(object.name) &&
+        (SameWord(object.name, "SpecialFolder") || SameWord(object.name, "Encodings")))
         return HostModule(object.name, member, args);
     const Node *self = Of(object);
     CallArgs a = Args(args, member.at);
@@ -342,6 +344,12 @@ const Node *Resolver::Member(const Expr &member, const std::vector<ExprPtr> &arg
     const Node *extension = Extension(member, with, wantValue, callAt, found);
     if (found) return extension;
     if (self->type == Static::Array) return ArrayMember(self, member, std::move(a), wantValue, callAt);
+    if (self->type == Static::String && SameWord(member.name, "Encoding") && args.empty()) {
+        CallArgs e;
+        e.nodes.push_back(self);
+        e.back.resize(1);
+        return BuiltinCall(kStringEncoding, member.name, std::move(e), member.at, wantValue);
+    }
     if (self->type != Static::Any && self->type != Static::Object && self->type != Static::Nil)
         return BuiltinMethod(self, member, with, wantValue, callAt);
     MemberNode *m = p_.Make<MemberNode>();
@@ -355,6 +363,11 @@ const Node *Resolver::Member(const Expr &member, const std::vector<ExprPtr> &arg
     m->callAt = callAt;
     m->args = std::move(a);
     SetMember(*m);
+    TypeTag typed;
+    if (self->type == Static::Object && OwnMemberType(self->element.cls, member.name, typed)) {
+        m->type = StaticOf(typed);
+        m->element = typed.Element();
+    }
     return m;
 }
 
@@ -444,6 +457,13 @@ const Node *Resolver::ArrayMember(const Node *array, const Expr &member, CallArg
     if (n < row->minArgs || n > row->maxArgs)
         return MakeError(p_, member.at, WrongCount(row->name, row->minArgs, row->maxArgs, n, " or "),
                          a.nodes);
+    Base e = array->element.base;
+    bool sorts = row->op == ArrayOp::Sort || row->op == ArrayOp::SortWith;
+    if (sorts && e != Base::Integer && e != Base::Double && e != Base::Single && e != Base::String)
+        return MakeError(p_, member.at,
+                         name + "." + row->name + " sorts an array of numbers or Strings, and " + name +
+                             " is " + b_.TypeName(array->element) + "()",
+                         a.nodes);
     ArrayOpNode *o = p_.Make<ArrayOpNode>();
     o->at = member.at;
     o->method = row;
@@ -460,6 +480,11 @@ const Node *Resolver::ArrayMember(const Node *array, const Expr &member, CallArg
 const Node *Resolver::HostModule(const std::string &module, const Expr &member,
                                  const std::vector<ExprPtr> &args) {
     const HostMember *row = FindHostMember(module, member.name);
+    if (!row && SameWord(module, "Encodings") && LackedEncoding(member.name))
+        return MakeError(p_, member.at,
+                         "Encodings." + member.name +
+                             " is an encoding of the host's that this runner does not convert; it has " +
+                             "UTF8, UTF16, ASCII, WindowsLatin1, WindowsANSI and MacRoman");
     if (!row)
         return MakeError(p_, member.at,
                          script::Unknown(module + " member", member.name, HostMemberNames(module)));
