@@ -10,6 +10,7 @@
 #include "channel.h"
 #include "findings.h"
 #include "options.h"
+#include "progress.h"
 #include "report.h"
 #include "worker.h"
 #include "workerprocess.h"
@@ -92,7 +93,8 @@ std::string Ended(DWORD code) {
 
 class Sweeper {
 public:
-    explicit Sweeper(const SweepOptions &o) : o_(o), start_(GetTickCount()) {}
+    explicit Sweeper(const SweepOptions &o)
+        : o_(o), start_(GetTickCount()), progress_(!o.quiet && !o.verbose) {}
     int Run();
 
 private:
@@ -120,6 +122,8 @@ private:
     // The members the workers of this host version said they were to call, and those they made
     // a case of.
     std::set<std::string> registered_, reached_;
+    Progress progress_;
+    size_t pass_ = 0;  // the host version in hand, counted from 1
 };
 
 int Sweeper::Run() {
@@ -134,10 +138,12 @@ int Sweeper::Run() {
         result_.hostVersions.insert(result_.hostVersions.end(), std::begin(kOtherVersions),
                                     std::end(kOtherVersions));
     for (size_t i = 0; i < result_.hostVersions.size(); i++) {
+        pass_ = i + 1;
         End end = Phase(result_.hostVersions[i], i == 0);
         if (end == Unloadable) return kExitUsage;
         if (end == Budget) break;
     }
+    progress_.Clear();
     _setmode(_fileno(stdout), _O_BINARY);
     std::string report = o_.json ? SweepJson(result_) : SweepText(result_);
     std::fputs(report.c_str(), stdout);
@@ -157,6 +163,7 @@ Sweeper::End Sweeper::Phase(double version, bool full) {
         if (end == Done) NeverReached(version);
         if (end != Stopped) return end;
         if (resume.from <= from && resume.noFactory.size() == factories) {
+            progress_.Clear();
             std::fprintf(stderr,
                          "zrkhost sweep: %s: the sweep cannot go on past case %ld at host version %g\n",
                          o_.plugin.c_str(), from, version);
@@ -295,6 +302,8 @@ bool Sweeper::Take(const std::vector<std::string> &f, WorkerLog &log, double ver
     } else if (kind == "start") {
         log.current = CaseOf(f);
         result_.calls += log.current.index >= 0;
+        progress_.Show(reached_.size(), registered_.size(), version, pass_, result_.hostVersions.size(),
+                       log.current.member);
     } else if (kind == "found") {
         result_.Add(log.current, version, f[1], f[2]);
     } else if (kind == "asked") {

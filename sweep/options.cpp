@@ -9,11 +9,13 @@ namespace zrk {
 namespace {
 
 const char kUsageText[] =
-    "usage: zrkhost sweep [--verbose] [--json] [--seed N] [--budget S] [--timeout S] [--only NAME]\n"
-    "                     [--host-version V] [--press N] [--select PATH] PLUGIN.dll\n"
+    "usage: zrkhost sweep [--verbose | --quiet] [--json] [--seed N] [--budget S] [--timeout S]\n"
+    "                     [--only NAME] [--host-version V] [--press N] [--select PATH] PLUGIN.dll\n"
     "Calls everything PLUGIN.dll registers with hostile arguments, host services failing and guard\n"
     "pages, and prints each finding with a zrkhost run command that reproduces it (docs/sweep.md):\n"
     "  --verbose        list every call as it is made\n"
+    "  --quiet          no progress line: on a terminal, standard error otherwise shows the members\n"
+    "                   reached of all, the host version, the member in hand and the time so far\n"
     "  --json           the report as one JSON document\n"
     "  --seed N         the seed of the random sequences, 0 to 4294967295 (default: one from the\n"
     "                   clock, printed in the summary)\n"
@@ -95,6 +97,8 @@ SweepOptions ParseSweepOptions(int argc, char **argv) {
             return o;
         } else if (a == "--verbose") {
             o.verbose = true;
+        } else if (a == "--quiet") {
+            o.quiet = true;
         } else if (a == "--json") {
             o.json = true;
         } else if (a == "--worker") {

@@ -9,7 +9,7 @@ namespace zrk {
 
 struct SweepOptions {
     std::string plugin;
-    bool verbose = false, json = false;
+    bool verbose = false, json = false, quiet = false;
     uint32_t seed = 0;
     bool seedGiven = false;
     double budget = 0;  // seconds; 0: none
