@@ -3,8 +3,8 @@
 # README.txt, the licence, the change log, the guide with its example scripts, the runner's and the
 # sweep's pages, the reference and the site of build/html/ in docs/html/, and nothing else; every
 # program in it carries the version resource of this version, the zrkhost.exe in it runs a script
-# on the DLLs beside it in Plugins/, its documents name only files it holds (or say that a file is
-# in the source tree), and the walk-through of its docs/scripting.md runs as written in the
+# on the DLLs beside it in Plugins/, the guide's examples print there what their .out files say,
+# its documents name only files it holds (or say that a file is in the source tree), and the walk-through of its docs/scripting.md runs as written in the
 # unpacked folder.
 # check_package.sh ZIP BUILD_DIR SOURCE_DIR
 set -u
@@ -54,6 +54,14 @@ done
 code='Print MakeIntegerRectZRK(10,20,30,40).Right'
 shown=$(cd "$root" && "$source/scripts/wine-run" "$build" ./zrkhost.exe run -e "$code" 2>&1 | tr -d '\r')
 [ "$shown" = "40" ] || fail "zrkhost.exe run -e '$code' in the unpacked package printed:"$'\n'"$shown"
+# Every example of the guide, from the unpacked folder, on the DLLs in Plugins/, as the guide's
+# scripting page says the tests run them, prints what its .out file says.
+for e in "$root"/docs/examples/*.rbs; do
+    out="${e%.rbs}.out"
+    shown=$(cd "$root" && "$source/scripts/wine-run" "$build" ./zrkhost.exe run --press 6 --select docs \
+        "docs/examples/$(basename "$e")" 2>&1)
+    [ "$shown" = "$(cat "$out")" ] || fail "docs/examples/$(basename "$e") in the unpacked package printed:"$'\n'"$shown"
+done
 # What the packaged documents name is in the package, or said to be in the source tree.
 "$source/tests/check_doc_names.py" "$root" || fail "a document in the package names a file it lacks"
 # The walk-through of the packaged docs/scripting.md, from the folder it says to run it from.
