@@ -487,6 +487,28 @@ TEST(ZrkHostTool, CheckNamesEveryFinding) {
     EXPECT_EQ(clean.out, "ZRKSamplePlugin_test: no findings\n");
 }
 
+// Array types ("Integer()") of parameters and results are read as types, not flagged, and take
+// part in telling overloads apart.
+TEST(ZrkHostTool, CheckReadsArrayTypes) {
+    std::string dll = Quoted(zrk::TestPluginPath("ZRKArraysPlugin"));
+    ToolRun check = RunTool("--check " + dll);
+    EXPECT_EQ(check.code, 0) << check.out << check.err;
+    EXPECT_EQ(check.out, "ZRKArraysPlugin_test: no findings\n");
+    ToolRun json = RunTool("--json " + dll);
+    EXPECT_EQ(json.code, 0) << json.err;
+    const char *rows[] = {
+        R"j("name": "SumZRK", "parameters": [{"name": "values", "type": "integer()", "byref": false}], )j"
+        R"j("result": "integer")j",
+        R"j("name": "SplitZRK", "parameters": [{"name": "text", "type": "string", "byref": false}, )j"
+        R"j({"name": "parts", "type": "string()", "byref": true}], "result": "integer()")j",
+        R"j("name": "NamesZRK", "parameters": [], "result": "string()")j",
+    };
+    for (const char *row : rows) {
+        SCOPED_TRACE(row);
+        EXPECT_NE(json.out.find(row), std::string::npos) << json.out;
+    }
+}
+
 // What was removed or changed fails the comparison; what was only added does not.
 TEST_F(ToolFiles, DiffListsAddedRemovedAndChanged) {
     std::string unusual = Quoted(zrk::TestPluginPath("ZRKUnusualPlugin"));
