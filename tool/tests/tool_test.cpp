@@ -509,6 +509,28 @@ TEST(ZrkHostTool, CheckReadsArrayTypes) {
     }
 }
 
+// A plug-in file under the name of a DLL the system keeps loaded is not taken for that DLL: the
+// message says what the system gives for the name instead, for the inspector and for run.
+TEST_F(ToolFiles, APluginNamedLikeASystemDll) {
+    std::string dll = Quoted(File("kernel32.dll", Bytes(zrk::TestPluginPath("ZRKSamplePlugin"))));
+    std::string says = "kernel32.dll: the system has its own kernel32.dll (";
+    struct Row {
+        std::string args;
+        int code;
+    } rows[] = {{"--summary " + dll, 1}, {"run -e \"Print 1\" " + dll, 2}};
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.args);
+        ToolRun run = RunTool(row.args);
+        EXPECT_EQ(run.code, row.code) << run.err;
+        EXPECT_NE(run.err.find(says), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find(") and gives that for the name instead of this file: rename the plug-in\n"),
+                  std::string::npos)
+            << run.err;
+        EXPECT_EQ(run.err.find("REALPluginMain"), std::string::npos) << run.err;
+        EXPECT_EQ(run.out, "");
+    }
+}
+
 // What was removed or changed fails the comparison; what was only added does not.
 TEST_F(ToolFiles, DiffListsAddedRemovedAndChanged) {
     std::string unusual = Quoted(zrk::TestPluginPath("ZRKUnusualPlugin"));
