@@ -328,6 +328,12 @@ TEST(ZrkHostTool, BadCommandLinesAreRefused) {
         {"host version without a value", "--host-version", 2, {"--host-version needs a value"}},
         {"old --version V form", "--version 5.5 " + dll, 2, {"--host-version V"}},
         {"zero timeout", "--timeout 0 " + dll, 2, {"--timeout takes a number of seconds"}},
+        // Digits come before the point: 0.5 is taken, .5 and 5. are not.
+        {"timeout without a digit before the point",
+         "--timeout .5 " + dll,
+         2,
+         {"--timeout takes a number of seconds above 0 and up to 86400, not \".5\""}},
+        {"timeout without a digit after the point", "--timeout 5. " + dll, 2, {"not \"5.\""}},
         {"unknown option", "--jsno " + dll, 2, {"unknown option --jsno"}},
         {"no plug-in", "--json", 2, {"no plug-in given", "usage: zrkhost"}},
         {"two plug-ins", dll + " " + dll, 2, {"one plug-in at a time"}},
@@ -395,6 +401,13 @@ TEST(ZrkHostTool, HostVersionsAccepted) {
         EXPECT_NE(run.out.find(std::string("\"hostVersion\": ") + row.shown + ","), std::string::npos)
             << run.out;
     }
+}
+
+// A time limit below a second, written with its leading zero, is taken.
+TEST(ZrkHostTool, TimeoutBelowASecondIsTaken) {
+    ToolRun run = RunTool("--timeout 0.5 --summary " + Quoted(zrk::TestPluginPath("ZRKSamplePlugin")));
+    EXPECT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(FirstLine(run.out), "2 classes, 1 extension, 6 global methods");
 }
 
 TEST(ZrkHostTool, VersionOfTheToolAndOfAFile) {
