@@ -29,7 +29,11 @@ int Usage(const char *why) {
         "                   machine alone, display, gamma and volume left as they are, file dialogs\n"
         "                   answering --select (else cancelled)\n"
         "With no PLUGIN.dll or FOLDER: the DLLs of the Plugins folder beside zrkhost.exe, else those\n"
-        "beside it.\n",
+        "beside it.\n"
+        "Exit codes: 0 done, 1 a script error, 2 usage or loading, 3 a fault in a plug-in call, 4 "
+        "references\n"
+        "left alive or a host rule broken, 5 --timeout passed, 6 the process ended before the script's\n"
+        "end (a plug-in ended it).\n",
         why);
     return 2;
 }

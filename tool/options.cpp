@@ -41,16 +41,17 @@ const char kHelpText[] =
     "                    writes it) is compared line by line with the page the other side makes\n"
     "  --host-version V  the host version the plug-in is told, 1 to 9999 (default 2006); below 5.9\n"
     "                    it is handed the short method records\n"
-    "  --timeout S       seconds loading and registration may take (default 30); run's --timeout\n"
-    "                    bounds the whole run instead (default 60)\n"
+    "  --timeout S       seconds loading and registration may take, and then the unloading\n"
+    "                    (default 30); run's --timeout bounds the whole run instead (default 60)\n"
     "  --version         the tool's version, and with a DLL its version resource\n"
     "Exit codes: 0 done, 1 the plug-in cannot be loaded or has a finding, 2 a wrong command line,\n"
-    "3 loading did not finish in time, 4 the plug-in crashed while loading.\n"
+    "3 loading or unloading did not finish in time, 4 the plug-in crashed while loading.\n"
     "\n"
-    "zrkhost run runs a script against the plug-ins (docs/scripting.md). zrkhost sweep calls everything\n"
-    "PLUGIN.dll registers with hostile arguments, host services failing and guard pages, and prints each\n"
-    "finding with a zrkhost run command that reproduces it (docs/sweep.md); it exits 0 without findings,\n"
-    "1 with findings, 2 after a wrong command line or when the plug-in cannot be loaded.\n";
+    "zrkhost run runs a script against the plug-ins (docs/scripting.md; its exit codes are in its usage).\n"
+    "zrkhost sweep calls everything PLUGIN.dll registers with hostile arguments, host services failing\n"
+    "and guard pages, and prints each finding with a zrkhost run command that reproduces it\n"
+    "(docs/sweep.md); it exits 0 without findings, 1 with findings, 2 after a wrong command line or when\n"
+    "the plug-in cannot be loaded.\n";
 
 // Digits with at most one decimal point between them, from `least` to `most`.
 bool Number(const std::string &text, double least, double most, double &out) {

@@ -8,8 +8,8 @@
 
 namespace zrk {
 
-// Exit codes: 0 done, 1 a finding about the plug-in, 2 a usage error, 3 loading did not finish in
-// time, 4 the plug-in crashed while loading.
+// Exit codes: 0 done, 1 a finding about the plug-in, 2 a usage error, 3 loading or unloading did not
+// finish in time, 4 the plug-in crashed while loading.
 enum { kFinding = 1, kUsage = 2, kTimedOut = 3, kCrashed = 4 };
 
 struct Options {

@@ -1,0 +1,234 @@
+// `zrkhost run` in two processes: the watcher that bounds the run and sees how it ended, and the
+// running side's half of what they share.
+#include "supervisor.h"
+
+#include "commandline.h"
+#include "fault.h"
+#include "loaderror.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace zrk::script {
+
+namespace {
+
+const char kSupervised[] = "--supervised";
+// How long the running side may take to hand over its message and end, and a line to get out.
+const DWORD kMoment = 1000;
+
+class Handle {
+public:
+    explicit Handle(HANDLE h = nullptr) : h_(h == INVALID_HANDLE_VALUE ? nullptr : h) {}
+    ~Handle() {
+        if (h_) CloseHandle(h_);
+    }
+    Handle(const Handle &) = delete;
+    Handle &operator=(const Handle &) = delete;
+    HANDLE get() const { return h_; }
+    explicit operator bool() const { return h_ != nullptr; }
+
+private:
+    HANDLE h_;
+};
+
+class View {
+public:
+    explicit View(HANDLE mapping)
+        : record_(static_cast<RunRecord *>(MapViewOfFile(mapping, FILE_MAP_WRITE, 0, 0, sizeof(RunRecord)))) {
+    }
+    ~View() {
+        if (record_) UnmapViewOfFile(record_);
+    }
+    View(const View &) = delete;
+    View &operator=(const View &) = delete;
+    RunRecord *get() const { return record_; }
+
+private:
+    RunRecord *record_;
+};
+
+// An inheritable copy of a standard handle for the running side; the handle itself when it is none.
+HANDLE Inheritable(DWORD which, std::vector<HANDLE> &made) {
+    HANDLE h = GetStdHandle(which), copy = nullptr;
+    if (!h || h == INVALID_HANDLE_VALUE) return h;
+    if (!DuplicateHandle(GetCurrentProcess(), h, GetCurrentProcess(), &copy, 0, TRUE, DUPLICATE_SAME_ACCESS))
+        return h;
+    made.push_back(copy);
+    return copy;
+}
+
+std::string SelfPath() {
+    char path[MAX_PATH * 2];
+    DWORD n = GetModuleFileNameA(nullptr, path, sizeof path);
+    return std::string(path, n < sizeof path ? n : 0);
+}
+
+// The running side, given the record, the stop event and this process (it ends should this one be
+// ended first).
+bool Start(int argc, char **argv, HANDLE mapping, HANDLE stop, PROCESS_INFORMATION &pi) {
+    HANDLE self = nullptr;
+    DuplicateHandle(GetCurrentProcess(), GetCurrentProcess(), GetCurrentProcess(), &self, SYNCHRONIZE, TRUE,
+                    0);
+    Handle watcher(self);
+    std::string cmd = QuotedArgument(SelfPath()) + " run " + kSupervised + " " +
+                      std::to_string(uintptr_t(mapping)) + " " + std::to_string(uintptr_t(stop)) + " " +
+                      std::to_string(uintptr_t(self));
+    for (int i = 1; i < argc; i++) cmd += " " + QuotedArgument(argv[i]);
+    std::vector<HANDLE> made;
+    STARTUPINFOA si = {};
+    si.cb = sizeof si;
+    si.dwFlags = STARTF_USESTDHANDLES;
+    si.hStdInput = Inheritable(STD_INPUT_HANDLE, made);
+    si.hStdOutput = Inheritable(STD_OUTPUT_HANDLE, made);
+    si.hStdError = Inheritable(STD_ERROR_HANDLE, made);
+    std::vector<char> line(cmd.begin(), cmd.end());
+    line.push_back(0);
+    bool started =
+        CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi);
+    for (HANDLE h : made) CloseHandle(h);
+    return started;
+}
+
+std::string ExitCodeText(DWORD code) {
+    char text[32];
+    std::snprintf(text, sizeof text, code < 0x10000 ? "%lu" : "0x%08lx", (unsigned long)code);
+    return text;
+}
+
+// The record's text, even when the process that wrote it was ended in the middle.
+std::string Text(const char *field, size_t size) { return std::string(field, strnlen(field, size)); }
+
+std::string During(const RunRecord &r) {
+    std::string phase = Text(r.phase, sizeof r.phase);
+    return phase.empty() ? "" : " during " + phase;
+}
+
+// The time limit passed: the running side words the message (it knows the statement), or is ended.
+std::string Stop(HANDLE process, HANDLE stop, RunRecord &r, const std::string &file, double seconds) {
+    SetEvent(stop);
+    if (WaitForSingleObject(process, kMoment) == WAIT_TIMEOUT) TerminateProcess(process, 5);
+    WaitForSingleObject(process, kMoment);
+    if (r.told) return Text(r.stopped, sizeof r.stopped);
+    char limit[64];
+    std::snprintf(limit, sizeof limit, "%g", seconds);
+    return file + ": stopped after " + limit + " s (--timeout)" + During(r);
+}
+
+RunRecord *gRecord = nullptr;
+LPTOP_LEVEL_EXCEPTION_FILTER gReportFault = nullptr;
+
+// A fault in the running side is reported by the filter that was there, which then ends the
+// process with exit code 3: the run chose that end.
+LONG WINAPI EndedByFault(EXCEPTION_POINTERS *info) {
+    if (gRecord) {
+        gRecord->code = 3;
+        InterlockedExchange(&gRecord->ended, 1);
+    }
+    return gReportFault ? gReportFault(info) : EXCEPTION_CONTINUE_SEARCH;
+}
+
+}  // namespace
+
+struct Teller::Line {
+    HANDLE ready = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+    std::string text;
+};
+
+DWORD WINAPI Teller::Write(void *line) {
+    Line *l = static_cast<Line *>(line);
+    WaitForSingleObject(l->ready, INFINITE);
+    DWORD written = 0;
+    if (!l->text.empty())
+        WriteFile(GetStdHandle(STD_ERROR_HANDLE), l->text.data(), DWORD(l->text.size()), &written, nullptr);
+    return 0;
+}
+
+Teller::Teller() : line_(new Line), thread_(CreateThread(nullptr, 0, Write, line_, 0, nullptr)) {}
+
+Teller::~Teller() {
+    if (!told_) SetEvent(line_->ready);
+    // A line stuck in its write keeps what it writes: the process is about to end.
+    if (stuck_) return;
+    if (thread_) WaitForSingleObject(thread_, INFINITE);
+    if (thread_) CloseHandle(thread_);
+    CloseHandle(line_->ready);
+    delete line_;
+}
+
+bool Teller::Tell(const std::string &line, DWORD milliseconds) {
+    if (told_ || line.empty()) return true;
+    told_ = true;
+    line_->text = line;
+    if (!thread_) {
+        Write(line_);
+        return true;
+    }
+    SetEvent(line_->ready);
+    stuck_ = WaitForSingleObject(thread_, milliseconds) != WAIT_OBJECT_0;
+    return !stuck_;
+}
+
+int SuperviseRun(int argc, char **argv, const std::string &file, double seconds) {
+    SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
+    Handle mapping(
+        CreateFileMappingA(INVALID_HANDLE_VALUE, &inherit, PAGE_READWRITE, 0, sizeof(RunRecord), nullptr));
+    Handle stop(CreateEventA(&inherit, TRUE, FALSE, nullptr));
+    View view(mapping.get());
+    PROCESS_INFORMATION pi = {};
+    if (!view.get() || !stop || !Start(argc, argv, mapping.get(), stop.get(), pi)) {
+        std::fprintf(stderr, "zrkhost run: cannot start the process that runs the script: %s\n",
+                     SystemMessage(GetLastError()).c_str());
+        return 2;
+    }
+    Handle process(pi.hProcess), thread(pi.hThread);
+    Teller teller;
+    RunRecord &r = *view.get();
+    double ms = std::min(std::ceil(seconds * 1000.0), 4.0e9);
+    std::string line;
+    int code;
+    if (WaitForSingleObject(process.get(), DWORD(ms)) == WAIT_TIMEOUT) {
+        line = Stop(process.get(), stop.get(), r, file, seconds);
+        code = 5;
+    } else if (r.ended) {
+        return r.code;
+    } else {
+        DWORD exit = 0;
+        GetExitCodeProcess(process.get(), &exit);
+        line = file + ": the process running the script ended (exit code " + ExitCodeText(exit) + ")" +
+               During(r) + ", before the end of the script";
+        code = kEndedEarly;
+    }
+    std::fflush(stdout);
+    if (!teller.Tell(line + "\n", kMoment)) TerminateProcess(GetCurrentProcess(), UINT(code));
+    return code;
+}
+
+bool Supervised(int argc, char **argv) { return argc >= 5 && std::strcmp(argv[1], kSupervised) == 0; }
+
+RunRecord *JoinSupervisor(int argc, char **argv, HANDLE &stop, HANDLE &watcher) {
+    if (!Supervised(argc, argv)) return nullptr;
+    auto handle = [](const char *text) {
+        return reinterpret_cast<HANDLE>(uintptr_t(std::strtoul(text, nullptr, 10)));
+    };
+    HANDLE mapping = handle(argv[2]);
+    stop = handle(argv[3]);
+    watcher = handle(argv[4]);
+    // Kept mapped until the process ends: the watcher reads it after.
+    RunRecord *r = static_cast<RunRecord *>(MapViewOfFile(mapping, FILE_MAP_WRITE, 0, 0, sizeof(RunRecord)));
+    CloseHandle(mapping);
+    // Neither is for what the plug-ins start.
+    SetHandleInformation(stop, HANDLE_FLAG_INHERIT, 0);
+    SetHandleInformation(watcher, HANDLE_FLAG_INHERIT, 0);
+    if (!r) return nullptr;
+    gRecord = r;
+    MirrorFaultPhase(r->phase, sizeof r->phase);
+    gReportFault = SetUnhandledExceptionFilter(EndedByFault);
+    return r;
+}
+
+}  // namespace zrk::script
