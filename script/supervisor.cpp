@@ -134,10 +134,21 @@ LONG WINAPI EndedByFault(EXCEPTION_POINTERS *info) {
 
 }  // namespace
 
+// Shared by the teller and its thread; the last of the two to let go frees it. A write that never
+// returns keeps it, in a process about to end.
 struct Teller::Line {
+    LONG holders = 2;
     HANDLE ready = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+    HANDLE written = CreateEventA(nullptr, TRUE, FALSE, nullptr);
     std::string text;
 };
+
+void Teller::Release(Line *line) {
+    if (InterlockedDecrement(&line->holders)) return;
+    CloseHandle(line->ready);
+    CloseHandle(line->written);
+    delete line;
+}
 
 DWORD WINAPI Teller::Write(void *line) {
     Line *l = static_cast<Line *>(line);
@@ -145,19 +156,22 @@ DWORD WINAPI Teller::Write(void *line) {
     DWORD written = 0;
     if (!l->text.empty())
         WriteFile(GetStdHandle(STD_ERROR_HANDLE), l->text.data(), DWORD(l->text.size()), &written, nullptr);
+    SetEvent(l->written);
+    Release(l);
     return 0;
 }
 
-Teller::Teller() : line_(new Line), thread_(CreateThread(nullptr, 0, Write, line_, 0, nullptr)) {}
+Teller::Teller() : line_(new Line), thread_(CreateThread(nullptr, 0, Write, line_, 0, nullptr)) {
+    if (!thread_) line_->holders = 1;
+}
 
+// Nothing here waits for the thread: its end runs every library's thread detach, which may not return.
 Teller::~Teller() {
-    if (!told_) SetEvent(line_->ready);
-    // A line stuck in its write keeps what it writes: the process is about to end.
-    if (stuck_) return;
-    if (thread_) WaitForSingleObject(thread_, INFINITE);
-    if (thread_) CloseHandle(thread_);
-    CloseHandle(line_->ready);
-    delete line_;
+    if (thread_) {
+        if (!told_) SetEvent(line_->ready);  // nothing to write: the thread lets go
+        CloseHandle(thread_);
+    }
+    Release(line_);
 }
 
 bool Teller::Tell(const std::string &line, DWORD milliseconds) {
@@ -165,12 +179,12 @@ bool Teller::Tell(const std::string &line, DWORD milliseconds) {
     told_ = true;
     line_->text = line;
     if (!thread_) {
-        Write(line_);
+        DWORD written = 0;
+        WriteFile(GetStdHandle(STD_ERROR_HANDLE), line.data(), DWORD(line.size()), &written, nullptr);
         return true;
     }
     SetEvent(line_->ready);
-    stuck_ = WaitForSingleObject(thread_, milliseconds) != WAIT_OBJECT_0;
-    return !stuck_;
+    return WaitForSingleObject(line_->written, milliseconds) == WAIT_OBJECT_0;
 }
 
 int SuperviseRun(int argc, char **argv, const std::string &file, double seconds) {

@@ -53,9 +53,10 @@ public:
 private:
     struct Line;
     static DWORD WINAPI Write(void *line);
+    static void Release(Line *line);
     Line *line_;
     HANDLE thread_;
-    bool told_ = false, stuck_ = false;
+    bool told_ = false;
 };
 
 }  // namespace zrk::script
