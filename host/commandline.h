@@ -17,6 +17,7 @@ enum ExitCode : int {
     kExitRunFault = 3,      // run: a fault inside a plug-in call
     kExitRunLeaked = 4,     // run: references left alive, or a host rule broken
     kExitRunTimedOut = 5,   // run: the run went past --timeout
+    kExitRunEnded = 6,      // run: the process running the script ended before the script did
 };
 
 // What a number option takes, as its error says it: "--timeout takes a number of seconds above 0

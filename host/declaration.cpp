@@ -21,6 +21,18 @@ bool TypeAfterAs(const std::string &text, std::string &before, std::string &type
     return !type.empty() && type.find(' ') == std::string::npos;
 }
 
+// The ')' that closes the '(' at `open`; npos when none does. An array type inside the list
+// ("v as Integer()") holds parentheses of its own.
+size_t MatchingClose(const std::string &s, size_t open) {
+    int depth = 0;
+    for (size_t i = open; i < s.size(); i++)
+        if (s[i] == '(')
+            depth++;
+        else if (s[i] == ')' && --depth == 0)
+            return i;
+    return std::string::npos;
+}
+
 }  // namespace
 
 std::string LowerCase(std::string s) {
@@ -36,8 +48,10 @@ std::string DeclaredName(const std::string &text) {
 Declaration ParseDeclaration(const std::string &text) {
     Declaration d;
     std::string rest = Trim(text);
-    size_t open = rest.find('(');
-    size_t close = rest.rfind(')');
+    size_t open = rest.find('('), as = LowerCase(rest).find(" as ");
+    // A '(' after the first " as " is the result's array type ("Values as Integer()"), not a list.
+    if (as != std::string::npos && as < open) open = std::string::npos;
+    size_t close = open == std::string::npos ? std::string::npos : MatchingClose(rest, open);
     std::string head = rest, tail;
     if (open != std::string::npos) {
         if (close == std::string::npos || close < open) return d;

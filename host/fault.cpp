@@ -2,6 +2,7 @@
 #include "fault.h"
 
 #include <cstdio>
+#include <cstring>
 
 namespace zrk {
 
@@ -66,9 +67,26 @@ std::string DescribeException(const EXCEPTION_RECORD &r) {
     return out + " at " + DescribeCodeAddress(r.ExceptionAddress);
 }
 
-FaultPhase::FaultPhase(const std::string &what) : previous_(gPhase) { gPhase = what; }
-FaultPhase::~FaultPhase() { gPhase = previous_; }
+static char *gMirror = nullptr;
+static size_t gMirrorSize = 0;
+
+static void SetPhase(const std::string &what) {
+    gPhase = what;
+    if (!gMirror) return;
+    size_t n = what.size() < gMirrorSize ? what.size() : gMirrorSize - 1;
+    std::memcpy(gMirror, what.data(), n);
+    gMirror[n] = 0;
+}
+
+FaultPhase::FaultPhase(const std::string &what) : previous_(gPhase) { SetPhase(what); }
+FaultPhase::~FaultPhase() { SetPhase(previous_); }
 const std::string &CurrentFaultPhase() { return gPhase; }
+
+void MirrorFaultPhase(char *buffer, size_t size) {
+    gMirror = size ? buffer : nullptr;
+    gMirrorSize = size;
+    if (gMirror) SetPhase(gPhase);
+}
 
 void SetFaultExitCode(UINT code) { gExitCode = code; }
 

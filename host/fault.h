@@ -30,6 +30,11 @@ private:
 // The phase now set ("" outside any).
 const std::string &CurrentFaultPhase();
 
+// From now on every phase set (and every phase put back) is also copied into `buffer`, cut to
+// `size - 1` bytes and NUL-ended: memory another process can read after this one ended without a
+// word (nullptr stops the copying).
+void MirrorFaultPhase(char *buffer, size_t size);
+
 // A fault ends the process at once with this exit code (default: the exception code), after one
 // line on standard error naming the exception, the module and offset, and the phase.
 void SetFaultExitCode(UINT code);

@@ -2,6 +2,7 @@
 #include "host.h"
 
 #include "entries.h"
+#include "fault.h"
 #include "recordstore.h"
 
 #include <winsock.h>
@@ -35,8 +36,12 @@ Host::Host(double version) : version_(version), records_(std::make_unique<Record
 
 Host::~Host() {
     records_.reset();  // before the libraries go: nothing of theirs runs
+    // A library's own code runs as it goes, and may never return: a time limit names it.
     for (auto &p : plugins_)
-        if (p->module) FreeLibrary(p->module);
+        if (p->module) {
+            FaultPhase phase("the unloading of " + p->path);
+            FreeLibrary(p->module);
+        }
     WSACleanup();
     gCurrent = previous_;
 }

@@ -110,6 +110,38 @@ std::string DescribeLoadFailure(const std::string &path, const std::string &full
            std::to_string(error) + ")";
 }
 
+// The file `path` names, as the system tells files apart; false when it cannot be opened.
+bool FileIdentity(const std::string &path, BY_HANDLE_FILE_INFORMATION &id) {
+    HANDLE f = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (f == INVALID_HANDLE_VALUE) return false;
+    bool got = GetFileInformationByHandle(f, &id);
+    CloseHandle(f);
+    return got;
+}
+
+// Where the module's code was read from: "" when it is the file `full` names, else that other file.
+// For a name of its own (kernel32.dll and the like) the system hands back the module it has
+// already, whatever the path.
+std::string OtherFile(HMODULE module, const std::string &full) {
+    char path[MAX_PATH * 2];
+    DWORD n = GetModuleFileNameA(module, path, sizeof path);
+    if (!n || n >= sizeof path) return "";
+    std::string loaded(path, n);
+    BY_HANDLE_FILE_INFORMATION a, b;
+    if (FileIdentity(full, a) && FileIdentity(loaded, b))
+        return a.dwVolumeSerialNumber == b.dwVolumeSerialNumber && a.nFileIndexHigh == b.nFileIndexHigh &&
+                       a.nFileIndexLow == b.nFileIndexLow
+                   ? ""
+                   : loaded;
+    return lstrcmpiA(FullPath(loaded).c_str(), full.c_str()) == 0 ? "" : loaded;
+}
+
+std::string BaseName(const std::string &path) {
+    size_t slash = path.find_last_of("\\/");
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
 }  // namespace
 
 HMODULE LoadPluginFile(const std::string &path, std::string &error) {
@@ -122,7 +154,17 @@ HMODULE LoadPluginFile(const std::string &path, std::string &error) {
     SetLastError(0);
     HMODULE module = LoadLibraryExA(full.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
     DWORD code = GetLastError();
-    if (!module) error = DescribeLoadFailure(path, full, code);
+    if (!module) {
+        error = DescribeLoadFailure(path, full, code);
+        return nullptr;
+    }
+    std::string other = OtherFile(module, full);
+    if (!other.empty()) {
+        FreeLibrary(module);
+        error = "cannot load " + path + ": the system has its own " + BaseName(full) + " (" + other +
+                ") and gives that for the name instead of this file: rename the plug-in";
+        return nullptr;
+    }
     return module;
 }
 

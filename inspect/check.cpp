@@ -212,10 +212,10 @@ bool PageOf(const std::string &path, const Plugin *p, std::vector<Member> &out) 
 int Diff(const std::string &oldPath, const std::string &newPath, double hostVersion, double seconds,
          std::string &out) {
     bool pages = IsPage(oldPath) || IsPage(newPath);
-    Host before(hostVersion);
+    BoundedHost before(hostVersion, seconds);
     Plugin *a = IsPage(oldPath) ? nullptr : LoadWithin(before, oldPath, seconds);
     if (!a && !IsPage(oldPath)) return 1;
-    Host after(hostVersion);
+    BoundedHost after(hostVersion, seconds);
     Plugin *b = IsPage(newPath)              ? nullptr
                 : SameFile(oldPath, newPath) ? a
                                              : LoadWithin(after, newPath, seconds);

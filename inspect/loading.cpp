@@ -1,8 +1,9 @@
-// Loading a plug-in under a time limit: the load runs on a worker thread, and a load that does not
-// finish in time ends the process with a line naming what was still running.
+// Loading and unloading plug-ins under a time limit: each runs on a worker thread, and one that does
+// not finish in time ends the process with a line naming what was still running.
 #include "loading.h"
 
 #include "fault.h"
+#include "teller.h"
 
 #include <algorithm>
 #include <cmath>
@@ -25,17 +26,31 @@ DWORD WINAPI LoadThread(void *arg) {
     return 0;
 }
 
-// The worker is stopped first, so that the phase it set can be read.
-[[noreturn]] void EndOnTimeout(HANDLE worker, const std::string &path, double seconds) {
-    SuspendThread(worker);
-    std::string phase = CurrentFaultPhase();
-    std::fprintf(stderr, "zrkhost: %s: loading did not finish within %g s%s%s: ending the process\n",
-                 path.c_str(), seconds, phase.empty() ? " (still in LoadLibrary)" : "; still running ",
-                 phase.c_str());
+// The line is given a moment alone: nobody may be reading standard error, and the process must end.
+[[noreturn]] void EndWith(Teller &teller, const std::string &line) {
     std::fflush(stderr);
+    teller.Tell(line, 1000);
     TerminateProcess(GetCurrentProcess(), gTimeoutExitCode);
     ExitProcess(gTimeoutExitCode);
 }
+
+// The worker is stopped first, so that the phase it set can be read.
+[[noreturn]] void EndOnTimeout(Teller &teller, HANDLE worker, const std::string &path, double seconds) {
+    SuspendThread(worker);
+    std::string phase = CurrentFaultPhase();
+    char limit[64];
+    std::snprintf(limit, sizeof limit, "%g", seconds);
+    EndWith(teller, "zrkhost: " + path + ": loading did not finish within " + limit + " s" +
+                        (phase.empty() ? " (still in LoadLibrary)" : "; still running " + phase) +
+                        ": ending the process\n");
+}
+
+DWORD WINAPI UnloadThread(void *host) {
+    static_cast<std::unique_ptr<Host> *>(host)->reset();
+    return 0;
+}
+
+DWORD Milliseconds(double seconds) { return DWORD(std::ceil(std::min(seconds * 1000.0, 4.0e9))); }
 
 }  // namespace
 
@@ -43,17 +58,42 @@ void SetLoadTimeoutExitCode(UINT code) { gTimeoutExitCode = code; }
 
 Plugin *LoadWithin(Host &host, const std::string &path, double seconds) {
     LoadJob job{&host, path};
+    Teller teller;
     HANDLE worker = CreateThread(nullptr, 0, LoadThread, &job, 0, nullptr);
     if (!worker) {
         job.plugin = host.Load(path);
     } else {
-        double ms = std::min(seconds * 1000.0, 4.0e9);
-        if (WaitForSingleObject(worker, DWORD(std::ceil(ms))) == WAIT_TIMEOUT)
-            EndOnTimeout(worker, path, seconds);
+        if (WaitForSingleObject(worker, Milliseconds(seconds)) == WAIT_TIMEOUT)
+            EndOnTimeout(teller, worker, path, seconds);
         CloseHandle(worker);
     }
     if (!job.plugin) std::fprintf(stderr, "zrkhost: %s\n", host.Error().c_str());
     return job.plugin;
+}
+
+BoundedHost::BoundedHost(double version, double seconds)
+    : host_(std::make_unique<Host>(version)), seconds_(seconds) {}
+
+BoundedHost::~BoundedHost() {
+    Teller teller;
+    HANDLE worker = CreateThread(nullptr, 0, UnloadThread, &host_, 0, nullptr);
+    if (!worker) return;  // the host goes here, unbounded
+    if (WaitForSingleObject(worker, Milliseconds(seconds_)) == WAIT_TIMEOUT) {
+        SuspendThread(worker);
+        char limit[64];
+        std::snprintf(limit, sizeof limit, "%g", seconds_);
+        std::string phase = CurrentFaultPhase();
+        EndWith(teller, "zrkhost: " + (phase.empty() ? "the unloading of the plug-ins" : phase) +
+                            " did not finish within " + limit + " s: ending the process\n");
+    }
+    CloseHandle(worker);
+}
+
+void EndProcess(int status) {
+    std::fflush(stdout);
+    std::fflush(stderr);
+    TerminateProcess(GetCurrentProcess(), UINT(status));
+    ExitProcess(UINT(status));
 }
 
 }  // namespace zrk

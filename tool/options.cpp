@@ -42,12 +42,12 @@ const char kShared[] =
     "Options:\n"
     "  --host-version V  the host version the plug-in is told, 1 to 9999 (default 2006); below 5.9\n"
     "                    it is handed the short method records\n"
-    "  --timeout S       seconds loading and registration may take (default 30); run's --timeout\n"
-    "                    bounds the whole run instead (default 60)\n"
+    "  --timeout S       seconds loading and registration may take, and then the unloading\n"
+    "                    (default 30); run's --timeout bounds the whole run instead (default 60)\n"
     "Each command has an older spelling as a flag (--json, --summary, --markdown, --check, --diff,\n"
     "--index, --version, --help), which does the same.\n"
     "Exit codes: 0 done, 1 the plug-in cannot be loaded or has a finding, 2 a wrong command line,\n"
-    "3 loading did not finish in time, 4 the plug-in crashed while loading.\n";
+    "3 loading or unloading did not finish in time, 4 the plug-in crashed while loading.\n";
 
 const Command *Find(const std::string &word) {
     for (const Command &c : kCommands)

@@ -59,6 +59,8 @@ int Print(const std::string &text, int status) {
     // The same bytes on every system: no CR added before each LF.
     _setmode(_fileno(stdout), _O_BINARY);
     std::fputs(text.c_str(), stdout);
+    // Out before the plug-ins are unloaded, which a time limit may cut short.
+    std::fflush(stdout);
     return status;
 }
 
@@ -70,7 +72,8 @@ bool Malformed(const zrk::Plugin &p) {
 }
 
 int Show(const Options &o) {
-    zrk::Host host(o.hostVersion);
+    zrk::BoundedHost bounded(o.hostVersion, o.timeout);
+    zrk::Host &host = bounded;
     zrk::Plugin *p = zrk::LoadWithin(host, o.files[0], o.timeout);
     if (!p) return kExitFinding;
     if (o.mode == "check") {
@@ -94,7 +97,8 @@ int ShowIndex(const Options &o) {
                      zrk::DefaultPluginFolder().c_str());
         return kExitFinding;
     }
-    zrk::Host host(o.hostVersion);
+    zrk::BoundedHost bounded(o.hostVersion, o.timeout);
+    zrk::Host &host = bounded;
     std::vector<std::pair<std::string, const zrk::Plugin *>> libraries;
     for (const std::string &file : files) {
         zrk::Plugin *p = zrk::LoadWithin(host, file, o.timeout);
@@ -141,8 +145,7 @@ int main(int argc, char **argv) {
     if (o.mode == "diff") {
         std::string changes;
         int status = zrk::Diff(o.files[0], o.files[1], o.hostVersion, o.timeout, changes);
-        return Print(changes, status);
+        zrk::EndProcess(Print(changes, status));
     }
-    if (o.mode == "index") return ShowIndex(o);
-    return Show(o);
+    zrk::EndProcess(o.mode == "index" ? ShowIndex(o) : Show(o));
 }

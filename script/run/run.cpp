@@ -1,5 +1,7 @@
-// `zrkhost run SCRIPT [PLUGIN.dll | FOLDER]...`: the run itself. The script is read whole, the plug-ins
-// loaded into one host, the script run, and the exit code says how the run ended.
+// `zrkhost run SCRIPT [PLUGIN.dll | FOLDER]...`: the run itself. The process started from the
+// command line watches (supervisor.h); in the one it starts, the script is read whole, the plug-ins
+// loaded into one host, the script run, the plug-ins unloaded, and the exit code says how the run
+// ended.
 #include "run/run.h"
 
 #include "run/audit.h"
@@ -11,6 +13,7 @@
 #include "library/messageboxes.h"
 #include "library/trace.h"
 #include "run/runoptions.h"
+#include "run/supervisor.h"
 #include "run/watchdog.h"
 
 #include <fcntl.h>
@@ -18,9 +21,11 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <memory>
 #include <new>
+#include <vector>
 
 namespace zrk::script {
 
@@ -132,14 +137,17 @@ private:
     const Interpreter *running_ = nullptr;
 };
 
-// "FILE:LINE:COLUMN: stopped after S s (--timeout)", and a message box it was waiting for.
-std::string Stopped(Progress &progress, const std::string &file, double seconds) {
+// "FILE:LINE:COLUMN: stopped after S s (--timeout)", and a message box it was waiting for; outside
+// the script, what was running then (the phase as the record holds it: this runs on another thread).
+std::string Stopped(Progress &progress, const std::string &file, double seconds, const RunRecord &r) {
     char limit[64];
     std::snprintf(limit, sizeof limit, "%g", seconds);
     Position at = progress.At();
     std::string where =
         at.line ? file + ":" + std::to_string(at.line) + ":" + std::to_string(at.column) : file;
     std::string text = where + ": stopped after " + limit + " s (--timeout)";
+    std::string phase(r.phase, strnlen(r.phase, sizeof r.phase));
+    if (!at.line && !phase.empty()) text += " during " + phase;
     if (MessageBoxShown()) text += " while a message box waited for an answer: --press N answers it";
     return text;
 }
@@ -213,20 +221,8 @@ bool PutStandIns(StandIns standIns, const RunOptions &o) {
     return true;
 }
 
-}  // namespace
-
-int RunScriptCommand(int argc, char **argv, StandIns standIns) {
-    RunOptions o;
-    std::vector<std::string> args = Utf8Arguments(argc, argv);
-    std::vector<char *> utf8;
-    for (std::string &a : args) utf8.push_back(&a[0]);
-    utf8.push_back(nullptr);
-    if (int bad = ParseRunOptions(argc, utf8.data(), o)) return bad;
-    if (o.help) {
-        _setmode(_fileno(stdout), _O_BINARY);
-        std::fputs(RunUsageText(), stdout);
-        return kExitDone;
-    }
+// The run itself, on the running side; the plug-ins are unloaded before it returns.
+int RunHere(const RunOptions &o, StandIns standIns, HANDLE stop, HANDLE watcher, RunRecord *record) {
     std::string source = o.code, file = o.inline_ ? "-e" : o.script, why;
     if (!o.inline_ && !ReadScript(o.script, source, why)) {
         std::fprintf(stderr, "zrkhost run: cannot read %s%s\n", o.script.c_str(), why.c_str());
@@ -237,7 +233,7 @@ int RunScriptCommand(int argc, char **argv, StandIns standIns) {
     _setmode(_fileno(stdout), _O_BINARY);
     Progress progress;
     Watchdog watchdog;
-    watchdog.Start(o.timeout, [&] { return Stopped(progress, file, o.timeout); });
+    watchdog.Start(stop, watcher, record, [&] { return Stopped(progress, file, o.timeout, *record); });
     Host host(o.hostVersion > 0 ? o.hostVersion : Host::kDefaultVersion);
     if (o.standIns && !PutStandIns(standIns, o)) return kExitUsage;
     if (!LoadPlugins(host, o.plugins)) return kExitUsage;
@@ -258,6 +254,46 @@ int RunScriptCommand(int argc, char **argv, StandIns standIns) {
     code = Audit(host, mark, violations, file, code);
     std::fflush(stderr);
     return code;
+}
+
+// The running side: argv is "run --supervised MAPPING EVENT WATCHER" and the command line given.
+int RunSupervised(int argc, char **argv, StandIns standIns) {
+    HANDLE stop = nullptr, watcher = nullptr;
+    RunRecord *record = JoinSupervisor(argc, argv, stop, watcher);
+    if (!record) {
+        std::fprintf(stderr, "zrkhost run: --supervised is zrkhost's own\n");
+        return kExitUsage;
+    }
+    std::vector<char *> args(argv + 4, argv + argc);
+    args[0] = argv[0];
+    RunOptions o;
+    int code = ParseRunOptions(int(args.size()), args.data(), o);
+    if (!code) code = RunHere(o, standIns, stop, watcher, record);
+    std::cout.flush();
+    std::fflush(stdout);
+    std::fflush(stderr);
+    record->code = code;
+    InterlockedExchange(&record->ended, 1);
+    return code;
+}
+
+}  // namespace
+
+int RunScriptCommand(int argc, char **argv, StandIns standIns) {
+    // Read as UTF-8 on both sides, so a name beyond the code page reaches the running side whole.
+    std::vector<std::string> args = Utf8Arguments(argc, argv);
+    std::vector<char *> utf8;
+    for (std::string &a : args) utf8.push_back(&a[0]);
+    utf8.push_back(nullptr);
+    if (Supervised(argc, utf8.data())) return RunSupervised(argc, utf8.data(), standIns);
+    RunOptions o;
+    if (int bad = ParseRunOptions(argc, utf8.data(), o)) return bad;
+    if (o.help) {
+        _setmode(_fileno(stdout), _O_BINARY);
+        std::fputs(RunUsageText(), stdout);
+        return kExitDone;
+    }
+    return SuperviseRun(argc, utf8.data(), o.inline_ ? "-e" : o.script, o.timeout);
 }
 
 }  // namespace zrk::script

@@ -37,7 +37,7 @@ const char kUsageText[] =
     "With no PLUGIN.dll or FOLDER: the DLLs of the Plugins folder beside zrkhost.exe, else those\n"
     "beside it. Exit codes: 0 done, 1 a script error, 2 a wrong command line or a plug-in that cannot\n"
     "be loaded, 3 a fault in a plug-in call, 4 references left alive or a host rule broken, 5 past\n"
-    "--timeout.\n";
+    "--timeout, 6 the process ended before the script's end (a plug-in ended it).\n";
 
 int Usage(const std::string &why) {
     std::fprintf(stderr, "zrkhost run: %s\n%s", why.c_str(), kUsageText);

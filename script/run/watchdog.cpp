@@ -1,7 +1,11 @@
-// The time limit of `zrkhost run`: a thread that ends the process when the run outlasts it.
+// The time limit of `zrkhost run`, on the side that runs the script: a thread that words where the
+// run stood when the watcher asks, and ends the process.
 #include "run/watchdog.h"
 
+#include "commandline.h"
+
 #include <algorithm>
+#include <cstring>
 
 namespace zrk::script {
 
@@ -9,17 +13,28 @@ Watchdog::Watchdog() : done(CreateEventA(nullptr, TRUE, FALSE, nullptr)) {}
 
 DWORD WINAPI Watchdog::Watch(void *self) {
     Watchdog *w = static_cast<Watchdog *>(self);
-    if (WaitForSingleObject(w->done, w->milliseconds) == WAIT_TIMEOUT) {
-        std::string line = w->what() + "\n";
-        DWORD written;
-        WriteFile(GetStdHandle(STD_ERROR_HANDLE), line.data(), DWORD(line.size()), &written, nullptr);
-        TerminateProcess(GetCurrentProcess(), 5);
+    HANDLE all[] = {w->done, w->stop, w->watcher};
+    DWORD which = WaitForMultipleObjects(w->watcher ? 3 : 2, all, FALSE, INFINITE);
+    if (which == WAIT_OBJECT_0 + 2) TerminateProcess(GetCurrentProcess(), kExitRunTimedOut);
+    if (which == WAIT_OBJECT_0 + 1) {
+        std::string line = w->what();
+        RunRecord &r = *w->record;
+        size_t n = std::min(line.size(), sizeof r.stopped - 1);
+        std::memcpy(r.stopped, line.data(), n);
+        r.stopped[n] = 0;
+        InterlockedExchange(&r.told, 1);
+        r.code = 5;
+        InterlockedExchange(&r.ended, 1);
+        TerminateProcess(GetCurrentProcess(), kExitRunTimedOut);
     }
     return 0;
 }
 
-void Watchdog::Start(double seconds, std::function<std::string()> message) {
-    milliseconds = DWORD(std::min(seconds * 1000.0, 4e9));
+void Watchdog::Start(HANDLE stopEvent, HANDLE watcherProcess, RunRecord *runRecord,
+                     std::function<std::string()> message) {
+    stop = stopEvent;
+    watcher = watcherProcess;
+    record = runRecord;
     what = std::move(message);
     thread = CreateThread(nullptr, 0, Watch, this, 0, nullptr);
 }

@@ -1,5 +1,8 @@
-// The time limit of `zrkhost run`: a thread that ends the process when the run outlasts it.
+// The time limit of `zrkhost run`, on the side that runs the script: the watcher (supervisor.h)
+// keeps the time and asks; this side says where the run stood.
 #pragma once
+
+#include "run/supervisor.h"
 
 #include <windows.h>
 
@@ -8,22 +11,25 @@
 
 namespace zrk::script {
 
-// Started once; when `seconds` pass before it is destroyed, writes the line `message` gives then
-// to standard error and ends the process with exit code 5.
+// Started once; when the watcher sets `stop` before this is destroyed, the line `message` gives
+// then is handed over in the record (not written: nobody may read standard error) and the process
+// ends with exit code 5. It ends as well when the watcher's process does (ended from outside), as
+// then nothing bounds the run any more.
 class Watchdog {
 public:
     Watchdog();
     ~Watchdog();
     Watchdog(const Watchdog &) = delete;
     Watchdog &operator=(const Watchdog &) = delete;
-    void Start(double seconds, std::function<std::string()> message);
+    void Start(HANDLE stop, HANDLE watcher, RunRecord *record, std::function<std::string()> message);
 
 private:
     static DWORD WINAPI Watch(void *self);
 
     HANDLE done = nullptr;
+    HANDLE stop = nullptr, watcher = nullptr;
     HANDLE thread = nullptr;
-    DWORD milliseconds = 0;
+    RunRecord *record = nullptr;
     std::function<std::string()> what;
 };
 

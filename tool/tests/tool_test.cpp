@@ -328,6 +328,12 @@ TEST(ZrkHostTool, BadCommandLinesAreRefused) {
         {"host version without a value", "--host-version", 2, {"--host-version needs a value"}},
         {"old --version V form", "--version 5.5 " + dll, 2, {"--host-version V"}},
         {"zero timeout", "--timeout 0 " + dll, 2, {"--timeout takes a number of seconds"}},
+        // Digits come before the point: 0.5 is taken, .5 and 5. are not.
+        {"timeout without a digit before the point",
+         "--timeout .5 " + dll,
+         2,
+         {"--timeout takes a number of seconds above 0 and up to 86400, not \".5\""}},
+        {"timeout without a digit after the point", "--timeout 5. " + dll, 2, {"not \"5.\""}},
         {"unknown option", "--jsno " + dll, 2, {"unknown option --jsno"}},
         {"no plug-in", "--json", 2, {"no plug-in given", "usage: zrkhost"}},
         {"two plug-ins", dll + " " + dll, 2, {"one plug-in at a time"}},
@@ -395,6 +401,13 @@ TEST(ZrkHostTool, HostVersionsAccepted) {
         EXPECT_NE(run.out.find(std::string("\"hostVersion\": ") + row.shown + ","), std::string::npos)
             << run.out;
     }
+}
+
+// A time limit below a second, written with its leading zero, is taken.
+TEST(ZrkHostTool, TimeoutBelowASecondIsTaken) {
+    ToolRun run = RunTool("--timeout 0.5 --summary " + Quoted(zrk::TestPluginPath("ZRKSamplePlugin")));
+    EXPECT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(FirstLine(run.out), "2 classes, 1 extension, 6 global methods");
 }
 
 TEST(ZrkHostTool, VersionOfTheToolAndOfAFile) {
@@ -588,6 +601,50 @@ TEST(ZrkHostTool, CheckNamesEveryFinding) {
     ToolRun clean = RunTool("--check " + Quoted(zrk::TestPluginPath("ZRKSamplePlugin")));
     EXPECT_EQ(clean.code, 0) << clean.out;
     EXPECT_EQ(clean.out, "ZRKSamplePlugin_test: no findings\n");
+}
+
+// Array types ("Integer()") of parameters and results are read as types, not flagged, and take
+// part in telling overloads apart.
+TEST(ZrkHostTool, CheckReadsArrayTypes) {
+    std::string dll = Quoted(zrk::TestPluginPath("ZRKArraysPlugin"));
+    ToolRun check = RunTool("--check " + dll);
+    EXPECT_EQ(check.code, 0) << check.out << check.err;
+    EXPECT_EQ(check.out, "ZRKArraysPlugin_test: no findings\n");
+    ToolRun json = RunTool("--json " + dll);
+    EXPECT_EQ(json.code, 0) << json.err;
+    const char *rows[] = {
+        R"j("name": "SumZRK", "parameters": [{"name": "values", "type": "integer()", "byref": false}], )j"
+        R"j("result": "integer")j",
+        R"j("name": "SplitZRK", "parameters": [{"name": "text", "type": "string", "byref": false}, )j"
+        R"j({"name": "parts", "type": "string()", "byref": true}], "result": "integer()")j",
+        R"j("name": "NamesZRK", "parameters": [], "result": "string()")j",
+    };
+    for (const char *row : rows) {
+        SCOPED_TRACE(row);
+        EXPECT_NE(json.out.find(row), std::string::npos) << json.out;
+    }
+}
+
+// A plug-in file under the name of a DLL the system keeps loaded is not taken for that DLL: the
+// message says what the system gives for the name instead, for the inspector and for run.
+TEST_F(ToolFiles, APluginNamedLikeASystemDll) {
+    std::string dll = Quoted(File("kernel32.dll", Bytes(zrk::TestPluginPath("ZRKSamplePlugin"))));
+    std::string says = "kernel32.dll: the system has its own kernel32.dll (";
+    struct Row {
+        std::string args;
+        int code;
+    } rows[] = {{"--summary " + dll, 1}, {"run -e \"Print 1\" " + dll, 2}};
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.args);
+        ToolRun run = RunTool(row.args);
+        EXPECT_EQ(run.code, row.code) << run.err;
+        EXPECT_NE(run.err.find(says), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find(") and gives that for the name instead of this file: rename the plug-in\n"),
+                  std::string::npos)
+            << run.err;
+        EXPECT_EQ(run.err.find("REALPluginMain"), std::string::npos) << run.err;
+        EXPECT_EQ(run.out, "");
+    }
 }
 
 // What was removed or changed fails the comparison; what was only added does not.
