@@ -34,7 +34,7 @@ Value BuiltinEval(const Node &n, Frame &f) {
     CheckStack(n.at);
     const BuiltinNode &b = static_cast<const BuiltinNode &>(n);
     Evaluated a;
-    HostCall c{f.cx.binding, f.cx.out, nullptr, b.builtin->name, a.Run(b.args, f), n.at};
+    HostCall c{f.cx.binding, f.cx.out, nullptr, b.builtin->name, a.Run(b.args, f), n.at, n.element};
     return b.builtin->run(c);
 }
 
@@ -225,6 +225,7 @@ void SetBuiltin(BuiltinNode &n) {
     n.eval = BuiltinEval;
     n.calls = AnyCalls(n.args);
     TypedResult(n, StaticOf(n.builtin->result));
+    if (n.builtin->flags & kBuiltinArray) n.type = Static::Array;  // of n.element, set by the resolver
 }
 
 void SetGlobal(GlobalNode &n) {

@@ -18,7 +18,8 @@ struct HostCall {
     void *self;        // the receiver of a member; null for a function
     const char *name;  // as the table writes it
     ArgList args;
-    Position at;  // where the call is written: every error of the call is raised there
+    Position at;        // where the call is written: every error of the call is raised there
+    TypeTag element{};  // a built-in that gives an array: its elements' type, decided before the run
 
     const Value &Arg(size_t i) const { return *args.v[i]; }
     int32_t Int(size_t i) const { return ToScalar(Arg(i), Base::Integer, at).i; }
@@ -29,15 +30,26 @@ struct HostCall {
     Value NewString(const char *bytes, size_t n, uint32_t encoding) const;
 };
 
-// A function of the host's own.
+// What a row says beyond its result type. kBuiltinMethod: the host also offers the function as a
+// method of its first argument (s.NthField(",", 2) for NthField(s, ",", 2)), which method-call
+// syntax may reach through the row. kBuiltinArray: it gives an array whose elements are of the
+// row's result type (Variant: of the arguments' common type, decided before the run).
+enum : uint8_t { kBuiltinMethod = 1, kBuiltinArray = 2 };
+
+// A function of the host's own. A module's function is spelt with its module ("Bitwise.BitAnd").
 struct Builtin {
     const char *name;
     size_t minArgs, maxArgs;
     Value (*run)(HostCall &);
     Base result;  // None: it gives no value; Variant: it depends on the arguments
+    uint8_t flags = 0;
 };
 const Builtin *FindBuiltin(const std::string &name);
-std::vector<std::string> BuiltinNames();
+std::vector<std::string> BuiltinNames();  // the global functions, not those of a module
+// Whether the host has a module of functions by this name (Bitwise), and the names of its
+// functions, as declared without the module.
+bool IsBuiltinModule(const std::string &name);
+std::vector<std::string> BuiltinModuleNames(const std::string &module);
 
 // A member of a class of the host's own (or of its SpecialFolder module).
 struct HostMember {
