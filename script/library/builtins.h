@@ -15,11 +15,10 @@ namespace zrk::script {
 struct HostCall {
     Binding &binding;
     std::ostream &out;
-    void *self;        // the receiver of a member; null for a function
+    void *self;        // the receiver of a member; null for a function but Array (see MakeArray)
     const char *name;  // as the table writes it
     ArgList args;
-    Position at;        // where the call is written: every error of the call is raised there
-    TypeTag element{};  // a built-in that gives an array: its elements' type, decided before the run
+    Position at;  // where the call is written: every error of the call is raised there
 
     const Value &Arg(size_t i) const { return *args.v[i]; }
     int32_t Int(size_t i) const { return ToScalar(Arg(i), Base::Integer, at).i; }

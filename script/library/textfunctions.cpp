@@ -237,9 +237,10 @@ Value Oct(HostCall &c) { return Digits(c, 3); }
 Value Bin(HostCall &c) { return Digits(c, 1); }
 
 // Array(a, b, ...): an array of the arguments, each converted to the elements' type, which the
-// resolver decided from the arguments' types.
+// resolver decided from the arguments' types and the call gives in place of a receiver.
 Value MakeArray(HostCall &c) {
-    const TypeTag &element = c.element;
+    if (!c.self) c.Fail("Array: no type of the elements was decided for this call");
+    const TypeTag &element = *static_cast<const TypeTag *>(c.self);
     return Building(c, [&] {
         Value array = NewArray(element, 0, c.at);
         std::vector<Value> &items = array.Items().items;
