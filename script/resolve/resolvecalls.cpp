@@ -69,6 +69,18 @@ const Node *Resolver::NewOf(const std::string &name, const ClassInfo *cls, const
 
 namespace {
 
+const char *Title(Static t) {
+    switch (t) {
+        case Static::Integer: return "Integer";
+        case Static::Double: return "Double";
+        case Static::Boolean: return "Boolean";
+        case Static::Color: return "Color";
+        case Static::String: return "String";
+        case Static::Nil: return "Nil";
+        default: return "an object";
+    }
+}
+
 // The type of the elements of an array made of these arguments (Array(1, 2.5) is a Double
 // array): the one type they all have, Double for Integers among Doubles, Object for objects and
 // Nil, Variant when one is a Variant. Arguments of no common type are an error.
@@ -89,7 +101,8 @@ TypeTag CommonElement(const char *name, const std::vector<const Node *> &args, s
         else if (numbers)
             common = t == Static::Double ? t : common;
         else if (t != common)
-            failure = std::string(name) + ": the arguments have no common type";
+            failure = std::string(name) + ": the arguments have no common type (" + Title(common) +
+                      ", then " + Title(t) + ")";
         if (!failure.empty()) return TypeTag{};
     }
     switch (common) {
