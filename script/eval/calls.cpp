@@ -38,6 +38,17 @@ Value BuiltinEval(const Node &n, Frame &f) {
     return b.builtin->run(c);
 }
 
+// Array(...): called as BuiltinEval calls the other built-ins, and given the type of the elements,
+// which the resolver decided from the arguments' types, in place of a receiver.
+Value ArrayBuiltinEval(const Node &n, Frame &f) {
+    CheckStack(n.at);
+    const BuiltinNode &b = static_cast<const BuiltinNode &>(n);
+    Evaluated a;
+    HostCall c{f.cx.binding,    f.cx.out,         const_cast<TypeTag *>(&n.element),
+               b.builtin->name, a.Run(b.args, f), n.at};
+    return b.builtin->run(c);
+}
+
 Value HostMemberEval(const Node &n, Frame &f) {
     const HostMemberNode &m = static_cast<const HostMemberNode &>(n);
     Evaluated a;
@@ -225,6 +236,8 @@ void SetBuiltin(BuiltinNode &n) {
     n.eval = BuiltinEval;
     n.calls = AnyCalls(n.args);
     TypedResult(n, StaticOf(n.builtin->result));
+    if (n.builtin->flags & kBuiltinArray) n.type = Static::Array;  // of n.element, set by the resolver
+    if (n.builtin->flags & kBuiltinArray && n.builtin->result == Base::Variant) n.eval = ArrayBuiltinEval;
 }
 
 void SetGlobal(GlobalNode &n) {

@@ -6,6 +6,7 @@
 
 #include "values/types.h"
 
+#include <iosfwd>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -77,8 +78,9 @@ public:
     Host &host() const { return host_; }
     std::string
         selectPath;  // what SelectFolder and the other dialogs answer, in UTF-8 ("" the current folder)
-    bool selectCancel = false;   // the dialogs answer Nil instead, as Cancel does
-    CallTrace *trace = nullptr;  // zrkhost run --trace: told of every call into a plug-in's code
+    bool selectCancel = false;      // the dialogs answer Nil instead, as Cancel does
+    CallTrace *trace = nullptr;     // zrkhost run --trace: told of every call into a plug-in's code
+    std::istream *input = nullptr;  // what Input reads lines from; null: standard input
 
     // ---- Names, read while a script is resolved ----
     // The number of a lower-cased name; -1 for a name nothing registered.

@@ -4,6 +4,7 @@
 // string for their result.
 #include "library/builtins.h"
 
+#include "library/functions.h"
 #include "library/ownclasses.h"
 #include "values/array.h"
 #include "declaration.h"
@@ -16,6 +17,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 
 namespace zrk::script {
@@ -256,7 +258,61 @@ const Builtin kBuiltins[] = {
     {"GetSaveFolderItem", 0, 2, SelectFolder, Base::Object},
     {"NewMemoryBlock", 1, 1, NewMemoryBlock, Base::Object},
     {"NewPicture", 3, 3, NewPicture, Base::Object},
+    // Text (textfunctions.cpp).
+    {"Split", 1, 2, Split, Base::String, kOnString, kBuiltinArray},
+    {"SplitB", 1, 2, SplitB, Base::String, kOnString, kBuiltinArray},
+    {"Join", 1, 2, Join, Base::String},
+    {"Replace", 3, 3, Replace, Base::String, kOnString},
+    {"ReplaceAll", 3, 3, ReplaceAll, Base::String, kOnString},
+    {"ReplaceB", 3, 3, ReplaceB, Base::String, kOnString},
+    {"ReplaceAllB", 3, 3, ReplaceAllB, Base::String, kOnString},
+    {"NthField", 3, 3, NthField, Base::String, kOnString},
+    {"NthFieldB", 3, 3, NthFieldB, Base::String, kOnString},
+    {"CountFields", 2, 2, CountFields, Base::Integer, kOnString},
+    {"CountFieldsB", 2, 2, CountFieldsB, Base::Integer, kOnString},
+    {"StrComp", 3, 3, StrComp, Base::Integer},
+    {"InStrB", 2, 3, InStrB, Base::Integer, kOnString},
+    {"LTrim", 1, 1, LTrim, Base::String, kOnString},
+    {"RTrim", 1, 1, RTrim, Base::String, kOnString},
+    {"Titlecase", 1, 1, Titlecase, Base::String, kOnString},
+    {"Oct", 1, 1, Oct, Base::String},
+    {"Bin", 1, 1, Bin, Base::String},
+    {"Array", 1, kMaxArgs, MakeArray, Base::Variant, 0, kBuiltinArray},
+    {"Input", 0, 0, Input, Base::String},
+    // Numbers (mathfunctions.cpp).
+    {"Sqrt", 1, 1, Sqrt, Base::Double},
+    {"Pow", 2, 2, Pow, Base::Double},
+    {"Ceil", 1, 1, Ceil, Base::Double},
+    {"Floor", 1, 1, Floor, Base::Double},
+    {"Max", 2, kMaxArgs, Max, Base::Double},
+    {"Min", 2, kMaxArgs, Min, Base::Double},
+    {"Sin", 1, 1, Sin, Base::Double},
+    {"Cos", 1, 1, Cos, Base::Double},
+    {"Tan", 1, 1, Tan, Base::Double},
+    {"ASin", 1, 1, ASin, Base::Double},
+    {"ACos", 1, 1, ACos, Base::Double},
+    {"ATan", 1, 1, ATan, Base::Double},
+    {"ATan2", 2, 2, ATan2, Base::Double},
+    {"Exp", 1, 1, Exp, Base::Double},
+    {"Log", 1, 1, Log, Base::Double},
+    {"Sign", 1, 1, Sign, Base::Integer},
+    {"Rnd", 0, 0, Rnd, Base::Double},
+    {"RGB", 3, 3, ColorRGB, Base::Color},
+    {"HSV", 3, 3, ColorHSV, Base::Color},
+    {"CMY", 3, 3, ColorCMY, Base::Color},
+    {"BitwiseAnd", 2, 2, BitAnd, Base::Integer},
+    {"BitwiseOr", 2, 2, BitOr, Base::Integer},
+    {"BitwiseXor", 2, 2, BitXor, Base::Integer},
+    {"Bitwise.BitAnd", 2, 2, BitAnd, Base::Integer},
+    {"Bitwise.BitOr", 2, 2, BitOr, Base::Integer},
+    {"Bitwise.BitXor", 2, 2, BitXor, Base::Integer},
+    {"Bitwise.OnesComplement", 1, 1, OnesComplement, Base::Integer},
+    {"Bitwise.ShiftLeft", 2, 3, ShiftLeft, Base::Integer},
+    {"Bitwise.ShiftRight", 2, 3, ShiftRight, Base::Integer},
 };
+
+// The modules whose functions the table spells "Module.Function".
+const char *const kBuiltinModules[] = {"Bitwise"};
 
 }  // namespace
 
@@ -299,8 +355,24 @@ const Builtin *FindBuiltin(const std::string &name) {
 
 std::vector<std::string> BuiltinNames() {
     std::vector<std::string> names;
-    for (const Builtin &b : kBuiltins) names.push_back(b.name);
+    for (const Builtin &b : kBuiltins)
+        if (!std::strchr(b.name, '.')) names.push_back(b.name);
     for (const Builtin &b : OwnBuiltins()) names.push_back(b.name);
+    return names;
+}
+
+bool IsBuiltinModule(const std::string &name) {
+    for (const char *module : kBuiltinModules)
+        if (SameWord(name, module)) return true;
+    return false;
+}
+
+std::vector<std::string> BuiltinModuleNames(const std::string &module) {
+    std::vector<std::string> names;
+    for (const Builtin &b : kBuiltins) {
+        const char *dot = std::strchr(b.name, '.');
+        if (dot && SameWord(module, std::string(b.name, dot).c_str())) names.push_back(dot + 1);
+    }
     return names;
 }
 

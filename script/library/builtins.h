@@ -15,7 +15,7 @@ namespace zrk::script {
 struct HostCall {
     Binding &binding;
     std::ostream &out;
-    void *self;        // the receiver of a member; null for a function
+    void *self;        // the receiver of a member; null for a function but Array (see MakeArray)
     const char *name;  // as the table writes it
     ArgList args;
     Position at;  // where the call is written: every error of the call is raised there
@@ -34,16 +34,25 @@ struct HostCall {
 // (s.InStr(3, "x") is InStr(3, s, "x")).
 enum : uint8_t { kOnString = 1, kOnNumber = 2, kOnArray = 4, kSelfSecond = 8 };
 
-// A function of the host's own.
+// What a row says beyond its result type. kBuiltinArray: it gives an array whose elements are of
+// the row's result type (Variant: of the arguments' common type, decided before the run).
+enum : uint8_t { kBuiltinArray = 1 };
+
+// A function of the host's own. A module's function is spelt with its module ("Bitwise.BitAnd").
 struct Builtin {
     const char *name;
     size_t minArgs, maxArgs;
     Value (*run)(HostCall &);
-    Base result;     // None: it gives no value; Variant: it depends on the arguments
-    uint8_t on = 0;  // kOnString, kOnNumber, kOnArray: the values it is a method of
+    Base result;        // None: it gives no value; Variant: it depends on the arguments
+    uint8_t on = 0;     // kOnString, kOnNumber, kOnArray: the values it is a method of
+    uint8_t flags = 0;  // kBuiltinArray
 };
 const Builtin *FindBuiltin(const std::string &name);
-std::vector<std::string> BuiltinNames();
+std::vector<std::string> BuiltinNames();  // the global functions, not those of a module
+// Whether the host has a module of functions by this name (Bitwise), and the names of its
+// functions, as declared without the module.
+bool IsBuiltinModule(const std::string &name);
+std::vector<std::string> BuiltinModuleNames(const std::string &module);
 
 // A member of a class of the host's own (or of its SpecialFolder module).
 struct HostMember {

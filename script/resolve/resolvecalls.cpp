@@ -90,6 +90,58 @@ const Node *Resolver::NewOf(const std::string &name, const ClassInfo *cls, const
     return n;
 }
 
+namespace {
+
+const char *Title(Static t) {
+    switch (t) {
+        case Static::Integer: return "Integer";
+        case Static::Double: return "Double";
+        case Static::Boolean: return "Boolean";
+        case Static::Color: return "Color";
+        case Static::String: return "String";
+        case Static::Nil: return "Nil";
+        default: return "an object";
+    }
+}
+
+// The type of the elements of an array made of these arguments (Array(1, 2.5) is a Double
+// array): the one type they all have, Double for Integers among Doubles, Object for objects and
+// Nil, Variant when one is a Variant. Arguments of no common type are an error.
+TypeTag CommonElement(const char *name, const std::vector<const Node *> &args, std::string &failure) {
+    Static common = args.front()->type;
+    for (const Node *n : args) {
+        Static t = n->type;
+        bool objects =
+            (t == Static::Nil || t == Static::Object) && (common == Static::Nil || common == Static::Object);
+        bool numbers = (t == Static::Integer || t == Static::Double) &&
+                       (common == Static::Integer || common == Static::Double);
+        if (t == Static::Array)
+            failure = std::string(name) + ": an argument is an array, which no element holds";
+        else if (t == Static::Any || common == Static::Any)
+            common = Static::Any;
+        else if (objects)
+            common = t == Static::Object ? t : common;
+        else if (numbers)
+            common = t == Static::Double ? t : common;
+        else if (t != common)
+            failure = std::string(name) + ": the arguments have no common type (" + Title(common) +
+                      ", then " + Title(t) + ")";
+        if (!failure.empty()) return TypeTag{};
+    }
+    switch (common) {
+        case Static::Integer: return TypeTag{Base::Integer};
+        case Static::Double: return TypeTag{Base::Double};
+        case Static::Boolean: return TypeTag{Base::Boolean};
+        case Static::Color: return TypeTag{Base::Color};
+        case Static::String: return TypeTag{Base::String};
+        case Static::Nil:
+        case Static::Object: return TypeTag{Base::Object};
+        default: return TypeTag{Base::Variant};
+    }
+}
+
+}  // namespace
+
 const Node *Resolver::Call(const Expr &e, bool wantValue) {
     static const std::vector<ExprPtr> none;
     switch (e.kind) {
@@ -157,6 +209,12 @@ const Node *Resolver::BuiltinCall(const Builtin &builtin, const std::string &nam
     BuiltinNode *call = p_.Make<BuiltinNode>();
     call->at = at;
     call->builtin = &builtin;
+    if (builtin.flags & kBuiltinArray) {
+        std::string failure;
+        call->element = builtin.result == Base::Variant ? CommonElement(builtin.name, a.nodes, failure)
+                                                        : TypeTag{builtin.result};
+        if (!failure.empty()) return MakeError(p_, at, failure, a.nodes);
+    }
     call->args = std::move(a.nodes);
     SetBuiltin(*call);
     if (wantValue && builtin.result == Base::None)
@@ -337,6 +395,15 @@ const Node *Resolver::Member(const Expr &member, const std::vector<ExprPtr> &arg
     if (object.kind == Expr::Name && !Find(object.name) &&
         (SameWord(object.name, "SpecialFolder") || SameWord(object.name, "Encodings")))
         return HostModule(object.name, member, args);
+    if (object.kind == Expr::Name && IsBuiltinModule(object.name) && !Find(object.name)) {
+        std::string full = object.name + "." + member.name;
+        if (const Builtin *builtin = FindBuiltin(full))
+            return BuiltinCall(*builtin, full, Args(args, member.at), member.at, wantValue);
+        return MakeError(
+            p_, member.at,
+            script::Unknown(object.name + " member", member.name, BuiltinModuleNames(object.name)),
+            Args(args, member.at).nodes);
+    }
     const Node *self = Of(object);
     CallArgs a = Args(args, member.at);
     bool found = false;
