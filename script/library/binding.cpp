@@ -54,9 +54,13 @@ void Binding::IndexRegistrations() {
     for (const ClassInfo *c : classes) IndexClass(c);
 }
 
+// A plug-in's declaration passes words of the host's types: an integer type of another width than
+// Integer's is no type a call lays out, and reads as an unknown class, as before scripts had them.
 TypeTag Binding::Tag(const std::string &lowerType) const {
     TypeTag t;
-    if (lowerType.empty() || ScalarTypeNamed(lowerType, t)) return t;
+    if (lowerType.empty()) return t;
+    if (ScalarTypeNamed(lowerType, t) && (t.base == Base::Integer || !IsIntegerType(t.base))) return t;
+    t = TypeTag{};
     t.base = Base::Object;
     if (lowerType == "object") return t;
     t.cls = host_.FindClass(lowerType);

@@ -122,10 +122,14 @@ Value AscB(HostCall &c) {
     const Value &s = c.Text(0);
     return Value::Integer(s.Length() ? (unsigned char)s.Bytes()[0] : 0);
 }
+// The bits of an Int64 or a UInt64 are 64, of every other number 32.
 Value Hex(HostCall &c) {
-    char text[16];
-    int n = std::snprintf(text, sizeof text, "%lX", (unsigned long)uint32_t(c.Int(0)));
-    return c.NewString(text, size_t(n), kEncodingUTF8);
+    const Value &v = c.Arg(0);
+    uint64_t bits = v.kind == Kind::Int64 || v.kind == Kind::UInt64 ? WholeBits(v) : uint32_t(c.Int(0));
+    std::string text;
+    do text.insert(text.begin(), "0123456789ABCDEF"[bits & 15]);
+    while ((bits >>= 4) != 0);
+    return c.NewString(text.data(), text.size(), kEncodingUTF8);
 }
 Value Format(HostCall &c) {
     std::string text = FormatPattern(c.Num(0), c.Text(1).Text());
@@ -303,6 +307,9 @@ std::vector<std::string> BuiltinNames() {
 std::string TextOf(const Value &v) {
     switch (v.kind) {
         case Kind::Integer: return std::to_string(v.i);
+        case Kind::Int64:
+        case Kind::UInt32: return std::to_string(v.l);
+        case Kind::UInt64: return std::to_string(v.u);
         case Kind::Double: return FormatNumber(v.d);
         case Kind::Boolean: return v.i ? "True" : "False";
         case Kind::Color: {
