@@ -204,14 +204,9 @@ Flow ForAny(const Statement &s, Frame &f) {
     }
 }
 
-// Where an Integer loop's end comes from: a literal or constant, read once; a variable, read from
-// its slot before each pass; any other expression, evaluated before each pass.
-enum class End { Fixed, Var, Node };
-
-template <End E> int32_t EndOf(const ForStmt &l, Frame &f) {
-    if constexpr (E == End::Var) return f.slots[static_cast<const VarNode *>(l.to)->slot].i;
-    return l.to->integer(*l.to, f);
-}
+// Whether an Integer loop's end can change: a literal or a constant cannot, and is read once;
+// any other end, a variable too, is read again before each pass.
+enum class End { Fixed, Moving };
 
 // An Integer loop variable with Integer bounds: no value is made.
 template <End E> Flow ForInteger(const Statement &s, Frame &f) {
@@ -231,7 +226,7 @@ template <End E> Flow ForInteger(const Statement &s, Frame &f) {
         // An Integer loop variable that wrapped past the limit would run forever.
         if (by > 0 ? next < now : next > now) return Flow::Normal;
         f.slots[l.slot].i = next;
-        if constexpr (E != End::Fixed) limit = EndOf<E>(l, f);
+        if constexpr (E == End::Moving) limit = l.to->integer(*l.to, f);
     }
 }
 
@@ -326,12 +321,8 @@ void SetFor(ForStmt &s) {
                     s.to->type == Static::Integer && (!s.step || s.step->type == Static::Integer);
     if (!integers)
         s.exec = ForAny;
-    else if (dynamic_cast<const ConstNode *>(s.to))
-        s.exec = ForInteger<End::Fixed>;
-    else if (dynamic_cast<const VarNode *>(s.to))
-        s.exec = ForInteger<End::Var>;
     else
-        s.exec = ForInteger<End::Node>;
+        s.exec = dynamic_cast<const ConstNode *>(s.to) ? ForInteger<End::Fixed> : ForInteger<End::Moving>;
 }
 
 }  // namespace zrk::script

@@ -171,8 +171,26 @@ std::vector<std::string> Binding::ClassNames() const {
     return names;
 }
 
+namespace {
+
+// Classes of the host that need its event loop, its windows or its threads, none of which this
+// runner has (windows themselves are the plug-ins' class `window`, which no script can make):
+// naming one says so, rather than that the name is unknown.
+const char *const kHostOnlyClasses[] = {
+    "Thread",    "Timer",      "Canvas",   "PushButton", "EditField", "TextField",       "TextArea",
+    "ListBox",   "StaticText", "CheckBox", "PopupMenu",  "Semaphore", "CriticalSection", "Mutex",
+    "TCPSocket", "UDPSocket",  "Serial",   "Shell",      "Clipboard",
+};
+
+}  // namespace
+
 std::string Binding::Unknown(const std::string &what, const std::string &name,
                              const std::vector<std::string> &names) const {
+    if (what == "type" || what == "class")
+        for (const char *host : kHostOnlyClasses)
+            if (SameWord(name, host))
+                return std::string("the host's class ") + host +
+                       " is not supported by this runner: it runs no event loop, window or thread";
     std::string text = script::Unknown(what, name, names);
     if (!host_.Plugins().empty()) return text;
     return text +
