@@ -45,8 +45,17 @@ public:
         Swap(copy);
         return *this;
     }
+    // `o` is read before what this held is dropped, which may be what holds `o`.
     Value &operator=(Value &&o) noexcept {
-        Swap(o);  // what this held goes with `o`
+        if (this == &o) return *this;
+        Kind k = o.kind;
+        const ClassInfo *c = o.cls;
+        uint64_t bits = o.u;
+        o.kind = Kind::Nil;
+        if (Holds()) Drop();
+        kind = k;
+        cls = c;
+        u = bits;
         return *this;
     }
     ~Value() {
