@@ -531,6 +531,14 @@ Node *MakeVar(Program &p, int32_t slot, const TypeTag &type, Position at) {
 
 Node *MakeUnary(Program &p, Op op, const Node *a, Position at) {
     if (op == Op::Plus && IsNumber(a->type)) return const_cast<Node *>(a);
+    // A minus before a whole literal is part of it, as in the host: -2147483648 is the lowest
+    // Integer and -9223372036854775808 the lowest Int64, not the negation of a wider literal.
+    if (op == Op::Negate && a->eval == ConstEval) {
+        const Value &v = static_cast<const ConstNode *>(a)->value;
+        if (v.kind == Kind::Int64 && v.l == 2147483648) return MakeConst(p, Value::Integer(INT32_MIN), at);
+        if (v.kind == Kind::UInt64 && v.u == 9223372036854775808ull)
+            return MakeConst(p, Value::Int64(INT64_MIN), at);
+    }
     UnaryNode *n = p.Make<UnaryNode>();
     n->a = a;
     n->op = op;
