@@ -204,9 +204,10 @@ Flow ForAny(const Statement &s, Frame &f) {
     }
 }
 
-// Whether an Integer loop's end can change: a literal or a constant cannot, and is read once;
-// any other end, a variable too, is read again before each pass.
-enum class End { Fixed, Moving };
+// Where an Integer loop's end comes from: a literal or a constant, which cannot change and is
+// read once; a variable, read from its slot before each pass; any other expression, evaluated
+// again before each pass.
+enum class End { Fixed, Var, Moving };
 
 // An Integer loop variable with Integer bounds: no value is made.
 template <End E> Flow ForInteger(const Statement &s, Frame &f) {
@@ -215,6 +216,7 @@ template <End E> Flow ForInteger(const Statement &s, Frame &f) {
     int32_t by = l.step ? l.step->integer(*l.step, f) : 1;
     if (by == 0) Fail(l.step->at, "a For loop with Step 0 never ends");
     f.slots[l.slot] = Value::Integer(from);  // a variable the loop declares starts as Nil
+    int32_t end = E == End::Var ? static_cast<const VarNode *>(l.to)->slot : 0;
     for (;;) {
         int32_t now = f.slots[l.slot].i;
         if (by > 0 ? now > limit : now < limit) return Flow::Normal;
@@ -226,6 +228,7 @@ template <End E> Flow ForInteger(const Statement &s, Frame &f) {
         // An Integer loop variable that wrapped past the limit would run forever.
         if (by > 0 ? next < now : next > now) return Flow::Normal;
         f.slots[l.slot].i = next;
+        if constexpr (E == End::Var) limit = f.slots[end].i;
         if constexpr (E == End::Moving) limit = l.to->integer(*l.to, f);
     }
 }
@@ -322,7 +325,9 @@ void SetFor(ForStmt &s) {
     if (!integers)
         s.exec = ForAny;
     else
-        s.exec = dynamic_cast<const ConstNode *>(s.to) ? ForInteger<End::Fixed> : ForInteger<End::Moving>;
+        s.exec = dynamic_cast<const ConstNode *>(s.to) ? ForInteger<End::Fixed>
+                 : dynamic_cast<const VarNode *>(s.to) ? ForInteger<End::Var>
+                                                       : ForInteger<End::Moving>;
 }
 
 }  // namespace zrk::script
