@@ -4,6 +4,7 @@
 #include "eval/nodes.h"
 #include "library/ownclasses.h"
 
+#include "eval/integers.h"
 #include "host.h"
 
 #include <cmath>
@@ -61,10 +62,13 @@ Value UnaryEval(const Node &n, Frame &f) {
     if (u.op == Op::Not) {
         if (v.kind == Kind::Boolean) return Value::Boolean(!v.i);
         if (v.kind == Kind::Integer) return Value::Integer(~v.i);
+        if (v.IsWide()) return WholeNot(v);
         Fail(n.at, std::string("Not needs a Boolean or an Integer, got ") + KindName(v.kind));
     }
+    if (v.kind == Kind::Nil) return Value::Integer(0);  // a Nil Variant counts as 0
     if (!v.IsNumber()) Fail(n.at, "unary " + Shown(u.op) + " needs a number, got " + KindName(v.kind));
     if (u.op == Op::Plus) return v;
+    if (v.IsWide()) return WholeNegate(v);
     return v.kind == Kind::Integer ? Value::Integer(int32_t(0u - uint32_t(v.i))) : Value::Double(-v.d);
 }
 
@@ -108,10 +112,25 @@ bool NumbersCompared(Op op, double x, double y) {
     }
 }
 
-Value Compare(const BinaryNode &b, const Value &l, const Value &r) {
+// What a Nil Variant reads as beside a value of another type: that type's empty value (0, "",
+// False), as the host converts it; Nil itself beside Nil or an object.
+const Value &NilAs(const Value &v, const Value &other, Value &tmp) {
+    if (v.kind != Kind::Nil || other.kind == Kind::Nil || other.kind >= Kind::Object) return v;
+    tmp = other.kind == Kind::String    ? Value::String(nullptr)
+          : other.IsNumber()            ? Value::Integer(0)
+          : other.kind == Kind::Boolean ? Value::Boolean(false)
+                                        : Value::Color(0);
+    return tmp;
+}
+
+Value Compare(const BinaryNode &b, const Value &left, const Value &right) {
     int c = 0;
     bool ordered = true;
-    if (l.IsNumber() && r.IsNumber()) {
+    Value t1, t2;
+    const Value &l = NilAs(left, right, t1), &r = NilAs(right, left, t2);
+    if ((l.IsWide() || r.IsWide()) && l.IsWhole() && r.IsWhole()) {
+        c = CompareWhole(l, r);
+    } else if (l.IsNumber() && r.IsNumber()) {
         return Value::Boolean(NumbersCompared(b.op, l.Number(), r.Number()));
     } else if (l.kind == Kind::String && r.kind == Kind::String) {
         c = CompareText(l, r);
@@ -134,8 +153,25 @@ Value Compare(const BinaryNode &b, const Value &l, const Value &r) {
 Value Join(const Value &l, const Value &r, Frame &f, Position at);
 int32_t Divided(Op op, int32_t a, int32_t b, Position at);
 
-Value Arithmetic(const BinaryNode &b, const Value &l, const Value &r) {
+// Int64, UInt32 and UInt64 with whole numbers (and Doubles for \ and Mod, their fraction
+// dropped): in the common kind of the two.
+Value WideArithmetic(const BinaryNode &b, const Value &l, const Value &r) {
+    if (l.IsWhole() && r.IsWhole()) return WholeOp(b.op, l, r, b.at);
+    Value x = l.kind == Kind::Double ? ToScalar(l, Base::Int64, b.a->at) : l;
+    Value y = r.kind == Kind::Double ? ToScalar(r, Base::Int64, b.b->at) : r;
+    return WholeOp(b.op, x, y, b.at);
+}
+
+Value Arithmetic(const BinaryNode &b, const Value &left, const Value &right) {
+    Value t1, t2;
+    const Value &l = NilAs(left, right, t1), &r = NilAs(right, left, t2);
+    if (l.kind == Kind::Nil && r.kind == Kind::Nil) return Value::Integer(0);
     if (!l.IsNumber() || !r.IsNumber()) Mismatch(b, l, r);
+    bool whole = b.op == Op::Add || b.op == Op::Subtract || b.op == Op::Multiply || b.op == Op::IntDivide ||
+                 b.op == Op::Mod;
+    if (whole && (l.IsWide() || r.IsWide()) &&
+        ((l.IsWhole() && r.IsWhole()) || b.op == Op::IntDivide || b.op == Op::Mod))
+        return WideArithmetic(b, l, r);
     if (b.op == Op::Divide || b.op == Op::IntDivide || b.op == Op::Mod) {
         if (r.Number() == 0) Fail(b.at, "division by zero");
         if (b.op == Op::Divide) return Value::Double(l.Number() / r.Number());
@@ -153,6 +189,7 @@ Value Arithmetic(const BinaryNode &b, const Value &l, const Value &r) {
 
 Value Logical(const BinaryNode &b, const Value &l, const Value &r) {
     if (l.kind == Kind::Boolean && r.kind == Kind::Boolean) return Value::Boolean((l.i != 0) != (r.i != 0));
+    if ((l.IsWide() || r.IsWide()) && l.IsWhole() && r.IsWhole()) return WholeOp(b.op, l, r, b.at);
     if (l.kind != Kind::Integer || r.kind != Kind::Integer) Mismatch(b, l, r);
     return Value::Integer(b.op == Op::And ? l.i & r.i : b.op == Op::Or ? l.i | r.i : l.i ^ r.i);
 }
@@ -181,6 +218,9 @@ Value BinaryEval(const Node &n, Frame &f) {
     if (IsComparison(b.op)) return Compare(b, l, r);
     if (logical) return Logical(b, l, r);
     if (b.op == Op::Add && l.kind == Kind::String && r.kind == Kind::String) return Join(l, r, f, b.at);
+    // A Nil Variant joined to a String reads as "".
+    if (b.op == Op::Add && l.kind == Kind::String && r.kind == Kind::Nil) return l;
+    if (b.op == Op::Add && l.kind == Kind::Nil && r.kind == Kind::String) return r;
     return Arithmetic(b, l, r);
 }
 
@@ -377,6 +417,19 @@ template <size_t N> bool SetFrom(BinaryNode &n, const Typing (&table)[N]) {
     return false;
 }
 
+// x = Nil, x <> Nil: whether x is Nil, whatever a Variant holds (a Variant holding 0 or "" is not
+// Nil); a value of a type that is never Nil cannot be compared with it.
+int32_t NilTestInt(const Node &n, Frame &f) {
+    const BinaryNode &b = B(n);
+    Value l = b.a->eval(*b.a, f), r = b.b->eval(*b.b, f);
+    for (const Node *side : {b.a, b.b})
+        if (side->type != Static::Any && side->type != Static::Nil && side->type != Static::Object)
+            Fail(n.at, std::string("type mismatch: cannot compare ") + KindName(l.kind) + " with " +
+                           KindName(r.kind));
+    bool same = l.kind == Kind::Nil && r.kind == Kind::Nil;
+    return b.op == Op::Equal ? same : !same;
+}
+
 int32_t NegateInt(const Node &n, Frame &f) { return int32_t(0u - uint32_t(U(n).a->integer(*U(n).a, f))); }
 double NegateNum(const Node &n, Frame &f) { return -U(n).a->number(*U(n).a, f); }
 int32_t NotBool(const Node &n, Frame &f) { return !U(n).a->integer(*U(n).a, f); }
@@ -416,6 +469,7 @@ Value ErrorEval(const Node &n, Frame &f) {
 }  // namespace
 
 bool Equal(const Value &a, const Value &b) {
+    if ((a.IsWide() || b.IsWide()) && a.IsWhole() && b.IsWhole()) return CompareWhole(a, b) == 0;
     if (a.IsNumber() && b.IsNumber()) return a.Number() == b.Number();
     if (a.kind == Kind::String && b.kind == Kind::String) return CompareText(a, b) == 0;
     if ((a.kind == Kind::Object || a.kind == Kind::Nil) && (b.kind == Kind::Object || b.kind == Kind::Nil))
@@ -427,7 +481,11 @@ int CompareStrings(const Value &a, const Value &b) { return CompareText(a, b); }
 
 Static StaticOf(Base b) {
     switch (b) {
-        case Base::Integer: return Static::Integer;
+        case Base::Integer:
+        case Base::Int8:  // the narrower integer types are held as Integers
+        case Base::Int16:
+        case Base::UInt8:
+        case Base::UInt16: return Static::Integer;
         case Base::Double:
         case Base::Single: return Static::Double;
         case Base::Boolean: return Static::Boolean;
@@ -451,7 +509,8 @@ Node *MakeConst(Program &p, Value v, Position at) {
         case Kind::Boolean: Typed(*n, Static::Boolean, ConstInt); break;
         case Kind::Color: Typed(*n, Static::Color, ConstInt); break;
         case Kind::String: n->type = Static::String; break;
-        default: n->type = Static::Nil; break;
+        case Kind::Nil: n->type = Static::Nil; break;
+        default: n->type = Static::Any; break;  // Int64, UInt32, UInt64
     }
     n->eval = ConstEval;
     n->value = std::move(v);
@@ -475,6 +534,14 @@ Node *MakeVar(Program &p, int32_t slot, const TypeTag &type, Position at) {
 
 Node *MakeUnary(Program &p, Op op, const Node *a, Position at) {
     if (op == Op::Plus && IsNumber(a->type)) return const_cast<Node *>(a);
+    // A minus before a whole literal is part of it, as in the host: -2147483648 is the lowest
+    // Integer and -9223372036854775808 the lowest Int64, not the negation of a wider literal.
+    if (op == Op::Negate && a->eval == ConstEval) {
+        const Value &v = static_cast<const ConstNode *>(a)->value;
+        if (v.kind == Kind::Int64 && v.l == 2147483648) return MakeConst(p, Value::Integer(INT32_MIN), at);
+        if (v.kind == Kind::UInt64 && v.u == 9223372036854775808ull)
+            return MakeConst(p, Value::Int64(INT64_MIN), at);
+    }
     UnaryNode *n = p.Make<UnaryNode>();
     n->a = a;
     n->op = op;
@@ -496,6 +563,10 @@ Node *MakeBinary(Program &p, Op op, const Node *a, const Node *b, Position at) {
     n->at = at;
     n->calls = a->calls || b->calls;
     Static x = a->type, y = b->type;
+    if ((op == Op::Equal || op == Op::NotEqual) && (x == Static::Nil || y == Static::Nil)) {
+        Typed(*n, Static::Boolean, NilTestInt);
+        return n;
+    }
     bool typed = (x == Static::Integer && y == Static::Integer && SetFrom(*n, kIntegerOps)) ||
                  (IsNumber(x) && IsNumber(y) && SetFrom(*n, kNumberOps)) ||
                  (x == Static::Boolean && y == Static::Boolean && SetFrom(*n, kBooleanOps)) ||

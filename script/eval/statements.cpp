@@ -2,6 +2,7 @@
 // ones straight into their slot), conditions, Select Case, loops and Print.
 #include "eval/nodes.h"
 
+#include "eval/integers.h"
 #include "values/array.h"
 #include "syntax/stack.h"
 
@@ -133,47 +134,89 @@ Flow PrintExec(const Statement &s, Frame &f) {
 
 // ---- For ----
 
+// The end of a For loop is worked out again before every pass after the first, as the host does
+// it, so that `For i = 0 To UBound(a)` meets the elements the body appends; the start and the Step
+// are worked out once, as the loop starts.
+
+// Whether the loop goes on: the variable not beyond the end in the Step's direction. Whole numbers
+// compare exactly, whatever their widths; no comparison with NaN holds, so a NaN start, end or
+// Step ends the loop.
+bool Within(const Value &now, const Value &end, double by) {
+    if (now.IsWhole() && end.IsWhole()) {
+        int c = CompareWhole(now, end);
+        return by > 0 ? c <= 0 : by < 0 && c >= 0;
+    }
+    double at = now.Number(), limit = end.Number();
+    return by > 0 ? at <= limit : by < 0 && at >= limit;
+}
+
+// The loop variable of an integer type moved by a whole Step; false when that would take it
+// outside its type, where it would wrap and the loop would never end.
+bool Stepped(Value &now, const Value &step, Base type) {
+    int64_t by = int64_t(WholeBits(step));
+    if (now.kind == Kind::UInt64) {
+        uint64_t u = now.u, magnitude = by < 0 ? 0 - uint64_t(by) : uint64_t(by);
+        if (by >= 0 ? u > ~0ull - magnitude : u < magnitude) return false;
+        now = Value::UInt64(by >= 0 ? u + magnitude : u - magnitude);
+        return true;
+    }
+    int64_t next;
+    if (__builtin_add_overflow(int64_t(WholeBits(now)), by, &next)) return false;
+    Value wrapped = Wrapped(uint64_t(next), type);
+    if (CompareWhole(wrapped, Value::Int64(next)) != 0) return false;
+    now = std::move(wrapped);
+    return true;
+}
+
+// A start, end or Step that must be a number.
+Value Bound(const Node &n, Frame &f, Position at) {
+    Value v = n.eval(n, f);
+    if (!v.IsNumber()) Fail(at, std::string("For needs numbers, got ") + KindName(v.kind));
+    return v;
+}
+
 // The loop of a variable of any number type, with bounds of any type, checked as it starts.
 Flow ForAny(const Statement &s, Frame &f) {
     const ForStmt &l = static_cast<const ForStmt &>(s);
-    Value from = l.from->eval(*l.from, f), to = l.to->eval(*l.to, f);
-    Value step = l.step ? l.step->eval(*l.step, f) : Value::Integer(1);
-    for (const Value *v : {&from, &to, &step})
-        if (!v->IsNumber()) Fail(s.at, std::string("For needs numbers, got ") + KindName(v->kind));
-    bool integer = l.type.base == Base::Integer && !l.type.array;
-    if (l.type.array || (!integer && l.type.base != Base::Double && l.type.base != Base::Single))
+    Value from = Bound(*l.from, f, s.at), to = Bound(*l.to, f, s.at);
+    Value step = l.step ? Bound(*l.step, f, s.at) : Value::Integer(1);
+    bool whole = IsIntegerType(l.type.base) && !l.type.array;
+    if (l.type.array || (!whole && l.type.base != Base::Double && l.type.base != Base::Single))
         Fail(l.target, "the loop variable " + l.name + " is not a number");
-    // An Integer loop variable steps by whole numbers: a Step of 0.5 would be a Step of 0.
-    if (integer) step = ToScalar(step, Base::Integer, l.step ? l.step->at : s.at);
+    // A loop variable of an integer type steps by whole numbers: a Step of 0.5 would be a Step of 0.
+    if (whole)
+        step = ToScalar(step, l.type.base == Base::Integer ? Base::Integer : Base::Int64,
+                        l.step ? l.step->at : s.at);
     if (step.Number() == 0) Fail(l.step->at, "a For loop with Step 0 never ends");
     Store(f, l.slot, l.type, l.name, std::move(from), l.from->at);
-    double limit = to.Number(), by = step.Number();
+    double by = step.Number();
     for (;;) {
-        // Asked so that a NaN start, limit or Step ends the loop: no comparison with NaN holds.
-        double at = f.slots[l.slot].Number();
-        if (!(by > 0 ? at <= limit : by < 0 && at >= limit)) return Flow::Normal;
+        if (!Within(f.slots[l.slot], to, by)) return Flow::Normal;
         bool stop;
         Flow r = AfterBody(Run(l.body, f), Flow::ExitFor, stop);
         if (stop) return r;
         Value &now = f.slots[l.slot];
-        if (!integer) {
+        if (!whole)
             now = Value::Double(now.Number() + by);
-            continue;
-        }
-        int32_t next = int32_t(uint32_t(now.i) + uint32_t(step.i));
-        // An Integer loop variable that wrapped past the limit would run forever.
-        if (by > 0 ? next < now.i : next > now.i) return Flow::Normal;
-        now.i = next;
+        else if (!Stepped(now, step, l.type.base))
+            return Flow::Normal;
+        to = Bound(*l.to, f, s.at);
     }
 }
 
+// Where an Integer loop's end comes from: a literal or a constant, which cannot change and is
+// read once; a variable, read from its slot before each pass; any other expression, evaluated
+// again before each pass.
+enum class End { Fixed, Var, Moving };
+
 // An Integer loop variable with Integer bounds: no value is made.
-Flow ForInteger(const Statement &s, Frame &f) {
+template <End E> Flow ForInteger(const Statement &s, Frame &f) {
     const ForStmt &l = static_cast<const ForStmt &>(s);
     int32_t from = l.from->integer(*l.from, f), limit = l.to->integer(*l.to, f);
     int32_t by = l.step ? l.step->integer(*l.step, f) : 1;
     if (by == 0) Fail(l.step->at, "a For loop with Step 0 never ends");
     f.slots[l.slot] = Value::Integer(from);  // a variable the loop declares starts as Nil
+    int32_t end = E == End::Var ? static_cast<const VarNode *>(l.to)->slot : 0;
     for (;;) {
         int32_t now = f.slots[l.slot].i;
         if (by > 0 ? now > limit : now < limit) return Flow::Normal;
@@ -182,8 +225,11 @@ Flow ForInteger(const Statement &s, Frame &f) {
         if (stop) return r;
         now = f.slots[l.slot].i;
         int32_t next = int32_t(uint32_t(now) + uint32_t(by));
+        // An Integer loop variable that wrapped past the limit would run forever.
         if (by > 0 ? next < now : next > now) return Flow::Normal;
         f.slots[l.slot].i = next;
+        if constexpr (E == End::Var) limit = f.slots[end].i;
+        if constexpr (E == End::Moving) limit = l.to->integer(*l.to, f);
     }
 }
 
@@ -231,6 +277,10 @@ void StoreValue(Binding &b, Value &var, const TypeTag &type, const std::string &
         if (v.kind == Kind::Array) Fail(at, "type mismatch: " + name + " is a Variant, which holds no array");
         var = std::move(v);
     } else if (type.IsScalar()) {
+        if (v.kind == Kind::Nil) {  // a Variant holding nothing: the type's empty value, as the host has it
+            var = DefaultOf(type);
+            return;
+        }
         if (Fit(v, type) < 0)
             Fail(at, "type mismatch: " + name + " is " + ScalarTitle(type.base) + ", the value is " +
                          b.ClassName(v));
@@ -282,7 +332,12 @@ void SetPrint(PrintStmt &s) { s.exec = PrintExec; }
 void SetFor(ForStmt &s) {
     bool integers = s.type.base == Base::Integer && !s.type.array && s.from->type == Static::Integer &&
                     s.to->type == Static::Integer && (!s.step || s.step->type == Static::Integer);
-    s.exec = integers ? ForInteger : ForAny;
+    if (!integers)
+        s.exec = ForAny;
+    else
+        s.exec = dynamic_cast<const ConstNode *>(s.to) ? ForInteger<End::Fixed>
+                 : dynamic_cast<const VarNode *>(s.to) ? ForInteger<End::Var>
+                                                       : ForInteger<End::Moving>;
 }
 
 }  // namespace zrk::script

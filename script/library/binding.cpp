@@ -58,9 +58,13 @@ void Binding::IndexRegistrations() {
     for (const ClassInfo *c : classes) IndexClass(c);
 }
 
+// A plug-in's declaration passes words of the host's types: an integer type of another width than
+// Integer's is no type a call lays out, and reads as an unknown class, as before scripts had them.
 TypeTag Binding::Tag(const std::string &lowerType) const {
     TypeTag t;
-    if (lowerType.empty() || ScalarTypeNamed(lowerType, t)) return t;
+    if (lowerType.empty()) return t;
+    if (ScalarTypeNamed(lowerType, t) && (t.base == Base::Integer || !IsIntegerType(t.base))) return t;
+    t = TypeTag{};
     t.base = Base::Object;
     if (lowerType == "object") return t;
     t.cls = host_.FindClass(lowerType);
@@ -171,8 +175,26 @@ std::vector<std::string> Binding::ClassNames() const {
     return names;
 }
 
+namespace {
+
+// Classes of the host that need its event loop, its windows or its threads, none of which this
+// runner has (windows themselves are the plug-ins' class `window`, which no script can make):
+// naming one says so, rather than that the name is unknown.
+const char *const kHostOnlyClasses[] = {
+    "Thread",    "Timer",      "Canvas",   "PushButton", "EditField", "TextField",       "TextArea",
+    "ListBox",   "StaticText", "CheckBox", "PopupMenu",  "Semaphore", "CriticalSection", "Mutex",
+    "TCPSocket", "UDPSocket",  "Serial",   "Shell",      "Clipboard",
+};
+
+}  // namespace
+
 std::string Binding::Unknown(const std::string &what, const std::string &name,
                              const std::vector<std::string> &names) const {
+    if (what == "type" || what == "class")
+        for (const char *host : kHostOnlyClasses)
+            if (SameWord(name, host))
+                return std::string("the host's class ") + host +
+                       " is not supported by this runner: it runs no event loop, window or thread";
     std::string text = script::Unknown(what, name, names);
     if (!host_.Plugins().empty()) return text;
     return text +

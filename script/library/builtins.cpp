@@ -125,10 +125,14 @@ Value AscB(HostCall &c) {
     const Value &s = c.Text(0);
     return Value::Integer(s.Length() ? (unsigned char)s.Bytes()[0] : 0);
 }
+// The bits of an Int64 or a UInt64 are 64, of every other number 32.
 Value Hex(HostCall &c) {
-    char text[16];
-    int n = std::snprintf(text, sizeof text, "%lX", (unsigned long)uint32_t(c.Int(0)));
-    return c.NewString(text, size_t(n), kEncodingUTF8);
+    const Value &v = c.Arg(0);
+    uint64_t bits = v.kind == Kind::Int64 || v.kind == Kind::UInt64 ? WholeBits(v) : uint32_t(c.Int(0));
+    std::string text;
+    do text.insert(text.begin(), "0123456789ABCDEF"[bits & 15]);
+    while ((bits >>= 4) != 0);
+    return c.NewString(text.data(), text.size(), kEncodingUTF8);
 }
 Value Format(HostCall &c) {
     std::string text = FormatPattern(c.Num(0), c.Text(1).Text());
@@ -379,6 +383,9 @@ std::vector<std::string> BuiltinModuleNames(const std::string &module) {
 std::string TextOf(const Value &v) {
     switch (v.kind) {
         case Kind::Integer: return std::to_string(v.i);
+        case Kind::Int64:
+        case Kind::UInt32: return std::to_string(v.l);
+        case Kind::UInt64: return std::to_string(v.u);
         case Kind::Double: return FormatNumber(v.d);
         case Kind::Boolean: return v.i ? "True" : "False";
         case Kind::Color: {
@@ -389,122 +396,6 @@ std::string TextOf(const Value &v) {
         case Kind::String: return v.Text();
         default: return "";
     }
-}
-
-namespace {
-
-// The section of a pattern "positive;negative" that the value takes; the negative one shows the
-// value without its sign.
-std::string Section(const std::string &pattern, double &v, bool &negativeSection) {
-    size_t semi = pattern.find(';');
-    negativeSection = false;
-    if (semi == std::string::npos) return pattern;
-    if (!(v < 0 && semi + 1 < pattern.size())) return pattern.substr(0, semi);
-    v = -v;
-    negativeSection = true;
-    return pattern.substr(semi + 1, pattern.find(';', semi + 1) - semi - 1);
-}
-
-// The whole digits at least `minWhole` long, grouped by thousands when asked.
-std::string Whole(std::string digits, int minWhole, bool group) {
-    digits.erase(0, std::min(digits.find_first_not_of('0'), digits.size()));
-    while (int(digits.size()) < minWhole) digits.insert(0, "0");
-    if (group)
-        for (int i = int(digits.size()) - 3; i > 0; i -= 3) digits.insert(size_t(i), ",");
-    return digits;
-}
-
-// printf of one non-negative number with a precision, however many digits that makes.
-std::string Printed(const char *format, int precision, double a) {
-    int n = std::snprintf(nullptr, 0, format, precision, a);
-    std::string text(size_t(std::max(n, 0)) + 1, '\0');
-    std::snprintf(&text[0], text.size(), format, precision, a);
-    text.resize(size_t(std::max(n, 0)));
-    return text;
-}
-
-// The digits part of a pattern ("#,##0.0#"): how many whole digits it has (0 or #) and must show
-// (0), whether it groups them, and how many fraction digits it must (0) and may (0 or #) show.
-struct Digits {
-    int wholePlaces = 0, minWhole = 0, minFraction = 0, maxFraction = 0;
-    bool group = false;
-};
-
-Digits ReadDigits(const std::string &number) {
-    size_t dot = number.find('.');
-    std::string whole = number.substr(0, dot),
-                fraction = dot == std::string::npos ? "" : number.substr(dot + 1);
-    Digits d;
-    d.minWhole = int(std::count(whole.begin(), whole.end(), '0'));
-    d.wholePlaces = d.minWhole + int(std::count(whole.begin(), whole.end(), '#'));
-    d.group = whole.find(',') != std::string::npos;
-    d.minFraction = int(std::count(fraction.begin(), fraction.end(), '0'));
-    d.maxFraction = d.minFraction + int(std::count(fraction.begin(), fraction.end(), '#'));
-    return d;
-}
-
-// Digits as printf wrote them ("1234.500") laid out as the pattern asks; `zero` when none of
-// them is other than 0.
-std::string LaidOut(const std::string &text, const Digits &d, bool &zero) {
-    size_t point = text.find('.');
-    std::string whole = text.substr(0, point),
-                fraction = point == std::string::npos ? "" : text.substr(point + 1);
-    while (int(fraction.size()) > d.minFraction && !fraction.empty() && fraction.back() == '0')
-        fraction.pop_back();
-    zero = whole.find_first_not_of('0') == std::string::npos &&
-           fraction.find_first_not_of('0') == std::string::npos;
-    whole = Whole(whole, d.minWhole, d.group);
-    return fraction.empty() ? whole : whole + "." + fraction;
-}
-
-// Where a pattern's exponent starts ("0.00e+00": the e, then + or -, then a digit place); npos
-// when it has none.
-size_t ExponentAt(const std::string &p, size_t from) {
-    for (size_t i = p.find_first_of("eE", from); i != std::string::npos; i = p.find_first_of("eE", i + 1))
-        if (i + 2 < p.size() && (p[i + 1] == '+' || p[i + 1] == '-') && (p[i + 2] == '0' || p[i + 2] == '#'))
-            return i;
-    return std::string::npos;
-}
-
-// a (not negative) in scientific form: as many whole digits in the mantissa as the pattern has
-// places (at least one), then the e as written, the exponent's sign (always after "e+", only
-// when negative after "e-") and its digits, at least as many as the 0s after the sign.
-std::string Scientific(double a, const Digits &d, const std::string &exponent, bool &zero) {
-    int places = std::max(d.wholePlaces, 1);
-    std::string text = Printed("%.*e", places - 1 + d.maxFraction, a);
-    size_t e = text.find('e');
-    int power = a == 0 ? 0 : std::atoi(text.c_str() + e + 1) - (places - 1);
-    std::string mantissa = text.substr(0, e);
-    mantissa.erase(std::remove(mantissa.begin(), mantissa.end(), '.'), mantissa.end());
-    mantissa.insert(size_t(places), ".");
-    std::string out = LaidOut(mantissa, d, zero), shown = std::to_string(power < 0 ? -power : power);
-    int width = int(std::count(exponent.begin() + 2, exponent.end(), '0'));
-    while (int(shown.size()) < width) shown.insert(0, "0");
-    return out + exponent[0] + (power < 0 ? "-" : exponent[1] == '+' ? "+" : "") + shown;
-}
-
-}  // namespace
-
-// "#,0", "0.00", "#,##0.0#", "0%", "0.00e+00": digits before the point (0 a digit always shown, a
-// comma grouping by thousands), digits after it (0 always shown, # only when not zero), and an
-// exponent. NaN and the infinities are written as Str writes them.
-std::string FormatPattern(double v, const std::string &pattern) {
-    bool negativeSection;
-    std::string p = Section(pattern, v, negativeSection);
-    if (p.find('%') != std::string::npos) v *= 100;
-    size_t first = p.find_first_of("#0.,");
-    if (first == std::string::npos) return p;
-    size_t e = ExponentAt(p, first);
-    size_t end = e == std::string::npos ? p.find_last_of("#0.,") + 1
-                                        : std::min(p.find_first_not_of("0#", e + 2), p.size());
-    std::string prefix = p.substr(0, first), suffix = p.substr(end);
-    Digits d = ReadDigits(p.substr(first, (e == std::string::npos ? end : e) - first));
-    bool zero = false;
-    std::string number = !std::isfinite(v) ? FormatNumber(std::fabs(v))
-                         : e == std::string::npos
-                             ? LaidOut(Printed("%.*f", d.maxFraction, std::fabs(v)), d, zero)
-                             : Scientific(std::fabs(v), d, p.substr(e, end - e), zero);
-    return (v < 0 && !zero && !negativeSection ? "-" : "") + prefix + number + suffix;
 }
 
 std::vector<std::string> Nearest(const std::string &name, const std::vector<std::string> &names) {

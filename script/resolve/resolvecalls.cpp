@@ -3,6 +3,7 @@
 // of an array, of the SpecialFolder module or of an object.
 #include "resolve/resolver.h"
 
+#include "eval/integers.h"
 #include "host.h"
 #include "library/ownclasses.h"
 #include "syntax/directives.h"
@@ -53,7 +54,12 @@ const Node *Resolver::Of(const Expr &e) {
 const Node *Resolver::Literal(const Expr &e) {
     const Token &t = e.literal;
     switch (t.kind) {
-        case Tok::Integer: return MakeConst(p_, Value::Integer(t.integer), e.at);
+        case Tok::Integer:
+            return MakeConst(p_,
+                             t.beyond ? Value::UInt64(uint64_t(t.whole))
+                             : t.wide ? Value::Int64(t.whole)
+                                      : Value::Integer(t.integer),
+                             e.at);
         case Tok::Double: return MakeConst(p_, Value::Double(t.number), e.at);
         case Tok::Color: return MakeConst(p_, Value::Color(t.color), e.at);
         case Tok::String: return MakeConst(p_, NewString(b_.host(), t.text, kEncodingUTF8, e.at), e.at);
@@ -163,6 +169,8 @@ const Node *Resolver::Named(const std::string &name, Position at, const std::vec
     if (methods.empty() && args.empty() && !parens)
         if (const TargetConstant *c = FindTargetConstant(name))
             return MakeConst(p_, c->boolean ? Value::Boolean(c->value != 0) : Value::Double(c->value), at);
+    if (methods.empty())
+        if (const Node *cast = NumberCast(name, at, args, parens)) return cast;
     CallArgs a = Args(args, at);
     if (!methods.empty()) return ScriptCall(methods, name, std::move(a), at, wantValue);
     if (const Builtin *builtin = FindBuiltin(name))
@@ -191,6 +199,17 @@ const Node *Resolver::Variable(const Var &v, const std::string &name, Position a
     if (args.size() != 1) return MakeError(p_, at, name + " has one dimension: write " + name + "(index)");
     const Node *array = MakeVar(p_, slot, type, at);
     return MakeElement(p_, array, Of(*args[0]), name, at);
+}
+
+// UInt32(x) and CType(x, UInt32), for each number type; null for any other call.
+const Node *Resolver::NumberCast(const std::string &name, Position at, const std::vector<ExprPtr> &args,
+                                 bool parens) {
+    TypeTag t;
+    bool ctype = SameWord(name, "CType") && args.size() == 2 && args[1]->kind == Expr::Name;
+    const std::string &type = ctype ? args[1]->name : name;
+    if (!(ctype || (parens && args.size() == 1)) || !ScalarTypeNamed(type, t)) return nullptr;
+    if (!IsIntegerType(t.base) && t.base != Base::Double && t.base != Base::Single) return nullptr;
+    return MakeNumberCast(p_, t.base, Of(*args[0]), at);
 }
 
 const Node *Resolver::UnknownName(const std::string &name, Position at, std::vector<const Node *> args) {

@@ -91,6 +91,8 @@ private:
     const Node *Variable(const Var &v, const std::string &name, Position at, const std::vector<ExprPtr> &args,
                          bool parens);
     const Node *UnknownName(const std::string &name, Position at, std::vector<const Node *> args);
+    const Node *NumberCast(const std::string &name, Position at, const std::vector<ExprPtr> &args,
+                           bool parens);
     const Node *BuiltinCall(const Builtin &builtin, const std::string &name, CallArgs a, Position at,
                             bool wantValue);
     const Node *GlobalCall(const std::vector<const Signature *> &found, const std::string &name, CallArgs a,

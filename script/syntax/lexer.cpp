@@ -209,12 +209,21 @@ private:
         }
         t.text = s_.substr(start, i_ - start);
         t.number = std::strtod(t.text.c_str(), nullptr);
-        // Whole numbers beyond 32 bits are Doubles: Integer is a signed 32-bit value.
-        if (!real && t.number <= 2147483647.0) {
-            t.kind = Tok::Integer;
-            t.integer = int32_t(t.number);
-        } else {
+        // Whole numbers beyond Integer's 32 bits are Int64s, as in the host, and beyond Int64's
+        // 63 bits UInt64s; beyond 64 bits they are Doubles.
+        uint64_t v = 0;
+        for (size_t k = start; !real && k < i_; k++) {
+            real = v > (~0ull - unsigned(s_[k] - '0')) / 10;
+            v = v * 10 + unsigned(s_[k] - '0');
+        }
+        if (real) {
             t.kind = Tok::Double;
+        } else {
+            t.kind = Tok::Integer;
+            t.integer = int32_t(uint32_t(v));
+            t.wide = v > 2147483647u;
+            t.beyond = v > 9223372036854775807ull;
+            t.whole = int64_t(v);
         }
         Push(t);
     }
@@ -254,19 +263,23 @@ private:
                     : std::isxdigit((unsigned char)s_[i_]) ? std::tolower((unsigned char)s_[i_]) - 'a' + 10
                                                            : 99;
             if (d >= base) break;
+            if (v > (~0ull >> (base == 16 ? 4 : base == 8 ? 3 : 1))) Fail("number too large for 64 bits");
             v = v * unsigned(base) + unsigned(d);
-            if (v > 0xFFFFFFFFull) Fail("number too large for 32 bits");
             ++i_;
         }
         if (i_ == start || std::isalnum((unsigned char)At(i_)))
             Fail("malformed &" + std::string(1, kind) + " literal");
         t.text = s_.substr(start - 2, i_ - start + 2);
         if (kind == 'c') {
+            if (v > 0xFFFFFFFFull) Fail("number too large for 32 bits");
             t.kind = Tok::Color;
             t.color = uint32_t(v);
         } else {
+            // Up to 32 bits they are an Integer's bits (&hFFFFFFFF is -1), beyond them an Int64's.
             t.kind = Tok::Integer;
             t.integer = int32_t(uint32_t(v));
+            t.wide = v > 0xFFFFFFFFull;
+            t.whole = int64_t(v);
         }
         Push(t);
     }

@@ -102,6 +102,10 @@ struct Token {
     Sym symbol = Sym::None;  // Symbol
     std::string text;        // the word or symbol as written; the bytes of a string literal
     int32_t integer = 0;
+    // Integer: a whole number beyond 32 bits, of the bits in `whole`: an Int64's, or a UInt64's
+    // when `beyond` (a decimal literal above the largest Int64)
+    bool wide = false, beyond = false;
+    int64_t whole = 0;
     uint32_t color = 0;
     double number = 0;
     Position at;

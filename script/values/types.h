@@ -12,7 +12,27 @@ struct ClassInfo;
 
 namespace zrk::script {
 
-enum class Base : uint8_t { None, Integer, Double, Single, Boolean, Color, String, Variant, Object };
+// Integer is the host's Int32; the other integer types keep their values at their own width.
+enum class Base : uint8_t {
+    None,
+    Integer,
+    Double,
+    Single,
+    Boolean,
+    Color,
+    Int8,
+    Int16,
+    Int64,
+    UInt8,
+    UInt16,
+    UInt32,
+    UInt64,
+    String,
+    Variant,
+    Object
+};
+// Integer or one of the integer types of another width.
+inline bool IsIntegerType(Base b) { return b == Base::Integer || (b >= Base::Int8 && b <= Base::UInt64); }
 
 struct TypeTag {
     Base base = Base::None;          // None: a method's result when it returns nothing
@@ -39,14 +59,21 @@ std::vector<std::string> ScalarTypeNames();
 bool ClassIs(const ClassInfo *c, const ClassInfo *target);
 
 // -1 when the value cannot be passed as that type, else the cost: 0 for the same type, then
-// Integer for Double or Color, then Double for Integer (the fraction dropped). Nil fits every
-// object type; an object fits "object" at a cost of 1. An array fits only an array type of its
-// own element type, and no Variant holds one.
+// Integer for Double or Color, or a whole number of another width for an integer type (wrapped
+// to its width), then Double for an integer type (the fraction dropped). Nil fits every object
+// type; an object fits "object" at a cost of 1. An array fits only an array type of its own
+// element type, and no Variant holds one.
 int Fit(const Value &v, const TypeTag &t);
 // The value as that scalar type; throws ScriptError at `at` when it cannot be.
 Value ToScalar(const Value &v, Base b, Position at);
 // Doubles become Integers by dropping the fraction; beyond 32 bits there is no Integer.
 int32_t Truncated(double d, Position at);
+// The low bits of a whole number (sign-extended from an Integer or an Int64) as a value of the
+// integer type `b`, which keeps as many of them as it is wide: UInt8 of 300 is 44, Integer of
+// 4294967295 is -1.
+Value Wrapped(uint64_t bits, Base b);
+// The 64 bits of a whole number (Integer, Int64, UInt32, UInt64), a negative one sign-extended.
+uint64_t WholeBits(const Value &v);
 Value DefaultOf(const TypeTag &t);  // 0, 0.0, False, &c000000, "", Nil or an empty array
 
 }  // namespace zrk::script

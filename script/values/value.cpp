@@ -44,6 +44,9 @@ const char *KindName(Kind k) {
         case Kind::Double: return "Double";
         case Kind::Boolean: return "Boolean";
         case Kind::Color: return "Color";
+        case Kind::Int64: return "Int64";
+        case Kind::UInt32: return "UInt32";
+        case Kind::UInt64: return "UInt64";
         case Kind::String: return "String";
         case Kind::Object: return "Object";
         case Kind::Array: return "Array";

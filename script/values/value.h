@@ -15,22 +15,47 @@ struct ClassInfo;
 
 namespace zrk::script {
 
-enum class Kind : uint8_t { Nil, Integer, Double, Boolean, Color, String, Object, Array };
+// Int64, UInt32 and UInt64 are the whole numbers no Integer holds; the host's narrower integer
+// types (Int8, Int16, UInt8, UInt16) are held as Integers, wrapped to their width when stored.
+enum class Kind : uint8_t {
+    Nil,
+    Integer,
+    Double,
+    Boolean,
+    Color,
+    Int64,
+    UInt32,
+    UInt64,
+    String,
+    Object,
+    Array
+};
 
 struct ArrayData;
 
 class Value {
 public:
-    Value() : d(0) {}
-    Value(const Value &o) : kind(o.kind), cls(o.cls), d(o.d) { Take(); }
-    Value(Value &&o) noexcept : kind(o.kind), cls(o.cls), d(o.d) { o.kind = Kind::Nil; }
+    // Copied as the 64 bits of `u` whatever the kind: a copy through the x87 unit, as a double,
+    // would change the bits of a whole number that happen to read as a signalling NaN.
+    Value() : u(0) {}
+    Value(const Value &o) : kind(o.kind), cls(o.cls), u(o.u) { Take(); }
+    Value(Value &&o) noexcept : kind(o.kind), cls(o.cls), u(o.u) { o.kind = Kind::Nil; }
     Value &operator=(const Value &o) {
         Value copy(o);
         Swap(copy);
         return *this;
     }
+    // `o` is read before what this held is dropped, which may be what holds `o`.
     Value &operator=(Value &&o) noexcept {
-        Swap(o);  // what this held goes with `o`
+        if (this == &o) return *this;
+        Kind k = o.kind;
+        const ClassInfo *c = o.cls;
+        uint64_t bits = o.u;
+        o.kind = Kind::Nil;
+        if (Holds()) Drop();
+        kind = k;
+        cls = c;
+        u = bits;
         return *this;
     }
     ~Value() {
@@ -40,6 +65,24 @@ public:
     static Value Integer(int32_t v) { return Scalar(Kind::Integer, v); }
     static Value Boolean(bool v) { return Scalar(Kind::Boolean, v ? 1 : 0); }
     static Value Color(uint32_t v) { return Scalar(Kind::Color, int32_t(v)); }
+    static Value Int64(int64_t v) {
+        Value r;
+        r.kind = Kind::Int64;
+        r.l = v;
+        return r;
+    }
+    static Value UInt32(uint32_t v) {
+        Value r;
+        r.kind = Kind::UInt32;
+        r.l = int64_t(v);
+        return r;
+    }
+    static Value UInt64(uint64_t v) {
+        Value r;
+        r.kind = Kind::UInt64;
+        r.u = v;
+        return r;
+    }
     static Value Double(double v) {
         Value r;
         r.kind = Kind::Double;
@@ -77,8 +120,12 @@ public:
         kind = Kind::Nil;
     }
 
-    bool IsNumber() const { return kind == Kind::Integer || kind == Kind::Double; }
-    double Number() const { return kind == Kind::Double ? d : double(i); }
+    bool IsWide() const { return kind >= Kind::Int64 && kind <= Kind::UInt64; }
+    bool IsWhole() const { return kind == Kind::Integer || IsWide(); }
+    bool IsNumber() const { return kind == Kind::Integer || kind == Kind::Double || IsWide(); }
+    double Number() const {
+        return kind == Kind::Double ? d : kind == Kind::UInt64 ? double(u) : IsWide() ? double(l) : double(i);
+    }
     void *Ptr() const { return kind == Kind::String || kind == Kind::Object ? ref : nullptr; }
     // The bytes of a String (none for the empty string) and their count.
     const char *Bytes() const;
@@ -90,9 +137,11 @@ public:
     Kind kind = Kind::Nil;
     const ClassInfo *cls = nullptr;  // Object: its class, read once when the reference came
     union {
-        int32_t i;  // Integer, Boolean (0 or 1), Color (0x00RRGGBB)
-        double d;   // Double
-        void *ref;  // String (null for ""), Object (never null: Nil is its own kind), Array
+        int32_t i;   // Integer, Boolean (0 or 1), Color (0x00RRGGBB)
+        int64_t l;   // Int64, UInt32 (0 to 4294967295)
+        uint64_t u;  // UInt64
+        double d;    // Double
+        void *ref;   // String (null for ""), Object (never null: Nil is its own kind), Array
     };
 
 private:
@@ -108,7 +157,7 @@ private:
     void Swap(Value &o) noexcept {
         std::swap(kind, o.kind);
         std::swap(cls, o.cls);
-        std::swap(d, o.d);
+        std::swap(u, o.u);
     }
 };
 
