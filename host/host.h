@@ -2,7 +2,7 @@
 // registrations, makes host objects and strings, calls registered functions and counts references.
 // Host is the facade; its parts: model.h (what was registered), call.h (calls with word arrays),
 // recordstore.h (the live records and their data), entries.cpp (what plug-ins reach through the
-// resolver), registry.cpp (loading and reading the records), access.cpp (properties).
+// resolver), registrations.cpp (loading and reading the records), access.cpp (properties).
 #pragma once
 
 #include "call.h"
@@ -191,7 +191,7 @@ private:
     // The host entries a plug-in reaches through the resolver (entries.cpp).
     friend struct Entries;
 
-    // Registration (registry.cpp)
+    // Registration (registrations.cpp)
     void Register(REALclassDefinition *def, bool extension);
     void RegisterGlobal(const REALmethodDefinition *def);
     std::string ReadClass(REALclassDefinition *def, bool extension, ClassInfo &info) const;

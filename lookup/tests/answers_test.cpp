@@ -8,7 +8,7 @@ namespace {
 
 using lookuptest::Answer;
 using lookuptest::FakeLookupTest;
-using lookuptest::FakeResolver;
+using lookuptest::FakeNameService;
 using zrk::Host;
 
 const std::string kFirst("\x0a\x00\x00\x01", 4);
@@ -27,7 +27,7 @@ TEST_F(FakeLookupTest, ObjectHoldsCopiesOfTheWholeAnswer) {
     REALobject o = LookUp(FullAnswer());
     ASSERT_NE(o, nullptr);
     // The service's record is reused by the next look-up: nothing may point into it.
-    FakeResolver::Scribble();
+    FakeNameService::Scribble();
 
     REALstring name = host().GetString(o, "Name");
     EXPECT_EQ("h\xc3\xb4te.example", Host::Text(name));

@@ -29,9 +29,9 @@ struct Query {
     int type;
 };
 
-class FakeResolver {
+class FakeNameService {
 public:
-    // Swaps the library's calls for this resolver; `answer` null makes every look-up fail.
+    // Swaps the library's calls for this name service; `answer` null makes every look-up fail.
     static void Install(LookupSystem *table) {
         queries().clear();
         table->gethostbyname = ByName;
@@ -123,12 +123,12 @@ protected:
     void SetUp() override {
         PluginTest::SetUp();
         ASSERT_NE(table<LookupSystem>(), nullptr);
-        FakeResolver::Install(table<LookupSystem>());
-        FakeResolver::Fail();
+        FakeNameService::Install(table<LookupSystem>());
+        FakeNameService::Fail();
     }
     // Looks up a name through the fake and returns the object (or nil); the caller releases it.
     REALobject LookUp(const lookuptest::Answer &a) {
-        FakeResolver::Answer(a);
+        FakeNameService::Answer(a);
         REALstring name = host().NewString("host.example");
         REALobject o =
             host().CallGlobal<REALobject>("LookupHostbyNameZRK(HostName as string) as DNSLookupZRK", name);

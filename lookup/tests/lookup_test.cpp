@@ -6,7 +6,7 @@ namespace {
 
 using lookuptest::Answer;
 using lookuptest::FakeLookupTest;
-using lookuptest::FakeResolver;
+using lookuptest::FakeNameService;
 using lookuptest::Query;
 using zrk::Host;
 
@@ -88,13 +88,13 @@ TEST_F(FakeLookupTest, NameReachesTheServiceUpToItsZeroByte) {
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.label);
-        FakeResolver::queries().clear();
+        FakeNameService::queries().clear();
         REALstring s = host().NewString(row.argument);
         REALobject o = host().CallGlobal<REALobject>(kByName, s);
         EXPECT_EQ(o, nullptr) << "the service found nothing";
-        ASSERT_EQ(1u, FakeResolver::queries().size());
-        EXPECT_FALSE(FakeResolver::queries()[0].byAddress);
-        EXPECT_EQ(row.asked, FakeResolver::queries()[0].bytes);
+        ASSERT_EQ(1u, FakeNameService::queries().size());
+        EXPECT_FALSE(FakeNameService::queries()[0].byAddress);
+        EXPECT_EQ(row.asked, FakeNameService::queries()[0].bytes);
         host().Release(s);
         host().Release(o);
     }
@@ -118,16 +118,16 @@ TEST_F(FakeLookupTest, AddressIsItsFirstFourBytes) {
     };
     // Every argument ends flush against a no-access page: reading past it would fault.
     host().SetGuarded(true);
-    FakeResolver::Answer(Answer());
+    FakeNameService::Answer(Answer());
     for (const Row &row : rows) {
         SCOPED_TRACE(row.label);
-        FakeResolver::queries().clear();
+        FakeNameService::queries().clear();
         REALstring s = row.nil ? nullptr : host().NewString(row.argument, kEncodingRaw);
         REALobject o = host().CallGlobal<REALobject>(kByAddress, s);
         EXPECT_EQ(row.asks, o != nullptr);
-        ASSERT_EQ(row.asks ? 1u : 0u, FakeResolver::queries().size());
+        ASSERT_EQ(row.asks ? 1u : 0u, FakeNameService::queries().size());
         if (row.asks) {
-            const Query &q = FakeResolver::queries()[0];
+            const Query &q = FakeNameService::queries()[0];
             EXPECT_TRUE(q.byAddress);
             EXPECT_EQ(row.asked, q.bytes);
             EXPECT_EQ(4, q.length);
@@ -139,9 +139,9 @@ TEST_F(FakeLookupTest, AddressIsItsFirstFourBytes) {
 }
 
 TEST_F(FakeLookupTest, NilNameAsksNothing) {
-    FakeResolver::Answer(Answer());
+    FakeNameService::Answer(Answer());
     EXPECT_EQ(nullptr, host().CallGlobal<REALobject>(kByName, (REALstring) nullptr));
-    EXPECT_TRUE(FakeResolver::queries().empty());
+    EXPECT_TRUE(FakeNameService::queries().empty());
 }
 
 TEST_F(FakeLookupTest, FailedLookUpsAnswerNil) {
@@ -149,7 +149,7 @@ TEST_F(FakeLookupTest, FailedLookUpsAnswerNil) {
     REALstring address = host().NewString(std::string("\xc0\x00\x02\x01", 4), kEncodingRaw);
     EXPECT_EQ(nullptr, host().CallGlobal<REALobject>(kByName, name));
     EXPECT_EQ(nullptr, host().CallGlobal<REALobject>(kByAddress, address));
-    EXPECT_EQ(2u, FakeResolver::queries().size());
+    EXPECT_EQ(2u, FakeNameService::queries().size());
     host().Release(name);
     host().Release(address);
 }
@@ -159,7 +159,7 @@ TEST_F(FakeLookupTest, NoObjectWhenTheHostCannotMakeOne) {
     a.aliases = {"alias.example"};
     host().FailCall("PluginNewInstance");
     EXPECT_EQ(nullptr, LookUp(a));
-    EXPECT_EQ(1u, FakeResolver::queries().size());
+    EXPECT_EQ(1u, FakeNameService::queries().size());
 }
 
 // Strings are built in the answer's order: name, aliases, addresses. The one the host cannot

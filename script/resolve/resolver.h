@@ -1,4 +1,6 @@
-// The resolver's own declarations: the pass between parsing and running, in three parts:
+// The resolver's own declarations: the pass between parsing and running (resolving in the
+// compiler's sense: every name bound to what it means; the host's resolver of entry names,
+// HostResolver, is another thing and lives in the frame), in three parts:
 // resolver.cpp (scopes, the methods, declarations and assignments), resolvestatements.cpp (the
 // statements that steer: conditions, loops, Select Case, Exit and Return) and resolvecalls.cpp
 // (expressions, names and calls).
