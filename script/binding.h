@@ -114,7 +114,8 @@ public:
     // parameters needs.
     Value Call(const Signature &s, const Value *self, ArgList args, const Value *assigned, ByrefResults *back,
                const std::string &phase, Position at);
-    Value GetProperty(const Value &self, const PropertyInfo &p, const TypeTag &t, const std::string &phase);
+    Value GetProperty(const Value &self, const PropertyInfo &p, const TypeTag &t, const std::string &phase,
+                      Position at);
     void SetProperty(const Value &self, const PropertyInfo &p, const TypeTag &t, const Value &v,
                      const std::string &phase, Position at);
     // A class's own methods named like it (or "Constructor").
@@ -124,6 +125,9 @@ public:
     // A reference the host handed over, as a value: Nil for what is not alive.
     Value Adopt(void *ref, Base base) const;
     Value FolderItem(const std::string &path) const;
+    // A host record that a plug-in call overwrote (the host put it back) ends the script at `at`,
+    // naming the call.
+    void CheckRecords(Position at);
 
 private:
     struct ClassEntry;
