@@ -2,7 +2,7 @@
 """zrkhost sweep as a plug-in author runs it.
 
   check_sweep.py SOURCE_DIR BUILD_DIR planted
-      The plug-in with five planted faults and one sound member: each fault found once, named by
+      The plug-in with planted faults and one sound member: each fault found once, named by
       its member and an argument that shows it, the sound member never; every printed
       reproduction, pasted into a shell, ends the way the fault does; --json is strict JSON with
       the same findings; --verbose, --seed, --budget, --only, and the exit codes of usage errors
@@ -82,6 +82,11 @@ PLANTED_FAULTS = {
         r"^exception 0xc0000005 \(access violation reading 0x000000[0-9a-f]{2}\) at ZRKPlantedPlugin_test\.dll\+0x[0-9a-f]+$",
         3),
     "SettleZRK(n as Integer) as Integer": (r"^\(3\)$", r"^did not return within 2 s \(--timeout\)$", 5),
+    "ScrubZRK(b as MemoryBlock)": (
+        r"^\(NewMemoryBlock\(\d+\)\)$",
+        r"^overwrote a host record: the reference count, mark, class, data address and size of a record of "
+        r"MemoryBlock, and 3 unused words of its header$",
+        1),
 }
 
 
@@ -99,7 +104,8 @@ def check_planted_text():
     found = findings(out)
     expect(sorted(found) == sorted(PLANTED_FAULTS), "planted: found %s, not %s" % (sorted(found), sorted(PLANTED_FAULTS)))
     summary = out.rstrip("\n").split("\n")[-1]
-    expect(re.match(r"^5 findings in \d+ calls over 6 members \(seed 7; %s\)$" % VERSIONS, summary),
+    expect(re.match(r"^%d findings in \d+ calls over %d members \(seed 7; %s\)$"
+                    % (len(PLANTED_FAULTS), len(PLANTED_FAULTS) + 1, VERSIONS), summary),
            "planted: summary " + repr(summary))
     for member, (argument, what, ends) in PLANTED_FAULTS.items():
         f = found.get(member)
@@ -159,8 +165,9 @@ def check_options():
            "--verbose: the crashing call is not listed with what it found")
     expect(code == 1 and "TagZRK" not in out, "--only TwiceZRK: exit %d, other members: %s" % (code, out[-500:]))
     code, out, err = run("sweep", "--budget", "1", "--timeout", "5", "--seed", "7", PLANTED)
-    budget = re.search(r"; the budget of 1 s ran out( in .+)?: (\d) of 6 members reached$", out.rstrip("\n"))
-    expect(budget and int(budget.group(2)) < 6, "--budget 1: %r" % out[-300:])
+    budget = re.search(r"; the budget of 1 s ran out( in .+)?: (\d+) of (\d+) members reached$", out.rstrip("\n"))
+    expect(budget and int(budget.group(2)) < int(budget.group(3)) == len(PLANTED_FAULTS) + 1,
+           "--budget 1: %r" % out[-300:])
     ramstream = "../dist/ZRKRamStreamPlugin.dll"
     code, first, err = run("sweep", "--verbose", "--host-version", "2006", ramstream)
     seed = re.search(r"\(seed (\d+); host version 2006\)$", first.rstrip("\n"))

@@ -1,9 +1,11 @@
-// A plug-in with one fault planted in each of five globals, for the tests of zrkhost sweep: a
+// A plug-in with one fault planted in each of six globals, for the tests of zrkhost sweep: a
 // crash on a negative integer, a string returned with a reference too many, a read one byte past
-// the end of a block, a Nil object dereferenced and an endless loop on one value; beside them one
-// member without fault.
+// the end of a block, a Nil object dereferenced, an endless loop on one value and a block's
+// record overwritten; beside them one member without fault.
 #include "hostinterface.h"
 #include "records.h"
+
+#include <cstring>
 
 namespace {
 
@@ -52,6 +54,11 @@ REALstring Prefix(REALstring s, int32_t n) {
     return REALBuildString(StringText(s), n < length ? n : length);
 }
 
+// The fault: the 80-byte scratch pad it fills is the block's record, not the block's data.
+void Scrub(REALmemoryBlock b) {
+    if (b) std::memset(b, 0x41, 20 * 4);
+}
+
 const REALproperty counterProperties[] = {
     StandardProperty("Count", "Integer", offsetof(CounterFields, count)),
 };
@@ -66,6 +73,7 @@ const REALmethodDefinition globals[] = {
     {FN(CountOf), nullptr, "CountOfZRK(c as CounterZRK) as Integer", 0},
     {FN(Settle), nullptr, "SettleZRK(n as Integer) as Integer", 0},
     {FN(Prefix), nullptr, "PrefixZRK(s as String, n as Integer) as String", 0},
+    {FN(Scrub), nullptr, "ScrubZRK(b as MemoryBlock)", 0},
 };
 
 }  // namespace
