@@ -39,6 +39,8 @@ bool FullArray(const std::vector<uint32_t> &words, uint32_t (&w)[kMaxWords]) {
 
 }  // namespace
 
+bool InPluginCall() { return gDepth > 0; }
+
 uint64_t CallWords(const void *fn, const uint32_t *w) {
     if (!fn) return 0;
     WordFunction f = reinterpret_cast<WordFunction>(const_cast<void *>(fn));

@@ -19,6 +19,7 @@ constexpr size_t kMaxWords = 24;
 // record of its was overwritten (Host::CheckRecords).
 uint64_t CallWords(const void *fn, const uint32_t *w);
 double CallWordsDouble(const void *fn, const uint32_t *w);
+bool InPluginCall();  // whether a call made through CallWords is in progress
 
 // The same with the words of one call, at most kMaxWords (the rest are passed as zero). With
 // more than that the function is not called and the result is 0.

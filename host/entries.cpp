@@ -128,6 +128,7 @@ struct Entries {
         Record *r = H().FindKind(s, RefKind::String);
         if (!r && s) Broken(std::string(entry) + " with something that is not a live string");
         if (r && Overwritten(*r)) H().NoteBroken(*r, nullptr);
+        if (r) H().records_->Watch(r);  // the plug-in knows it
         return r;
     }
 

@@ -116,6 +116,7 @@ REALstring Host::MakeString(const void *bytes, int length, uint32_t encoding) {
     uint32_t head[kStringHeadWords] = {1, uint32_t(uintptr_t(buffer)), encoding, uint32_t(length)};
     std::memcpy(r->head, head, sizeof head);
     std::memcpy(r->address, head, sizeof head);
+    if (InPluginCall()) records_->Watch(r);
     return reinterpret_cast<REALstring>(r->address);
 }
 

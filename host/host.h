@@ -195,6 +195,11 @@ public:
     // CallWords runs it for the current host after every call it makes.
     void CheckRecords(const void *fn);
     static void AfterCall(const void *fn);
+    // Strings are checked only once a plug-in may know them: made while a plug-in call is in
+    // progress, or handed to one (Expose: an argument, a field; or passed to a host entry). The
+    // strings a script makes and keeps to itself then cost the check nothing.
+    void WatchHandedStringsOnly();
+    void Expose(const void *ref);
     // The registered function at `fn` as a script author knows it; its module and offset when no
     // class or global registered it.
     std::string NameOf(const void *fn) const;

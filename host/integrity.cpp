@@ -57,12 +57,18 @@ std::string Broken(const Record &r, uint32_t bits, int refOffset) {
 
 void Host::CheckRecords(const void *fn) {
     if (records_->AllIntact()) return;
-    for (Record *r : records_->Live()) {
+    for (Record *r : records_->Watched()) {
         if (!Changed(*r)) continue;
         // A block instance's data word is its plug-in's: taken as it is, so the next check passes.
         if (r->looseData) std::memcpy(&r->head[kBlockDataOffset / 4], r->address + kBlockDataOffset, 4);
         if (Overwritten(*r)) NoteBroken(*r, fn);
     }
+}
+
+void Host::WatchHandedStringsOnly() { records_->watchEveryString = false; }
+
+void Host::Expose(const void *ref) {
+    if (Record *r = Find(ref)) records_->Watch(r);
 }
 
 void Host::NoteBroken(Record &r, const void *fn) {

@@ -205,8 +205,8 @@ void RecordStore::Reset(Record &r) {
     r.data = nullptr;
     r.reach = 0;
     std::memset(r.head, 0, sizeof r.head);
-    r.looseData = r.live = r.overKnown = false;
-    r.index = 0;
+    r.looseData = r.live = r.overKnown = r.watched = false;
+    r.index = r.watchIndex = 0;
     r.over = nullptr;
     r.overRecord = nullptr;
     r.overSerial = 0;
@@ -236,6 +236,7 @@ Record *RecordStore::Add(RefKind kind, size_t size) {
     r->live = true;
     r->index = list_.size();
     list_.push_back(r);
+    if (kind != RefKind::String || watchEveryString) Watch(r);
     live_.Insert(r);
     return r;
 }
@@ -245,6 +246,11 @@ void RecordStore::Free(Record *r) {
     list_[r->index] = list_.back();
     list_[r->index]->index = r->index;
     list_.pop_back();
+    if (r->watched) {
+        watched_[r->watchIndex] = watched_.back();
+        watched_[r->watchIndex]->watchIndex = r->watchIndex;
+        watched_.pop_back();
+    }
     r->live = false;
     Release(*r);
     spare_.push_back(r);

@@ -49,6 +49,8 @@ struct Record {
     bool looseData = false;
     bool live = false;
     size_t index = 0;  // in the store's list of live records
+    bool watched = false;
+    size_t watchIndex = 0;  // in the store's list of the records checked after each call
     // Memory blocks of unknown size: the data address the block was last used over, and the live
     // record that held it then (nullptr: none did); the block reaches into that record while it lives.
     bool overKnown = false;
@@ -182,11 +184,20 @@ public:
     // Whether every live record still holds its head words as the host wrote them: the check after
     // every plug-in call, kept to one pass over the records.
     bool AllIntact() const {
-        for (const Record *r : list_)
+        for (const Record *r : watched_)
             if (Changed(*r)) return false;
         return true;
     }
-    const std::vector<Record *> &Live() const { return list_; }
+    // The records checked after each call: every object, and every string unless only handed
+    // strings are watched (then those a plug-in was handed or made).
+    const std::vector<Record *> &Watched() const { return watched_; }
+    void Watch(Record *r) {
+        if (r->watched) return;
+        r->watched = true;
+        r->watchIndex = watched_.size();
+        watched_.push_back(r);
+    }
+    bool watchEveryString = true;
 
     uint64_t Mark() const { return serial_; }
     size_t Count() const { return live_.Count(); }
@@ -205,8 +216,9 @@ private:
     static void Reset(Record &r);  // kind, size and address are set by Add
 
     AddressTable live_;
-    std::vector<Record *> list_;  // the same records, side by side for the check after each call
-    SmallBlocks records_;         // the records the plug-ins see
+    std::vector<Record *> list_;                 // the same records, side by side
+    std::vector<Record *> watched_;              // those checked after each call
+    SmallBlocks records_;                        // the records the plug-ins see
     std::vector<std::unique_ptr<Record>> made_;  // every record ever made, live or spare
     std::vector<Record *> spare_;                // freed, to be made again
     uint64_t serial_ = 0;

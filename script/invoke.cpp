@@ -48,14 +48,17 @@ void Put(Host &host, uint32_t *w, const Value &v, Base type, uint32_t *slot, Pos
         std::memcpy(w, &d, 8);
     } else if (!slot) {
         w[0] = WordOf(v, type, at);
+        if (type == Base::String && w[0]) host.Expose(reinterpret_cast<void *>(uintptr_t(w[0])));
     } else if (type == Base::Double) {
         double d = v.Number();
         std::memcpy(slot, &d, 8);
         w[0] = uint32_t(uintptr_t(slot));
     } else {
         slot[0] = WordOf(v, type, at);
-        if ((type == Base::String || type == Base::Object) && slot[0])
+        if ((type == Base::String || type == Base::Object) && slot[0]) {
             host.Lock(reinterpret_cast<void *>(uintptr_t(slot[0])));
+            host.Expose(reinterpret_cast<void *>(uintptr_t(slot[0])));
+        }
         w[0] = uint32_t(uintptr_t(slot));
     }
 }

@@ -175,6 +175,7 @@ int RunScriptCommand(int argc, char **argv, StandIns standIns) {
     Watchdog watchdog;
     watchdog.Start(o.timeout, [&] { return Stopped(progress, file, o.timeout); });
     Host host(o.hostVersion > 0 ? o.hostVersion : Host::kDefaultVersion);
+    host.WatchHandedStringsOnly();  // a script may hold many strings no plug-in ever sees
     if (o.standIns && !PutStandIns(standIns, o)) return 2;
     if (!LoadPlugins(host, o.plugins)) return 2;
     host.SetGuarded(o.guarded);

@@ -137,6 +137,12 @@ TEST(RunCommand, ExitCodesAndMessages) {
          "",
          "-e:2:1: ScribbleZRK(b as memoryblock) overwrote a host record: the reference count, mark, class, "
          "data address and size of a record of MemoryBlock"},
+        {"a call that overwrites the record of a string it was handed",
+         {"run", "-e", "Dim s As String = \"ab\" + \"c\"\nScribbleStringZRK(s)\nPrint s", Probe()},
+         1,
+         "",
+         "-e:2:1: ScribbleStringZRK(s as string) overwrote a host record: the buffer address of a string "
+         "record"},
         {"a destructor that overwrites a host record as the script ends",
          {"run", "-e", "Dim k As New ScribblerZRK\nPrint 1", Probe()},
          1,
