@@ -117,6 +117,7 @@ void Host::SetString(REALobject o, const PropertyInfo &p, REALstring v) {
 void Host::SetObject(REALobject o, const PropertyInfo &p, REALobject v) {
     char *field = SetterField(o, p);
     if (!field) return;
+    Expose(v);  // the plug-in reads it from the field, or is handed it
     if (p.setter != kStandardAccessor) return Call<void>(p.setter, o, 0u, v);
     // The host's own setter keeps the field's reference balanced.
     REALobject old;

@@ -15,9 +15,11 @@ constexpr size_t kMaxWords = 24;
 
 // `w` holds kMaxWords words. The integer result is EDX:EAX (the low word for 32-bit results and
 // references, the low byte for Boolean); the Double result comes from the FPU. A null function
-// is not called and gives 0.
+// is not called and gives 0. After the call the current host, if there is one, checks that no
+// record of its was overwritten (Host::CheckRecords).
 uint64_t CallWords(const void *fn, const uint32_t *w);
 double CallWordsDouble(const void *fn, const uint32_t *w);
+bool InPluginCall();  // whether a call made through CallWords is in progress
 
 // The same with the words of one call, at most kMaxWords (the rest are passed as zero). With
 // more than that the function is not called and the result is 0.

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 
 namespace zrk {
 
@@ -122,9 +123,13 @@ struct Entries {
     }
 
     // ---- Strings ----
+    // A string whose record the calling plug-in overwrote is put back before the host reads its
+    // text: the host never follows a buffer address a plug-in wrote.
     static Record *NeedString(REALstring s, const char *entry) {
         Record *r = H().FindKind(s, RefKind::String);
         if (!r && s) Broken(std::string(entry) + " with something that is not a live string");
+        if (r && Overwritten(*r)) H().NoteBroken(*r, nullptr);
+        if (r) H().records_->Watch(r);  // the plug-in knows it
         return r;
     }
 
@@ -139,8 +144,8 @@ struct Entries {
     }
 
     static void E_REALSetStringEncoding(REALstring s, uint32_t encoding) {
-        if (NeedString(s, "REALSetStringEncoding"))
-            reinterpret_cast<REALstringRecord *>(s)->encoding = encoding;
+        if (Record *r = NeedString(s, "REALSetStringEncoding"))
+            KeepWord(*r, offsetof(REALstringRecord, encoding), encoding);
     }
 
     static uint32_t E_REALGetStringEncoding(REALstring s) {

@@ -7,6 +7,8 @@
 
 #include <winsock.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 
@@ -47,6 +49,10 @@ Host::~Host() {
 }
 
 Host &Host::Current() { return *gCurrent; }
+Host *Host::Active() { return gCurrent; }
+void Host::AfterCall(const void *fn) {
+    if (gCurrent) gCurrent->CheckRecords(fn);
+}
 
 void Host::Violation(const std::string &what) { violations.push_back(what); }
 
@@ -119,12 +125,15 @@ REALstring Host::MakeString(const void *bytes, int length, uint32_t encoding) {
     if (length) std::memcpy(buffer + 1, bytes, size_t(length));
     buffer[length + 1] = 0;
     r->data = buffer;
-    r->reach = size_t(length) + 1;
-    REALstringRecord *s = reinterpret_cast<REALstringRecord *>(r->address);
-    s->references = 1;
-    s->buffer = buffer;
-    s->encoding = encoding;
-    s->length = length;
+    r->reach = size_t(length) + 2;
+    // The four words at once, in the record's order: a host string is made for every value a
+    // script computes.
+    static_assert(offsetof(REALstringRecord, buffer) == 4 && offsetof(REALstringRecord, length) == 12,
+                  "a string record is references, buffer, encoding, length");
+    uint32_t head[kStringHeadWords] = {1, uint32_t(uintptr_t(buffer)), encoding, uint32_t(length)};
+    std::memcpy(r->head, head, sizeof head);
+    std::memcpy(r->address, head, sizeof head);
+    if (InPluginCall()) records_->Watch(r);
     if (onReference) onReference(r->address, +1);
     return reinterpret_cast<REALstring>(r->address);
 }
@@ -142,14 +151,12 @@ REALobject Host::MakeObject(const ClassInfo *cls) {
     Record *r = records_->Add(KindOf(cls), size_t(ChainEnd(cls)));
     if (!r) return nullptr;
     r->cls = cls;
-    uint32_t magic = kMagic;
-    std::memcpy(r->address + kMagicOffset, &magic, 4);
-    std::memcpy(r->address + kClassOffset, &cls, sizeof(cls));
-    int32_t one = 1;
-    std::memcpy(r->address + RefOffset(), &one, 4);
+    KeepWord(*r, kMagicOffset, kMagic);
+    KeepWord(*r, kClassOffset, uint32_t(uintptr_t(cls)));
+    KeepWord(*r, size_t(RefOffset()), 1);
     if (r->kind == RefKind::MemoryBlock) {
-        int32_t unknown = -1;
-        std::memcpy(r->address + kBlockSizeOffset, &unknown, 4);
+        KeepWord(*r, kBlockSizeOffset, uint32_t(-1));
+        r->looseData = true;  // until the host points it at data itself
     }
     REALobject o = reinterpret_cast<REALobject>(r->address);
     if (onReference) onReference(o, +1);
@@ -174,9 +181,10 @@ REALmemoryBlock Host::MakeBlock(int size, const void *external) {
         }
         r->reach = size_t(size);
     }
-    int32_t recorded = external ? -1 : size;
-    std::memcpy(r->address + kBlockDataOffset, &data, 4);
-    std::memcpy(r->address + kBlockSizeOffset, &recorded, 4);
+    KeepWord(*r, kBlockDataOffset, uint32_t(uintptr_t(data)));
+    KeepWord(*r, kBlockSizeOffset, uint32_t(external ? -1 : size));
+    r->looseData = false;
+    if (external) Over(*r, external);
     return o;
 }
 
@@ -241,10 +249,8 @@ void Host::Destroy(Record *r) {
 
 // The count kept in the record itself, where the libraries read it.
 void Host::StoreReferences(Record *r) {
-    if (r->kind == RefKind::String)
-        reinterpret_cast<REALstringRecord *>(r->address)->references = r->references;
-    else
-        std::memcpy(r->address + RefOffset(), &r->references, 4);
+    size_t at = r->kind == RefKind::String ? offsetof(REALstringRecord, references) : size_t(RefOffset());
+    KeepWord(*r, at, uint32_t(r->references));
 }
 
 void Host::Lock(const void *ref) {
@@ -331,17 +337,52 @@ int Host::BlockSize(REALmemoryBlock b) const {
     return size;
 }
 
-bool Host::BlockReaches(REALmemoryBlock b, size_t offset, size_t n, bool write) const {
+// The record that held `data` when the block was first used over it (or made over it): a block
+// reaches into a record only while that record lives, never into one made later in its place.
+void Host::Over(Record &block, const void *data) const {
+    block.overKnown = true;
+    block.over = data;
+    block.overRecord = records_->Holding(data);
+    block.overSerial = block.overRecord ? block.overRecord->serial : 0;
+}
+
+Host::Reach Host::BlockReach(REALmemoryBlock b, size_t offset, size_t n, bool write) const {
+    Record *block = FindKind(b, RefKind::MemoryBlock);
     const char *data = static_cast<const char *>(BlockData(b));
+    if (!block || !data) return Reach::Outside;
     int size = BlockSize(b);
-    if (!data) return false;
-    if (size >= 0) return offset <= size_t(size) && n <= size_t(size) - offset;
-    int64_t reach = records_->ReachFrom(data);
-    if (reach >= 0) return int64_t(offset) <= reach && int64_t(n) <= reach - int64_t(offset);
-    if (uintptr_t(data) + offset < uintptr_t(data)) return false;
-    // Memory the emulator did not make: what the system lets be read; written, only a loaded
-    // module's own data, never a heap (where a block over a string already freed would point).
-    return write ? WritableImage(data + offset, n) : Readable(data + offset, n);
+    if (size >= 0) return offset <= size_t(size) && n <= size_t(size) - offset ? Reach::Yes : Reach::Outside;
+    if (uintptr_t(data) + offset < uintptr_t(data)) return Reach::Outside;
+    if (!block->overKnown || block->over != data) Over(*block, data);
+    if (const Record *r = block->overRecord) {
+        if (!r->live || r->serial != block->overSerial) return Reach::Freed;
+        return Within(*r, data + offset, n, write);
+    }
+    // Memory the emulator did not make: what the system lets be read, and nothing to write, since
+    // it may hold anything of the process (the entry pointers of a plug-in, the C run time's data).
+    if (write) return Reach::NoRecord;
+    return Readable(data + offset, n) ? Reach::Yes : Reach::Outside;
+}
+
+// The n bytes at `at` inside `r`: its own bytes or the string text or block data it holds. A
+// record's head (a string's whole record, an object's header) is the host's to write; a string's
+// closing zero is read, never written, so that the text stays a C string to every plug-in.
+Host::Reach Host::Within(const Record &r, const char *at, size_t n, bool write) {
+    uint64_t from = uintptr_t(at), to = from + n;
+    auto in = [&](const void *start, uint64_t bytes) {
+        return from >= uintptr_t(start) && to <= uintptr_t(start) + bytes;
+    };
+    bool string = r.kind == RefKind::String;
+    if (in(r.address, r.size)) {
+        size_t head = string ? r.size : std::min(r.size, kHeaderSize);
+        return !write || from >= uintptr_t(r.address) + head ? Reach::Yes : Reach::HostWords;
+    }
+    if (!r.data || !in(r.data, r.reach)) return Reach::Outside;
+    return !write || !string || to < uintptr_t(r.data) + r.reach ? Reach::Yes : Reach::Outside;
+}
+
+bool Host::BlockReaches(REALmemoryBlock b, size_t offset, size_t n, bool write) const {
+    return BlockReach(b, offset, n, write) == Reach::Yes;
 }
 
 std::string Host::BlockBytes(REALmemoryBlock b) const {

@@ -28,6 +28,7 @@ public:
     Host(const Host &) = delete;
     Host &operator=(const Host &) = delete;
     static Host &Current();
+    static Host *Active();  // the current host, nullptr when there is none
 
     // ---- Resolver ----
     void *Resolve(const char *name);  // what a plug-in asking for the entry `name` is handed
@@ -85,13 +86,17 @@ public:
     std::string PathOf(REALfolderItem item) const;
     void *BlockData(REALmemoryBlock b) const;
     int BlockSize(REALmemoryBlock b) const;
-    // Whether n bytes at offset from the block's data lie in memory the block can reach: its size
-    // when it records one; else the string text, block data or object record of the emulator's
-    // that holds the data; else memory the system lets be read (and, to write, a loaded module's
-    // writable data).
-    bool BlockReaches(REALmemoryBlock b, size_t offset, size_t n, bool write) const;
-    std::string BlockBytes(REALmemoryBlock b) const;          // "" for size <= 0
-    uint32_t Pixel(REALpicture picture, int x, int y) const;  // 0x00RRGGBB
+    // What a block may do with n bytes at offset from its data. One that records its size reaches
+    // that far. One of unknown size reaches into the live record (its own bytes, string buffer or
+    // block data) that held its data when it was first used over it, while that record lives
+    // (Freed after). It reads a string's closing zero but does not write it (Outside), nor a
+    // record's head (a string's whole record, an object's header: HostWords). Over memory in no
+    // record it reads what the system lets be read and writes nothing (NoRecord).
+    enum class Reach { Yes, Outside, Freed, HostWords, NoRecord };
+    Reach BlockReach(REALmemoryBlock b, size_t offset, size_t n, bool write) const;
+    bool BlockReaches(REALmemoryBlock b, size_t offset, size_t n, bool write) const;  // Reach::Yes
+    std::string BlockBytes(REALmemoryBlock b) const;                                  // "" for size <= 0
+    uint32_t Pixel(REALpicture picture, int x, int y) const;                          // 0x00RRGGBB
     const uint32_t *PixelBits(REALpicture picture, int *width = nullptr, int *height = nullptr) const;
     HDC DCOf(REALgraphics g) const;
 
@@ -187,6 +192,28 @@ public:
     // Violations noticed while the plug-ins called in (bad references, forbidden entries).
     std::vector<std::string> violations;
 
+    // ---- Records a plug-in broke (integrity.cpp) ----
+    // A record whose head words (a string's buffer address and length, an object's reference
+    // count, class, a block's data address and size) a call overwrote: the call ("TwiceZRK(n as
+    // Integer) as Integer", "the destructor of CounterZRK") and which words of what record
+    // ("the data address and size of a memory block record"). The host put the words back.
+    struct BrokenRecord {
+        std::string call, what;
+    };
+    std::vector<BrokenRecord> brokenRecords;
+    // Checks every live record after the call of `fn`; each broken one is noted and put back.
+    // CallWords runs it for the current host after every call it makes.
+    void CheckRecords(const void *fn);
+    static void AfterCall(const void *fn);
+    // Strings are checked only once a plug-in may know them: made while a plug-in call is in
+    // progress, or handed to one (Expose: an argument, a field; or passed to a host entry). The
+    // strings a script makes and keeps to itself then cost the check nothing.
+    void WatchHandedStringsOnly();
+    void Expose(const void *ref);
+    // The registered function at `fn` as a script author knows it; its module and offset when no
+    // class or global registered it.
+    std::string NameOf(const void *fn) const;
+
 private:
     // The host entries a plug-in reaches through the resolver (entries.cpp).
     friend struct Entries;
@@ -210,6 +237,9 @@ private:
     REALpicture MakePicture(int width, int height);
     REALgraphics MakeGraphics(REALpicture picture);
     void Destroy(Record *r);
+    void Over(Record &block, const void *data) const;
+    static Reach Within(const Record &r, const char *at, size_t n, bool write);
+    void NoteBroken(Record &r, const void *fn);
     void StoreReferences(Record *r);
     int RefOffset() const;
 

@@ -19,6 +19,18 @@ uint64_t ChainEnd(const ClassInfo *cls) {
     return end;
 }
 
+// ---- Head words ----
+
+void Restore(Record &r) {
+    uint32_t bits = Overwritten(r);
+    for (size_t i = 0; i < kObjectHeadWords; i++)
+        if (bits & (1u << i)) std::memcpy(r.address + 4 * i, &r.head[i], 4);
+}
+
+std::string TextOf(const Record &r) {
+    return r.data && r.reach >= 2 ? std::string(static_cast<const char *>(r.data) + 1, r.reach - 2) : "";
+}
+
 // ---- Small blocks ----
 
 namespace {
@@ -182,25 +194,64 @@ void RecordStore::Release(Record &r) {
     records_.Free(r.address);
 }
 
+// Every field as a new Record has it, set one by one: a string is made (and a spare record made
+// again) for every value a script computes, and building and assigning a whole new Record costs
+// as much as the rest of it.
+void RecordStore::Reset(Record &r) {
+    r.serial = 0;
+    r.references = 1;
+    r.cls = nullptr;
+    r.destroying = false;
+    r.data = nullptr;
+    r.reach = 0;
+    std::memset(r.head, 0, sizeof r.head);
+    r.looseData = r.live = r.overKnown = r.watched = false;
+    r.index = r.watchIndex = 0;
+    r.over = nullptr;
+    r.overRecord = nullptr;
+    r.overSerial = 0;
+    r.hasPath = false;
+    r.path.clear();
+    r.bitmap = nullptr;
+    r.oldBitmap = nullptr;
+    r.dc = nullptr;
+    r.bits = nullptr;
+    r.width = r.height = 0;
+    r.picture = nullptr;
+}
+
 Record *RecordStore::Add(RefKind kind, size_t size) {
     if (spare_.empty()) {
         made_.push_back(std::make_unique<Record>());
         spare_.push_back(made_.back().get());
     }
     Record *r = spare_.back();
-    *r = Record();
+    Reset(*r);
     r->kind = kind;
     r->size = size;
     r->address = static_cast<char *>(records_.Alloc(size));
     if (!r->address) return nullptr;
     spare_.pop_back();
     r->serial = ++serial_;
+    r->live = true;
+    r->index = list_.size();
+    list_.push_back(r);
+    if (kind != RefKind::String || watchEveryString) Watch(r);
     live_.Insert(r);
     return r;
 }
 
 void RecordStore::Free(Record *r) {
     live_.Erase(r->address);
+    list_[r->index] = list_.back();
+    list_[r->index]->index = r->index;
+    list_.pop_back();
+    if (r->watched) {
+        watched_[r->watchIndex] = watched_.back();
+        watched_[r->watchIndex]->watchIndex = r->watchIndex;
+        watched_.pop_back();
+    }
+    r->live = false;
     Release(*r);
     spare_.push_back(r);
 }
@@ -212,18 +263,13 @@ Record *RecordStore::FindKind(const void *address, RefKind kind) const {
     return r && r->kind == kind ? r : nullptr;
 }
 
-int64_t RecordStore::ReachFrom(const void *p) const {
+const Record *RecordStore::Holding(const void *p) const {
     auto within = [p](const void *start, size_t n) {
-        uintptr_t a = uintptr_t(p), b = uintptr_t(start);
-        return a >= b && a - b < n ? int64_t(n - (a - b)) : int64_t(-1);
+        return uintptr_t(p) >= uintptr_t(start) && uintptr_t(p) - uintptr_t(start) < n;
     };
-    int64_t found = -1;
-    live_.ForEach([&](const Record *r) {
-        int64_t reach = within(r->address, r->size);
-        if (reach < 0 && r->data) reach = within(r->data, r->reach);
-        if (reach >= 0) found = reach;
-    });
-    return found;
+    for (const Record *r : list_)
+        if (within(r->address, r->size) || (r->data && within(r->data, r->reach))) return r;
+    return nullptr;
 }
 
 std::string RecordStore::Describe(const Record &r) {
@@ -231,7 +277,7 @@ std::string RecordStore::Describe(const Record &r) {
                                         "folder item", "picture", "graphics"};
     std::string text = std::string(names[int(r.kind)]) + ' ';
     if (r.kind == RefKind::String)
-        text += '"' + Host::Text(reinterpret_cast<REALstring>(r.address)).substr(0, 40) + '"';
+        text += '"' + TextOf(r).substr(0, 40) + '"';
     else if (r.cls)
         text += r.cls->name;
     return text;
@@ -262,8 +308,7 @@ std::string RecordStore::GuardHit(const void *address) const {
     if (!owner)
         out << "a buffer of " << size << " bytes the host no longer holds";
     else if (owner->kind == RefKind::String)
-        out << "the buffer of string \""
-            << Host::Text(reinterpret_cast<REALstring>(owner->address)).substr(0, 40) << "\" (" << size
+        out << "the buffer of string \"" << TextOf(*owner).substr(0, 40) << "\" (" << size
             << " bytes: its length, text and closing zero)";
     else
         out << "the data of a memory block of " << size << " bytes";

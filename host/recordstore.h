@@ -5,6 +5,7 @@
 #include "model.h"
 
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
@@ -19,11 +20,16 @@ constexpr size_t kClassOffset = 8;       // the ClassInfo of the object (word 2)
 constexpr size_t kBlockDataOffset = 24;  // memory blocks: data address (word 6)
 constexpr size_t kBlockSizeOffset = 28;  // memory blocks: size in bytes, -1 when unknown (word 7)
 constexpr uint32_t kMagic = 0x4F4B525A;
+// The words at the head of a record that the host writes and plug-ins only read: all four of a
+// string's record, the first eight of an object's (the reference count, the mark, the class, a
+// block's data address and size, and zeros).
+constexpr size_t kStringHeadWords = 4, kObjectHeadWords = 8;
 
 // Where the data blocks of `cls` and its ancestors end: the size of an instance record. Counted
 // wide: a chain of registered classes ends below 4 GiB, one being checked may not.
 uint64_t ChainEnd(const ClassInfo *cls);
 
+// RecordStore::Reset sets every field as written here: a field added here is added there.
 struct Record {
     RefKind kind = RefKind::Object;
     uint64_t serial = 0;
@@ -35,7 +41,22 @@ struct Record {
     // strings: the buffer (length byte, text, zero) lives in `data`
     // memory blocks: data the host allocated itself (never the library's word)
     void *data = nullptr;
-    size_t reach = 0;  // the bytes of `data` a block over them may use: a string's all but its zero
+    size_t reach = 0;  // the bytes of `data` a block over them may read: a string's all, its zero too
+    // The head words as the host last wrote them; after a plug-in call the record must still hold
+    // them. A block made as an instance (not by newMemoryBlock or PtrToMemoryBlock) leaves its data
+    // word to its plug-in, which has no other way to point the block at its bytes.
+    uint32_t head[kObjectHeadWords] = {};
+    bool looseData = false;
+    bool live = false;
+    size_t index = 0;  // in the store's list of live records
+    bool watched = false;
+    size_t watchIndex = 0;  // in the store's list of the records checked after each call
+    // Memory blocks of unknown size: the data address the block was last used over, and the live
+    // record that held it then (nullptr: none did); the block reaches into that record while it lives.
+    bool overKnown = false;
+    const void *over = nullptr;
+    const Record *overRecord = nullptr;
+    uint64_t overSerial = 0;
     // folder items
     bool hasPath = false;
     std::string path;
@@ -48,6 +69,36 @@ struct Record {
     // graphics: the picture it draws into (one reference held)
     Record *picture = nullptr;
 };
+
+// Sets the head word at `offset` of the record, and the host's copy of it.
+inline void KeepWord(Record &r, size_t offset, uint32_t value) {
+    std::memcpy(r.address + offset, &value, 4);
+    r.head[offset / 4] = value;
+}
+// Whether any of the first n head words differs from the host's copy: one pass, no branch per
+// word, since it runs for every live record after every call.
+template <size_t n> inline bool Differs(const Record &r) {
+    uint32_t words[n], changed = 0;
+    std::memcpy(words, r.address, sizeof words);
+    for (size_t i = 0; i < n; i++) changed |= words[i] ^ r.head[i];
+    return changed != 0;
+}
+inline bool Changed(const Record &r) {
+    return r.kind == RefKind::String ? Differs<kStringHeadWords>(r) : Differs<kObjectHeadWords>(r);
+}
+// The head words of `r` that no longer hold what the host wrote (bit i: word i); 0 when none.
+inline uint32_t Overwritten(const Record &r) {
+    if (!Changed(r)) return 0;
+    uint32_t words[kObjectHeadWords], bits = 0;
+    size_t n = r.kind == RefKind::String ? kStringHeadWords : kObjectHeadWords;
+    std::memcpy(words, r.address, n * 4);
+    for (size_t i = 0; i < n; i++) bits |= uint32_t(words[i] != r.head[i]) << i;
+    return bits;
+}
+// The head words written back as the host had them.
+void Restore(Record &r);
+// A string record's text as the host made it, whatever its record's words now say.
+std::string TextOf(const Record &r);
 
 // Small zero-filled blocks, kept for reuse by size once freed: under Wine one malloc and free
 // cost more than all the rest of making a host string and dropping it. Each block carries its
@@ -128,9 +179,25 @@ public:
     void Free(Record *r);
     Record *Find(const void *address) const;
     Record *FindKind(const void *address, RefKind kind) const;  // nullptr for another kind
-    // The bytes from `p` to the end of the live record, string text or block data that holds it;
-    // -1 when none does.
-    int64_t ReachFrom(const void *p) const;
+    // The live record whose own bytes, string buffer or block data hold `p`; nullptr when none does.
+    const Record *Holding(const void *p) const;
+    // Whether every live record still holds its head words as the host wrote them: the check after
+    // every plug-in call, kept to one pass over the records.
+    bool AllIntact() const {
+        for (const Record *r : watched_)
+            if (Changed(*r)) return false;
+        return true;
+    }
+    // The records checked after each call: every object, and every string unless only handed
+    // strings are watched (then those a plug-in was handed or made).
+    const std::vector<Record *> &Watched() const { return watched_; }
+    void Watch(Record *r) {
+        if (r->watched) return;
+        r->watched = true;
+        r->watchIndex = watched_.size();
+        watched_.push_back(r);
+    }
+    bool watchEveryString = true;
 
     uint64_t Mark() const { return serial_; }
     size_t Count() const { return live_.Count(); }
@@ -148,8 +215,11 @@ public:
 
 private:
     void Release(Record &r);
+    static void Reset(Record &r);  // kind, size and address are set by Add
 
     AddressTable live_;
+    std::vector<Record *> list_;                 // the same records, side by side
+    std::vector<Record *> watched_;              // those checked after each call
     SmallBlocks records_;                        // the records the plug-ins see
     std::vector<std::unique_ptr<Record>> made_;  // every record ever made, live or spare
     std::vector<Record *> spare_;                // freed, to be made again

@@ -16,7 +16,8 @@ namespace zrk {
 
 // Derive with the library's name: class RamStreamTest : public PluginTest { ... RamStreamTest()
 // : PluginTest("ZRKRamStreamPlugin") {} };  SetUp loads the test DLL (or the shipped one),
-// TearDown fails the test when anything made during it is still alive, then unloads the DLL.
+// TearDown fails the test when anything made during it is still alive, or a host rule was broken
+// or a host record overwritten, then unloads the DLL.
 class PluginTest : public ::testing::Test {
 protected:
     explicit PluginTest(std::string library, bool shipped = false, double version = Host::kDefaultVersion)
@@ -36,6 +37,9 @@ protected:
         }
         if (host_ && !host_->violations.empty())
             ADD_FAILURE() << "host violation: " << host_->violations.front();
+        if (host_ && !host_->brokenRecords.empty())
+            ADD_FAILURE() << host_->brokenRecords.front().call
+                          << " overwrote a host record: " << host_->brokenRecords.front().what;
         host_.reset();
     }
     // Unloads and loads the DLL again: fresh library state, new registrations.

@@ -255,6 +255,7 @@ void Sweep::TryFactory(const Callable &c, bool zeros) {
         host_.Release(o);
         ReleaseOwned();
         CheckLeaks(mark, "references left by " + c.label + ": ");
+        CheckRecords();
         EndCase();
     }
 }
@@ -380,6 +381,14 @@ void Sweep::CheckViolations(size_t before) {
     for (size_t i = before; i < host_.violations.size(); i++)
         Problem("host rule", "host violation: " + host_.violations[i]);
     host_.violations.resize(before);
+    CheckRecords();
+}
+
+// The host put back what a call overwrote; the call is the case's.
+void Sweep::CheckRecords() {
+    for (const Host::BrokenRecord &b : host_.brokenRecords)
+        Problem("broken record", "overwrote a host record: " + b.what);
+    host_.brokenRecords.clear();
 }
 
 void Sweep::ReleaseOwned() {

@@ -66,8 +66,8 @@ struct Case {
     std::string description;
 };
 
-// What a case found: its kind ("exception", "leak", "host rule", "result", "byref", "timeout")
-// and what happened.
+// What a case found: its kind ("exception", "leak", "host rule", "broken record", "result",
+// "byref", "timeout") and what happened.
 struct Finding {
     std::string kind, what;
 };
@@ -191,6 +191,7 @@ private:
     void CheckSlots(const std::vector<REALstring> &slots);
     void CheckLeaks(uint64_t mark, const std::string &what);
     void CheckViolations(size_t before);
+    void CheckRecords();  // host records a call overwrote
     void ReleaseOwned();  // the references the arguments were made with
     void Problem(const std::string &kind, const std::string &what);
 

@@ -23,7 +23,7 @@ bindir = build + "/bin"
 failures = []
 
 PLANTED = "ZRKPlantedPlugin_test.dll"
-PLANTED_MEMBERS = 9  # the globals of planted_plugin.cpp
+PLANTED_MEMBERS = 10  # the globals of planted_plugin.cpp
 VERSIONS = "host versions 2006, 5.5, 5.2 and 4.5"
 
 
@@ -109,6 +109,11 @@ PLANTED_FAULTS = {
     # checked, not run.
     "DeepZRK(n as Integer) as Integer": (
         r"^\(255\)$", r"^exception 0xc00000fd \(stack overflow\) at ZRKPlantedPlugin_test\.dll\+0x[0-9a-f]+$", None),
+    "ScrubZRK(b as MemoryBlock)": (
+        r"^\(NewMemoryBlock\(\d+\)\)$",
+        r"^overwrote a host record: the reference count, mark, class, data address and size of a record of "
+        r"MemoryBlock, and 3 unused words of its header$",
+        1),
 }
 
 

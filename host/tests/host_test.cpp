@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 
 using zrk::Host;
 
@@ -130,52 +131,190 @@ TEST(HostRecords, MemoryBlocks) {
     EXPECT_TRUE(h.violations.empty());
 }
 
-// A block that records no size reaches what holds its data: the text of a string (not its
-// terminating zero), the rest of a block's data, the rest of an object's record; outside what
-// the emulator made, memory the system lets be read, and to write only a module's own data.
+// A block that records no size reaches into the live record that holds its data: a string's text
+// with its closing zero (read, not written), even the empty string's; the rest of a block's data;
+// the rest of an object's record past the header the host writes. Outside every record it reads
+// what the system lets be read and writes nothing.
 char gModuleData[8] = "module";
 
+// A class of the test's own with 8 bytes of instance data after the header.
+const zrk::ClassInfo *RegisterDataClass(Host &h, REALclassDefinition &def) {
+    def = {};
+    def.version = kInterfaceVersion;
+    def.name = "ReachZRK";
+    def.dataSize = 8;
+    h.Call<void>(h.Resolve("PluginRegisterClass"), &def);
+    return h.FindClass("ReachZRK");
+}
+
 TEST(HostRecords, WhatABlockOfUnknownSizeCanReach) {
+    using Reach = Host::Reach;
     Host h;
-    REALstring text = h.NewString("hello");
+    REALclassDefinition def;
+    ASSERT_NE(nullptr, RegisterDataClass(h, def));
+    REALstring text = h.NewString("hello"), empty = h.NewString("");
     REALmemoryBlock data = h.NewMemoryBlock(16);
-    REALobject object = h.NewInstance("object");
+    REALobject object = h.NewInstance("ReachZRK");
     // Long enough that the records made after it do not take its place.
     REALstring gone = h.NewString(std::string(4000, 'g'));
     const unsigned char *goneText = StringText(gone);
     h.Release(gone);
     char onStack[16] = {};
     static const char kReadOnly[] = "read-only data";
+    const char *blockData = static_cast<char *>(h.BlockData(data));
+    const size_t header = zrk::kHeaderSize;
     struct Row {
         const char *name;
         const void *over;
         size_t offset, n;
-        bool read, write;
+        Reach read, write;
     } rows[] = {
-        {"a string's text", StringText(text), 0, 5, true, true},
-        {"a string's last byte", StringText(text), 4, 1, true, true},
-        {"past a string's text", StringText(text), 0, 6, false, false},
-        {"far past a string", StringText(text), 100000000, 4, false, false},
-        {"the rest of a block's data", static_cast<char *>(h.BlockData(data)) + 4, 0, 12, true, true},
-        {"past a block's data", static_cast<char *>(h.BlockData(data)) + 4, 8, 5, false, false},
-        {"an object's record", object, 0, zrk::kHeaderSize, true, true},
-        {"a module's data", gModuleData, 0, sizeof gModuleData, true, true},
-        {"a module's read-only data", kReadOnly, 0, sizeof kReadOnly, true, false},
-        {"the stack", onStack, 0, sizeof onStack, true, false},
-        {"a string already freed, written", goneText, 0, 4, true, false},
+        {"a string's text", StringText(text), 0, 5, Reach::Yes, Reach::Yes},
+        {"a string's last byte", StringText(text), 4, 1, Reach::Yes, Reach::Yes},
+        {"a string's text and its closing zero", StringText(text), 0, 6, Reach::Yes, Reach::Outside},
+        {"past a string's closing zero", StringText(text), 0, 7, Reach::Outside, Reach::Outside},
+        {"far past a string", StringText(text), 100000000, 4, Reach::Outside, Reach::Outside},
+        {"the empty string's closing zero", StringText(empty), 0, 1, Reach::Yes, Reach::Outside},
+        {"past the empty string", StringText(empty), 0, 20000, Reach::Outside, Reach::Outside},
+        {"a string's record", text, 0, sizeof(REALstringRecord), Reach::Yes, Reach::HostWords},
+        {"the rest of a block's data", blockData + 4, 0, 12, Reach::Yes, Reach::Yes},
+        {"past a block's data", blockData + 4, 8, 5, Reach::Outside, Reach::Outside},
+        {"an object's header", object, 0, header, Reach::Yes, Reach::HostWords},
+        {"an object's instance data", object, header, 8, Reach::Yes, Reach::Yes},
+        {"across the end of an object's header", object, header - 4, 8, Reach::Yes, Reach::HostWords},
+        {"past an object's record", object, header, 9, Reach::Outside, Reach::Outside},
+        {"a module's data", gModuleData, 0, sizeof gModuleData, Reach::Yes, Reach::NoRecord},
+        {"a module's read-only data", kReadOnly, 0, sizeof kReadOnly, Reach::Yes, Reach::NoRecord},
+        {"the stack", onStack, 0, sizeof onStack, Reach::Yes, Reach::NoRecord},
+        {"the first page", reinterpret_cast<const void *>(uintptr_t(16)), 0, 4, Reach::Outside,
+         Reach::NoRecord},
+        // Freed before the block was made: whether it can still be read is the heap's affair.
+        {"a string already freed, written", goneText, 0, 4, Reach::Outside, Reach::NoRecord},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
         REALmemoryBlock b = h.BlockOver(row.over);
-        if (std::string(row.name) != "a string already freed, written") {
-            EXPECT_EQ(row.read, h.BlockReaches(b, row.offset, row.n, false));
+        if (row.over != goneText) {
+            EXPECT_EQ(int(row.read), int(h.BlockReach(b, row.offset, row.n, false)));
+            EXPECT_EQ(row.read == Reach::Yes, h.BlockReaches(b, row.offset, row.n, false));
         }
-        EXPECT_EQ(row.write, h.BlockReaches(b, row.offset, row.n, true));
+        EXPECT_EQ(int(row.write), int(h.BlockReach(b, row.offset, row.n, true)));
         h.Release(b);
     }
     EXPECT_TRUE(h.BlockReaches(data, 0, 16, true));
     EXPECT_FALSE(h.BlockReaches(data, 1, 16, false));
-    for (void *ref : std::initializer_list<void *>{text, data, object}) h.Release(ref);
+    for (void *ref : std::initializer_list<void *>{text, empty, data, object}) h.Release(ref);
+    EXPECT_TRUE(h.violations.empty());
+}
+
+// A block over a record reaches it while the record lives: once freed, its bytes are neither read
+// nor written, even when a record made later took their place; the block's own data address
+// changed by its plug-in is looked at afresh.
+TEST(HostRecords, ABlockOverAFreedRecordReachesNothing) {
+    using Reach = Host::Reach;
+    Host h;
+    REALstring first = h.NewString("hello");
+    const unsigned char *text = StringText(first);
+    REALmemoryBlock over = h.BlockOver(text);
+    EXPECT_EQ(int(Reach::Yes), int(h.BlockReach(over, 0, 5, true)));
+    h.Release(first);
+    EXPECT_EQ(int(Reach::Freed), int(h.BlockReach(over, 0, 1, false)));
+    EXPECT_EQ(int(Reach::Freed), int(h.BlockReach(over, 0, 1, true)));
+    REALstring again = h.NewString("world");  // the spare buffer of the same size comes back
+    EXPECT_EQ(text, StringText(again));
+    EXPECT_EQ(int(Reach::Freed), int(h.BlockReach(over, 0, 5, false)));
+    // An instance of a block class, pointed at the new text the way a plug-in points it.
+    REALmemoryBlock instance = h.NewInstance("MemoryBlock");
+    const void *word = StringText(again);
+    std::memcpy(reinterpret_cast<char *>(instance) + zrk::kBlockDataOffset, &word, 4);
+    EXPECT_EQ(int(Reach::Yes), int(h.BlockReach(instance, 0, 6, false)));
+    EXPECT_EQ(int(Reach::Yes), int(h.BlockReach(instance, 0, 5, true)));
+    for (void *ref : std::initializer_list<void *>{over, again, instance}) h.Release(ref);
+    EXPECT_TRUE(h.violations.empty());
+}
+
+// Stand-ins for plug-in functions that write into the record they are handed.
+void OverwriteBuffer(REALstring s) {
+    reinterpret_cast<REALstringRecord *>(s)->buffer =
+        reinterpret_cast<unsigned char *>(uintptr_t(0x41414141));
+}
+void OverwriteCount(REALstring s) { reinterpret_cast<REALstringRecord *>(s)->references = 7; }
+void Scribble(void *record) { std::memset(record, 0x41, 20 * 4); }
+void PointData(REALmemoryBlock b) {
+    uint32_t word = 0x41414141;
+    std::memcpy(reinterpret_cast<char *>(b) + zrk::kBlockDataOffset, &word, 4);
+}
+void WriteInstanceData(REALobject o) { std::memset(reinterpret_cast<char *>(o) + zrk::kHeaderSize, 0x41, 8); }
+
+const REALmethodDefinition kScribbleMethods[] = {
+    {FN(OverwriteBuffer), nullptr, "Buffer(s as String)", 0},
+    {FN(Scribble), nullptr, "Scribble(b as MemoryBlock)", 0},
+};
+
+// After every call the host compares the words it keeps at the head of each live record with
+// what it wrote there: what a call overwrote is put back and noted with the call. A block made
+// as an instance leaves its data word to its plug-in, and instance data is the plug-in's own.
+TEST(HostRecords, OverwrittenRecordsFoundAfterTheCall) {
+    Host h;
+    REALclassDefinition data;
+    ASSERT_NE(nullptr, RegisterDataClass(h, data));
+    REALclassDefinition scribbler = {};
+    scribbler.version = kInterfaceVersion;
+    scribbler.name = "ScribbleZRK";
+    scribbler.methods = kScribbleMethods;
+    scribbler.methodCount = std::size(kScribbleMethods);
+    h.Call<void>(h.Resolve("PluginRegisterClass"), &scribbler);
+    struct Row {
+        const char *name;
+        std::function<void *()> make;
+        const void *fn;
+        std::string call, what;  // "" when nothing is to be found
+    } rows[] = {
+        {"a string's buffer address", [&] { return h.NewString("abc"); }, FN(OverwriteBuffer),
+         "ScribbleZRK.Buffer(s as String)", "the buffer address of a string record"},
+        {"a string's reference count", [&] { return h.NewString("abc"); }, FN(OverwriteCount), "",
+         "the reference count of a string record"},
+        {"20 words of a block's record", [&] { return h.NewMemoryBlock(16); }, FN(Scribble),
+         "ScribbleZRK.Scribble(b as MemoryBlock)",
+         "the reference count, mark, class, data address and size of a record of MemoryBlock, and 3 unused "
+         "words of its header"},
+        {"20 words of an object's record", [&] { return h.NewInstance("object"); }, FN(Scribble),
+         "ScribbleZRK.Scribble(b as MemoryBlock)",
+         "the reference count, mark and class of a record of object, and 5 unused words of its header"},
+        {"the data address of a block the host made", [&] { return h.NewMemoryBlock(16); }, FN(PointData), "",
+         "the data address of a record of MemoryBlock"},
+        {"the data address of a block instance", [&] { return h.NewInstance("MemoryBlock"); }, FN(PointData),
+         "", ""},
+        {"instance data", [&] { return h.NewInstance("ReachZRK"); }, FN(WriteInstanceData), "", ""},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        void *ref = row.make();
+        REALmemoryBlock block = static_cast<REALmemoryBlock>(ref);
+        bool string = h.IsString(ref);
+        std::string text = string ? Host::Text(static_cast<REALstring>(ref)) : "";
+        int size = h.BlockSize(block);
+        void *data = h.BlockData(block);
+        h.Call<void>(row.fn, ref);
+        EXPECT_EQ(row.what.empty() ? 0u : 1u, h.brokenRecords.size());
+        for (const Host::BrokenRecord &b : h.brokenRecords) {
+            EXPECT_EQ(row.what, b.what);
+            std::string call = row.call.empty() ? "the function at test_host.exe+0x" : row.call;
+            EXPECT_EQ(call, b.call.substr(0, call.size()));
+        }
+        h.brokenRecords.clear();
+        // Put back: the host reads the record as it made it.
+        EXPECT_EQ(1, h.RefCount(ref));
+        if (string) {
+            EXPECT_EQ(text, Host::Text(static_cast<REALstring>(ref)));
+        }
+        EXPECT_EQ(size, h.BlockSize(block));
+        if (!row.what.empty()) {
+            EXPECT_EQ(data, h.BlockData(block));
+        }
+        h.Release(ref);
+        EXPECT_FALSE(h.IsLive(ref));
+    }
     EXPECT_TRUE(h.violations.empty());
 }
 

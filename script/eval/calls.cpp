@@ -146,7 +146,7 @@ Value MemberEval(const Node &n, Frame &f) {
     if (set.host) return HostMemberCall(m, f, self, *set.host, args);
     if (set.property && args.n == 0)
         return b.GetProperty(self, *set.property, set.propertyType,
-                             m.phase.For(set.property, "reading ", set.property->name, m.site));
+                             m.phase.For(set.property, "reading ", set.property->name, m.site), m.at);
     return MethodCall(m, f, self, set, args);
 }
 

@@ -120,7 +120,8 @@ public:
     // parameters needs.
     Value Call(const Signature &s, const Value *self, ArgList args, const Value *assigned, ByrefResults *back,
                const std::string &phase, Position at);
-    Value GetProperty(const Value &self, const PropertyInfo &p, const TypeTag &t, const std::string &phase);
+    Value GetProperty(const Value &self, const PropertyInfo &p, const TypeTag &t, const std::string &phase,
+                      Position at);
     void SetProperty(const Value &self, const PropertyInfo &p, const TypeTag &t, const Value &v,
                      const std::string &phase, Position at);
     // A class's own methods named like it (or "Constructor").
@@ -134,6 +135,9 @@ public:
     // A folder item for a path a script gave, converted from its string's encoding to the host's
     // path encoding; an error at `at`, in the words of `what`, where it does not convert.
     Value FolderItem(const std::string &text, uint32_t encoding, const std::string &what, Position at) const;
+    // A host record that a plug-in call overwrote (the host put it back) ends the script at `at`,
+    // naming the call.
+    void CheckRecords(Position at);
 
 private:
     struct ClassEntry;

@@ -20,6 +20,18 @@ namespace {
 
 // ---- MemoryBlock ----
 
+// Why a block of unknown size may not use the bytes, after "bytes X to Y".
+const char *Unreachable(Host::Reach why) {
+    switch (why) {
+        case Host::Reach::Freed: return " were freed by the host after the block was made over them";
+        case Host::Reach::HostWords:
+            return " hold words the host keeps in its record: a block may read them, never write them";
+        case Host::Reach::NoRecord:
+            return " lie in no record of the host: a block over them may read them, never write them";
+        default: return " are outside the memory this block can reach";
+    }
+}
+
 // The block's bytes from offset to offset + length: inside the size it records, or, for a block
 // of unknown size, inside the memory the emulator says it can reach.
 char *Span(HostCall &c, int32_t offset, int32_t length, bool write) {
@@ -31,9 +43,10 @@ char *Span(HostCall &c, int32_t offset, int32_t length, bool write) {
     if (offset < 0 || length < 0 || !data || (size >= 0 && (offset > size || length > size - offset)))
         c.Fail(std::string("MemoryBlock.") + c.name + ": " + bytes + " are outside the block of " +
                std::to_string(size));
-    if (size < 0 && !host.BlockReaches(b, size_t(offset), size_t(length), write))
-        c.Fail(std::string("MemoryBlock.") + c.name + ": " + bytes +
-               " are outside the memory this block can reach");
+    Host::Reach reach =
+        size < 0 ? host.BlockReach(b, size_t(offset), size_t(length), write) : Host::Reach::Yes;
+    if (reach != Host::Reach::Yes)
+        c.Fail(std::string("MemoryBlock.") + c.name + ": " + bytes + Unreachable(reach));
     return data + offset;
 }
 

@@ -50,14 +50,17 @@ void Put(Host &host, uint32_t *w, const Value &v, Base type, uint32_t *slot, Pos
         std::memcpy(w, &d, 8);
     } else if (!slot) {
         w[0] = WordOf(v, type, at);
+        if (type == Base::String && w[0]) host.Expose(reinterpret_cast<void *>(uintptr_t(w[0])));
     } else if (type == Base::Double) {
         double d = v.Number();
         std::memcpy(slot, &d, 8);
         w[0] = uint32_t(uintptr_t(slot));
     } else {
         slot[0] = WordOf(v, type, at);
-        if ((type == Base::String || type == Base::Object) && slot[0])
+        if ((type == Base::String || type == Base::Object) && slot[0]) {
             host.Lock(reinterpret_cast<void *>(uintptr_t(slot[0])));
+            host.Expose(reinterpret_cast<void *>(uintptr_t(slot[0])));
+        }
         w[0] = uint32_t(uintptr_t(slot));
     }
 }
@@ -222,25 +225,62 @@ Value Binding::Call(const Signature &s, const Value *self, ArgList args, const V
             if (back) back->values[i] = std::move(v);
             if (back) back->changed |= 1u << i;
         }
+    CheckRecords(at);
     return result;
+}
+
+void Binding::CheckRecords(Position at) {
+    if (host_.brokenRecords.empty()) return;
+    Host::BrokenRecord first = host_.brokenRecords.front();
+    host_.brokenRecords.clear();  // reported here, not again at the end
+    Fail(at, first.call + " overwrote a host record: " + first.what + " (the host put them back)");
 }
 
 // ---- Properties ----
 
-Value Binding::GetProperty(const Value &self, const PropertyInfo &p, const TypeTag &t,
-                           const std::string &phase) {
-    REALobject o = static_cast<REALobject>(self.Ptr());
-    FaultPhase reading(phase);
-    switch (t.base) {
-        case Base::Integer: return Value::Integer(host_.GetInt(o, p));
-        case Base::Color: return Value::Color(uint32_t(host_.GetInt(o, p)));
-        case Base::Boolean: return Value::Boolean(host_.GetBool(o, p));
+namespace {
+
+Value ReadProperty(Binding &b, REALobject o, const PropertyInfo &p, Base base) {
+    Host &host = b.host();
+    switch (base) {
+        case Base::Integer: return Value::Integer(host.GetInt(o, p));
+        case Base::Color: return Value::Color(uint32_t(host.GetInt(o, p)));
+        case Base::Boolean: return Value::Boolean(host.GetBool(o, p));
         case Base::Double:
-        case Base::Single: return Value::Double(host_.GetDouble(o, p));
-        case Base::String: return Adopt(host_.GetString(o, p), Base::String);
-        default: return Adopt(host_.GetObject(o, p), Base::Object);
+        case Base::Single: return Value::Double(host.GetDouble(o, p));
+        case Base::String: return b.Adopt(host.GetString(o, p), Base::String);
+        default: return b.Adopt(host.GetObject(o, p), Base::Object);
     }
 }
+
+}  // namespace
+
+Value Binding::GetProperty(const Value &self, const PropertyInfo &p, const TypeTag &t,
+                           const std::string &phase, Position at) {
+    Value v;
+    {
+        FaultPhase reading(phase);
+        v = ReadProperty(*this, static_cast<REALobject>(self.Ptr()), p, t.base);
+    }
+    CheckRecords(at);
+    return v;
+}
+
+namespace {
+
+void WriteProperty(Host &host, REALobject o, const PropertyInfo &p, Base base, const Value &v, Position at) {
+    switch (base) {
+        case Base::Integer:
+        case Base::Color: return host.SetInt(o, p, ToScalar(v, base, at).i);
+        case Base::Boolean: return host.SetBool(o, p, v.i != 0);
+        case Base::Double:
+        case Base::Single: return host.SetDouble(o, p, v.Number());
+        case Base::String: return host.SetString(o, p, static_cast<REALstring>(v.Ptr()));
+        default: return host.SetObject(o, p, static_cast<REALobject>(v.Ptr()));
+    }
+}
+
+}  // namespace
 
 void Binding::SetProperty(const Value &self, const PropertyInfo &p, const TypeTag &t, const Value &v,
                           const std::string &phase, Position at) {
@@ -248,16 +288,11 @@ void Binding::SetProperty(const Value &self, const PropertyInfo &p, const TypeTa
     if (Fit(v, t) < 0)
         Fail(at, "type mismatch: " + ClassName(self) + "." + p.name + " is " + p.type + ", the value is " +
                      (t.IsScalar() ? std::string(KindName(v.kind)) : ClassName(v)));
-    FaultPhase setting(phase);
-    switch (t.base) {
-        case Base::Integer:
-        case Base::Color: return host_.SetInt(o, p, ToScalar(v, t.base, at).i);
-        case Base::Boolean: return host_.SetBool(o, p, v.i != 0);
-        case Base::Double:
-        case Base::Single: return host_.SetDouble(o, p, v.Number());
-        case Base::String: return host_.SetString(o, p, static_cast<REALstring>(v.Ptr()));
-        default: return host_.SetObject(o, p, static_cast<REALobject>(v.Ptr()));
+    {
+        FaultPhase setting(phase);
+        WriteProperty(host_, o, p, t.base, v, at);
     }
+    CheckRecords(at);
 }
 
 // ---- Instances ----
@@ -270,6 +305,7 @@ Value Binding::New(const ClassInfo *cls, ArgList args, const std::string &callSi
         v = Adopt(host_.NewInstance(cls), Base::Object);
     }
     if (trace) trace->End(at, "New " + cls->name, "", ScriptText(*this, v), v.Ptr());
+    CheckRecords(at);
     if (v.kind == Kind::Nil) Fail(at, "the host could not make a " + cls->name);
     const std::vector<const Signature *> &constructors = Constructors(cls);
     if (constructors.empty() && args.n) Fail(at, cls->name + " takes no constructor arguments");

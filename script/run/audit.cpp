@@ -9,6 +9,14 @@
 namespace zrk::script {
 
 int Audit(Host &host, uint64_t mark, size_t violations, const std::string &file, int code) {
+    // Broken by a call after the script's last plug-in call (a destructor as the variables went),
+    // so no line of the script names it; a script error all the same.
+    for (const Host::BrokenRecord &b : host.brokenRecords) {
+        std::fprintf(stderr, "%s: %s overwrote a host record: %s (the host put them back)\n", file.c_str(),
+                     b.call.c_str(), b.what.c_str());
+        if (!code) code = 1;
+    }
+    host.brokenRecords.clear();
     std::string left = host.LiveSince(mark);
     if (!left.empty()) {
         std::fprintf(stderr, "%s: references left alive at the end of the script:\n%s", file.c_str(),

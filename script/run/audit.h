@@ -11,7 +11,8 @@ class Host;
 
 namespace zrk::script {
 
-// What the plug-ins left alive or did wrong since `mark`: 4 when there is anything, else `code`.
+// What the plug-ins left alive or did wrong since `mark`: 4 when there is anything, else `code`;
+// 1 when a record was found overwritten that the script did not report at a call.
 int Audit(Host &host, uint64_t mark, size_t violations, const std::string &file, int code);
 
 }  // namespace zrk::script

@@ -235,6 +235,7 @@ int RunHere(const RunOptions &o, StandIns standIns, HANDLE stop, HANDLE watcher,
     Watchdog watchdog;
     watchdog.Start(stop, watcher, record, [&] { return Stopped(progress, file, o.timeout, *record); });
     Host host(o.hostVersion > 0 ? o.hostVersion : Host::kDefaultVersion);
+    host.WatchHandedStringsOnly();  // a script may hold many strings no plug-in ever sees
     if (o.standIns && !PutStandIns(standIns, o)) return kExitUsage;
     if (!LoadPlugins(host, o.plugins)) return kExitUsage;
     host.SetGuarded(o.guarded);

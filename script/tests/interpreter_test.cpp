@@ -156,6 +156,7 @@ public:
     HostStringTest() : ScriptTest({"ZRKMainPlugin"}) {}
 };
 
+
 // Strings held by variables are host references like objects: the leak check sees them.
 TEST_F(HostStringTest, VariablesHoldOneReferenceEach) {
     ExpectHeld({
@@ -168,6 +169,34 @@ TEST_F(HostStringTest, VariablesHoldOneReferenceEach) {
         {"a block kept by its string", "Dim m As MemoryBlock = NewStringMemoryBlockZRK(\"a\" + \"b\")",
          "memory block StringMemoryBlockZRK with 1 reference(s)\nstring \"ab\" with 1 reference(s)\n"},
     });
+}
+
+// A block over a plug-in's own memory reads it and writes nothing; a plug-in call that overwrote
+// a host record (or a destructor since the last call) ends the script at the call, naming it.
+const Case kRecords[] = {
+    {"a block over a plug-in's own data is read",
+     "Dim t As MemoryBlock = ProbeTableZRK\nPrint t.StringValue(0, 11)\nPrint t.Size", "probe table\n-1\n"},
+    {"and never written",
+     "Dim t As MemoryBlock = ProbeScratchZRK\nPrint t.StringValue(0, 5)\nt.Long(0) = &h41414141",
+     "probe\nerror 3:3: MemoryBlock.Long: bytes 0 to 4 lie in no record of the host: a block over them may "
+     "read them, never write them"},
+    {"20 words of a block's record",
+     "Dim b As MemoryBlock = NewMemoryBlock(16)\nScribbleZRK(b)\nPrint b.Size",
+     "error 2:1: ScribbleZRK(b as memoryblock) overwrote a host record: the reference count, mark, class, "
+     "data address and size of a record of MemoryBlock, and 3 unused words of its header (the host put "
+     "them back)"},
+    {"the buffer address of a string's record",
+     "Dim s As String = \"ab\" + \"c\"\nScribbleStringZRK(s)\nPrint s",
+     "error 2:1: ScribbleStringZRK(s as string) overwrote a host record: the buffer address of a string "
+     "record (the host put them back)"},
+    {"a destructor, found at the next call",
+     "Dim k As New ScribblerZRK\nk = Nil\nPrint 1\nPrint MakeProbeZRK(2).Count",
+     "1\nerror 4:7: the destructor of ScribblerZRK overwrote a host record: the mark of a record of "
+     "ScribblerZRK (the host put them back)"},
+};
+
+TEST_F(ScriptTest, OverwrittenRecordsEndTheScript) {
+    ExpectCases(*this, &ScriptTest::Run, std::begin(kRecords), std::end(kRecords));
 }
 
 // A plug-in that keeps what it was given is caught by the leak check the runner ends with.

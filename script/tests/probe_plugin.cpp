@@ -1,7 +1,7 @@
 // A plug-in that exists for the runner's tests: overloads (and their ties), byref parameters,
 // every value type, computed properties with and without parameters, a constructor with
-// arguments, four known faults (a leaked object, a leaked string, a crash, a read past the end of
-// a block) and the host version it was told.
+// arguments, known faults (a leaked object, a leaked string, a crash, a read past the end of a
+// block, host records overwritten), blocks over its own memory and the host version it was told.
 #include "hostinterface.h"
 
 #include <cstdio>
@@ -175,6 +175,21 @@ int32_t PathLength(REALfolderItem f) {
     return path.length();
 }
 
+// Blocks over the plug-in's own memory, which a script may read but never write.
+const char kTable[16] = "probe table";
+char gScratch[16] = "probe scratch";
+REALmemoryBlock Table() { return PtrToMemoryBlock(kTable); }
+REALmemoryBlock Scratch() { return PtrToMemoryBlock(gScratch); }
+// Faults in the host's records: 20 words written over a block's, the buffer address of a
+// string's, and the mark of a ScribblerZRK's own record by its destructor.
+void Scribble(REALmemoryBlock b) {
+    if (b) std::memset(b, 0x41, 20 * 4);
+}
+void ScribbleString(REALstring s) {
+    if (s) std::memset(reinterpret_cast<char *>(s) + offsetof(REALstringRecord, buffer), 0x41, 4);
+}
+void ScribbleOwnMark(REALobject o) { std::memset(reinterpret_cast<char *>(o) + 4, 0x41, 4); }
+
 const REALmethodDefinition kGlobals[] = {
     {FN(MakeProbe), nullptr, "MakeProbeZRK(count as integer) as ProbeZRK", 0},
     {FN(LeakProbe), nullptr, "LeakProbeZRK as ProbeZRK", 0},
@@ -182,7 +197,26 @@ const REALmethodDefinition kGlobals[] = {
     {FN(Crash), nullptr, "CrashZRK(address as integer)", 0},
     {FN(ByteAfter), nullptr, "ByteAfterZRK(b as memoryblock) as integer", 0},
     {FN(HostVersion), nullptr, "HostVersionZRK as double", 0},
+    {FN(Table), nullptr, "ProbeTableZRK as memoryblock", 0},
+    {FN(Scratch), nullptr, "ProbeScratchZRK as memoryblock", 0},
+    {FN(Scribble), nullptr, "ScribbleZRK(b as memoryblock)", 0},
+    {FN(ScribbleString), nullptr, "ScribbleStringZRK(s as string)", 0},
 };
+
+REALclassDefinition gScribblerClass = {kInterfaceVersion,
+                                       "ScribblerZRK",
+                                       nullptr,
+                                       0,
+                                       0,
+                                       nullptr,
+                                       FN(ScribbleOwnMark),
+                                       nullptr,
+                                       0,
+                                       nullptr,
+                                       0,
+                                       {},
+                                       0,
+                                       {}};
 
 const REALmethodDefinition kFolderMethods[] = {
     {FN(PathLength), nullptr, "ProbePathLengthZRK as integer", 0},
@@ -206,6 +240,7 @@ REALclassDefinition gFolderExtension = {kInterfaceVersion,
 
 void RegisterLibrary() {
     PluginRegisterClass(&gProbeClass);
+    PluginRegisterClass(&gScribblerClass);
     PluginRegisterClassExtension(&gFolderExtension);
     for (const REALmethodDefinition &m : kGlobals) PluginRegisterMethod(&m);
 }

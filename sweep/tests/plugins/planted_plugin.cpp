@@ -1,11 +1,13 @@
-// A plug-in with one fault planted in each of five globals, for the tests of zrkhost sweep: a
+// A plug-in with one fault planted in each of six globals, for the tests of zrkhost sweep: a
 // crash on a negative integer, a string returned with a reference too many, a read one byte past
-// the end of a block, a Nil object dereferenced and an endless loop on one value; beside them one
-// member without fault. Three more end or fool the sweep's worker on one value each: an exit
-// without a fault, a channel told the sweep is done (with a finding made up) before a clean exit,
-// and a recursion without end.
+// the end of a block, a Nil object dereferenced, an endless loop on one value and a block's
+// record overwritten; beside them one member without fault. Three more end or fool the sweep's
+// worker on one value each: an exit without a fault, a channel told the sweep is done (with a
+// finding made up) before a clean exit, and a recursion without end.
 #include "hostinterface.h"
 #include "records.h"
+
+#include <cstring>
 
 namespace {
 
@@ -89,6 +91,11 @@ int32_t Deep(int32_t n) {
     return n;
 }
 
+// The fault: the 80-byte scratch pad it fills is the block's record, not the block's data.
+void Scrub(REALmemoryBlock b) {
+    if (b) std::memset(b, 0x41, 20 * 4);
+}
+
 const REALproperty counterProperties[] = {
     StandardProperty("Count", "Integer", offsetof(CounterFields, count)),
 };
@@ -106,6 +113,7 @@ const REALmethodDefinition globals[] = {
     {FN(Leave), nullptr, "ExitZRK(n as Integer) as Integer", 0},
     {FN(Forge), nullptr, "ForgeZRK(n as Integer) as Integer", 0},
     {FN(Deep), nullptr, "DeepZRK(n as Integer) as Integer", 0},
+    {FN(Scrub), nullptr, "ScrubZRK(b as MemoryBlock)", 0},
 };
 
 }  // namespace
