@@ -10,11 +10,11 @@
 namespace zrk {
 namespace {
 
-struct KindName_ {
+struct NamedKind {
     RecordKind kind;
     const char *name;
 };
-const KindName_ kKinds[] = {
+const NamedKind kKinds[] = {
     {RecordKind::Loading, "loading"}, {RecordKind::Loaded, "loaded"},
     {RecordKind::Error, "error"},     {RecordKind::Registered, "registered"},
     {RecordKind::Member, "member"},   {RecordKind::Registration, "registration"},
@@ -105,7 +105,7 @@ std::string ARecord(const char *kind) {
 }  // namespace
 
 const char *KindName(RecordKind kind) {
-    for (const KindName_ &k : kKinds)
+    for (const NamedKind &k : kKinds)
         if (k.kind == kind) return k.name;
     return "?";
 }
@@ -118,8 +118,8 @@ std::vector<std::string> Encode(const WorkerRecord &r) {
 
 bool Decode(const std::vector<std::string> &fields, WorkerRecord &r, std::string &why) {
     r = WorkerRecord();
-    const KindName_ *kind = nullptr;
-    for (const KindName_ &k : kKinds)
+    const NamedKind *kind = nullptr;
+    for (const NamedKind &k : kKinds)
         if (!fields.empty() && fields[0] == k.name) kind = &k;
     if (!kind) {
         why = "a record of no kind the worker sends";
