@@ -11,6 +11,7 @@
 #include "findings.h"
 #include "options.h"
 #include "progress.h"
+#include "record.h"
 #include "report.h"
 #include "worker.h"
 #include "workerprocess.h"
@@ -49,33 +50,28 @@ constexpr long kDiscoveriesPerMember = 8;
 // What one worker did, as its records told.
 struct WorkerLog {
     bool loaded = false, done = false;
-    std::string last;  // the kind of the last record
-    SweptCase current;
+    // The kind of the last record of the worker's stages (loaded, make, start, end, done); Loading
+    // before the plug-in is loaded.
+    RecordKind last = RecordKind::Loading;
+    CaseSummary current;
     long makeIndex = -1, makeCombination = -1;
     std::string makeMember, crashKind, crashWhat, error;
     long ended = -1;    // the last case that ended
     long highest = -1;  // the highest case made or started
     long discoveries = 0;
-    long forged = 0;  // lines refused
-    std::string firstForged;
+    long forged = 0;                    // lines refused
+    std::string firstForged, firstWhy;  // the first as it came, and what was wrong with it
 };
 
 std::string Plural(long n, const char *one) { return std::to_string(n) + " " + one + (n == 1 ? "" : "s"); }
 
-SweptCase CaseOf(const std::vector<std::string> &f) {
-    SweptCase c;
-    if (f.size() < 15) return c;
-    c.index = std::atol(f[1].c_str());
-    c.combination = std::atol(f[2].c_str());
-    c.member = f[3], c.declaration = f[4], c.receiverClass = f[5], c.receiver = f[6], c.arguments = f[7];
-    c.fault = f[8], c.nth = std::atoi(f[9].c_str()), c.scriptNth = std::atoi(f[10].c_str());
-    c.script = f[11], c.inexact = f[12], c.description = f[13], c.sequence = f[14] == "1";
-    return c;
-}
+// Where a worker was that had loaded the plug-in and made no case yet: its sweep's set-up (the
+// registration read, the members listed, their cases made ready).
+const char kSettingUp[] = "(setting up the sweep)";
 
 // A finding's place that is no call of a member.
-SweptCase Outside(const std::string &what) {
-    SweptCase c;
+CaseSummary Outside(const std::string &what) {
+    CaseSummary c;
     c.member = c.description = what;
     return c;
 }
@@ -103,22 +99,24 @@ private:
     End OneWorker(double version, bool full, bool first, Resume &resume);
     bool Follow(WorkerProcess &w, WorkerLog &log, double version, bool &hung, bool &budget);
     bool Take(const std::vector<std::string> &f, WorkerLog &log, double version);
-    void Refuse(const std::vector<std::string> &f, WorkerLog &log);
+    void Note(const WorkerRecord &r, WorkerLog &log, double version);
+    void Refuse(const std::vector<std::string> &f, WorkerLog &log, const std::string &why = "");
     void Forgeries(const WorkerLog &log, double version);
     End Unbelieved(const WorkerLog &log, double version, DWORD code, Resume &resume);
     std::vector<std::string> Unreached() const;
     void NeverReached(double version);
     End Afterwards(WorkerLog &log, double version, DWORD code, bool hung, bool first, Resume &resume);
     End NotLoaded(const WorkerLog &log, double version, DWORD code, bool hung, bool first);
-    SweptCase InProgress(const WorkerLog &log) const;
+    CaseSummary InProgress(const WorkerLog &log) const;
     DWORD Wait(DWORD since) const;
-    void LeaveOut(const SweptCase &c, SweepFinding &f, bool hung);
-    void Verbose(const SweptCase &c, const std::string &outcome) const;
+    void LeaveOut(const CaseSummary &c, SweepFinding &f, bool hung);
+    void Verbose(const CaseSummary &c, const std::string &outcome) const;
 
     SweepOptions o_;
     DWORD start_;
     SweepResult result_;
     std::set<std::string> registrations_;  // every worker of every phase sends them again
+    std::set<std::string> unoffered_;      // the host entries asked for: so are they
     // The members the workers of this host version said they were to call, and those they made
     // a case of.
     std::set<std::string> registered_, reached_;
@@ -237,91 +235,97 @@ bool Sweeper::Follow(WorkerProcess &w, WorkerLog &log, double version, bool &hun
     }
 }
 
-// The fields each kind of record has at the least; a record with fewer, or of a kind not listed,
-// is ignored.
-struct RecordKind {
-    const char *kind;
-    size_t fields;
-};
-const RecordKind kRecordKinds[] = {
-    {"loading", 1},      {"loaded", 1}, {"error", 2},  {"registered", 2}, {"member", 2},
-    {"registration", 2}, {"make", 4},   {"start", 15}, {"found", 3},      {"asked", 1},
-    {"end", 1},          {"crash", 3},  {"done", 1},
-};
-
-bool WellFormed(const std::vector<std::string> &f) {
-    for (const RecordKind &k : kRecordKinds)
-        if (f[0] == k.kind) return f.size() >= k.fields;
-    return false;
-}
-
 // Whether the record steps the worker forward: a case it had not come to yet, a call made to find
 // a factory (a few for each member), or a stage of its own.
-bool SteppedOn(const std::vector<std::string> &f, WorkerLog &log, size_t members) {
-    const std::string &kind = f[0];
-    if (kind == "make" || kind == "start") {
-        long index = std::atol(f[1].c_str());
-        if (index < 0 && kind == "start")
-            return ++log.discoveries <= kDiscoveriesPerMember * long(std::max<size_t>(members, 1));
-        if (index <= log.highest) return false;
-        log.highest = index;
-        return true;
+bool SteppedOn(const WorkerRecord &r, WorkerLog &log, size_t members) {
+    switch (r.kind) {
+        case RecordKind::Make:
+        case RecordKind::Start: {
+            long index = r.kind == RecordKind::Make ? r.made.index : r.started.index;
+            if (index < 0 && r.kind == RecordKind::Start)
+                return ++log.discoveries <= kDiscoveriesPerMember * long(std::max<size_t>(members, 1));
+            if (index <= log.highest) return false;
+            log.highest = index;
+            return true;
+        }
+        case RecordKind::Loading:
+        case RecordKind::Loaded:
+        case RecordKind::Done:
+        case RecordKind::Crash:
+        case RecordKind::Error: return true;
+        default: return false;
     }
-    return kind == "loading" || kind == "loaded" || kind == "done" || kind == "crash" || kind == "error";
 }
 
-// Takes a record the worker sent; true when it stepped the worker forward. Records in a place the
-// worker never sends them (done or found in the middle of a call, found outside one) are made
-// with the secret, by a plug-in that found it: they are refused as forged.
+// Takes a record the worker sent; true when it stepped the worker forward. A record that is none
+// the worker sends (a kind it has not, fields of another number) is refused, as are records in a
+// place the worker never sends them (done or found in the middle of a call, found outside one):
+// they are made with the secret, by a plug-in that found it.
 bool Sweeper::Take(const std::vector<std::string> &f, WorkerLog &log, double version) {
-    if (!WellFormed(f)) return false;
-    const std::string &kind = f[0];
-    if ((kind == "done" && log.last == "start") || (kind == "found" && log.last != "start")) {
+    WorkerRecord r;
+    std::string why;
+    if (!Decode(f, r, why)) {
+        Refuse(f, log, why);
+        return false;
+    }
+    if ((r.kind == RecordKind::Done && log.last == RecordKind::Start) ||
+        (r.kind == RecordKind::Found && log.last != RecordKind::Start)) {
         Refuse(f, log);
         return false;
     }
-    bool on = SteppedOn(f, log, registered_.size());
-    if (kind == "loaded" || kind == "make" || kind == "start" || kind == "end" || kind == "done")
-        log.last = kind;
-    if (kind == "loaded") {
-        log.loaded = true;
-    } else if (kind == "error") {
-        log.error = f[1];
-    } else if (kind == "registered") {
-        registered_.insert(f[1]);
-        result_.members = std::max(result_.members, long(registered_.size()));
-    } else if (kind == "member") {
-        result_.reached.insert(f[1]);
-        reached_.insert(f[1]);
-    } else if (kind == "registration") {
-        if (registrations_.insert(f[1]).second)
-            result_.Add(Outside("(registration)"), version, "registration", f[1]);
-    } else if (kind == "make") {
-        log.makeIndex = std::atol(f[1].c_str()), log.makeCombination = std::atol(f[2].c_str());
-        log.makeMember = f[3];
-    } else if (kind == "start") {
-        log.current = CaseOf(f);
-        result_.calls += log.current.index >= 0;
-        progress_.Show(reached_.size(), registered_.size(), version, pass_, result_.hostVersions.size(),
-                       log.current.member);
-    } else if (kind == "found") {
-        result_.Add(log.current, version, f[1], f[2]);
-    } else if (kind == "asked") {
-        result_.answered.insert(log.current.member);
-    } else if (kind == "end") {
-        log.ended = log.current.index;
-        Verbose(log.current, "");
-    } else if (kind == "crash") {
-        log.crashKind = f[1], log.crashWhat = f[2];
-    } else if (kind == "done") {
-        log.done = true;
-    }
+    bool on = SteppedOn(r, log, registered_.size());
+    Note(r, log, version);
     return on;
 }
 
+// What the worker's record tells: how far it got, what it found, and what it is to call.
+void Sweeper::Note(const WorkerRecord &r, WorkerLog &log, double version) {
+    switch (r.kind) {
+        case RecordKind::Loading: return;
+        case RecordKind::Asked: result_.answered.insert(log.current.member); return;
+        case RecordKind::Loaded: log.loaded = true; break;
+        case RecordKind::Error: log.error = r.text; return;
+        case RecordKind::Registered:
+            registered_.insert(r.text);
+            result_.members = std::max(result_.members, long(registered_.size()));
+            return;
+        case RecordKind::Member:
+            result_.reached.insert(r.text);
+            reached_.insert(r.text);
+            return;
+        case RecordKind::Registration:
+            if (registrations_.insert(r.text).second)
+                result_.Add(Outside("(registration)"), version, "registration", r.text);
+            return;
+        case RecordKind::HostEntry:
+            if (unoffered_.insert(r.text).second)
+                result_.Add(Outside("(host entries)"), version, "host entry",
+                            "asks for host entry " + r.text + ", which zrkhost does not offer");
+            return;
+        case RecordKind::Make:
+            log.makeIndex = r.made.index, log.makeCombination = r.made.combination;
+            log.makeMember = r.made.member;
+            break;
+        case RecordKind::Start:
+            log.current = r.started;
+            result_.calls += log.current.index >= 0;
+            progress_.Show(reached_.size(), registered_.size(), version, pass_, result_.hostVersions.size(),
+                           log.current.member);
+            break;
+        case RecordKind::Found: result_.Add(log.current, version, r.findingKind, r.what); return;
+        case RecordKind::End:
+            log.ended = log.current.index;
+            Verbose(log.current, "");
+            break;
+        case RecordKind::Crash: log.crashKind = r.findingKind, log.crashWhat = r.what; return;
+        case RecordKind::Done: log.done = true; break;
+    }
+    log.last = r.kind;  // one of the worker's stages
+}
 // A line on the channel that the worker did not write: counted, and the first kept as it came.
-void Sweeper::Refuse(const std::vector<std::string> &f, WorkerLog &log) {
+void Sweeper::Refuse(const std::vector<std::string> &f, WorkerLog &log, const std::string &why) {
     if (log.forged++) return;
+    log.firstWhy = why;
     std::string line = Record(f);
     line.pop_back();
     std::string shown;
@@ -334,9 +338,9 @@ void Sweeper::Refuse(const std::vector<std::string> &f, WorkerLog &log) {
 // are gathered), so what was in progress is told as where the worker ended.
 void Sweeper::Forgeries(const WorkerLog &log, double version) {
     if (!log.forged) return;
-    SweptCase last = InProgress(log);
+    CaseSummary last = InProgress(log);
     std::string ended =
-        log.done || (log.last != "make" && log.current.description.empty())
+        log.done || (log.last != RecordKind::Make && log.current.description.empty())
             ? ""
             : "; its worker ended in " +
                   (last.index < 0 ? std::string("a call, ") : "call " + std::to_string(last.index) + ", ") +
@@ -344,8 +348,9 @@ void Sweeper::Forgeries(const WorkerLog &log, double version) {
     std::string what = Plural(log.forged, "record") +
                        " on the worker's channel that the worker did not write (the plug-in, or a process it "
                        "started, did) were refused" +
-                       ended + "; the first: \"" + log.firstForged + "\"";
-    SweptCase c = Outside("(the worker's channel)");
+                       ended + "; the first: \"" + log.firstForged + "\"" +
+                       (log.firstWhy.empty() ? "" : ", " + log.firstWhy);
+    CaseSummary c = Outside("(the worker's channel)");
     result_.Add(c, version, "forged", what);
     Verbose(c, what);
 }
@@ -364,7 +369,7 @@ std::vector<std::string> Sweeper::Unreached() const {
 // A finding for each member the sweep at `version` never got to, whatever its workers said.
 void Sweeper::NeverReached(double version) {
     for (const std::string &label : Unreached()) {
-        SweptCase c = Outside(label);
+        CaseSummary c = Outside(label);
         c.description = label + ", never called";
         std::string what = "never called: the sweep's workers ended without getting to it";
         result_.Add(c, version, "unreached", what);
@@ -375,7 +380,7 @@ void Sweeper::NeverReached(double version) {
 // A worker that said it was done and ended soundly, with members it never got to: its word is not
 // taken. It ended in the last call it started, and the next worker goes on after that call.
 Sweeper::End Sweeper::Unbelieved(const WorkerLog &log, double version, DWORD code, Resume &resume) {
-    const SweptCase &c = log.current;
+    const CaseSummary &c = log.current;
     if (c.description.empty()) return Stopped;  // it called nothing: the sweep cannot go on
     std::string what = Ended(code) + " after its channel said the sweep was done, with " +
                        Plural(long(Unreached().size()), "member") + " never called";
@@ -386,10 +391,11 @@ Sweeper::End Sweeper::Unbelieved(const WorkerLog &log, double version, DWORD cod
 }
 
 // The case a worker was in when it ended: the one it started, or the one it was making.
-SweptCase Sweeper::InProgress(const WorkerLog &log) const {
-    if (log.last != "make")
+CaseSummary Sweeper::InProgress(const WorkerLog &log) const {
+    if (log.last == RecordKind::Loaded) return Outside(kSettingUp);
+    if (log.last != RecordKind::Make)
         return log.current.description.empty() ? Outside("(outside any call)") : log.current;
-    SweptCase c;
+    CaseSummary c;
     c.index = log.makeIndex;
     c.combination = log.makeCombination;
     c.member = log.makeMember.empty() ? "a sequence of calls" : log.makeMember;
@@ -421,7 +427,7 @@ Sweeper::End Sweeper::NotLoaded(const WorkerLog &log, double version, DWORD code
         std::fprintf(stderr, "zrkhost sweep: %s\n", why.c_str());
         return Unloadable;
     }
-    SweptCase c = Outside("(loading the plug-in)");
+    CaseSummary c = Outside("(loading the plug-in)");
     result_.Add(c, version, hung ? "timeout" : "load", why);
     Verbose(c, why);
     return Unswept;
@@ -435,15 +441,19 @@ Sweeper::End Sweeper::Afterwards(WorkerLog &log, double version, DWORD code, boo
     if (!log.loaded || !log.error.empty()) return NotLoaded(log, version, code, hung, first);
     if (log.done && !hung && log.crashWhat.empty() && code == 0)
         return Unreached().empty() ? Done : Unbelieved(log, version, code, resume);
-    SweptCase c = log.done ? Outside("(unloading the plug-in)") : InProgress(log);
+    CaseSummary c = log.done ? Outside("(unloading the plug-in)") : InProgress(log);
     std::string kind = hung ? "timeout" : log.crashKind.empty() ? "exit" : log.crashKind;
-    std::string what = hung ? std::string("did not return within ") + limit + " s (--timeout)"
+    std::string what = hung && c.member == kSettingUp
+                           ? "the worker did not get to its first call within " + limit +
+                                 " s (--timeout): reading the plug-in's registration and making the sweep's "
+                                 "cases took longer"
+                       : hung ? std::string("did not return within ") + limit + " s (--timeout)"
                        : log.crashWhat.empty() ? Ended(code)
                                                : log.crashWhat;
     LeaveOut(c, result_.findings[result_.Add(c, version, kind, what)], hung);
     Verbose(c, what);
     if (log.done) return Done;
-    if (log.last == "start" && c.index < 0) {
+    if (log.last == RecordKind::Start && c.index < 0) {
         resume.noFactory.push_back(c.member);  // a call made to find a factory
     } else {
         resume.from = c.index + 1;
@@ -454,13 +464,13 @@ Sweeper::End Sweeper::Afterwards(WorkerLog &log, double version, DWORD code, boo
 
 // A member whose calls hang, or end the worker again and again at the same place, would cost a
 // worker (or --timeout) each time and tell nothing new: it is not called again.
-void Sweeper::LeaveOut(const SweptCase &c, SweepFinding &f, bool hung) {
+void Sweeper::LeaveOut(const CaseSummary &c, SweepFinding &f, bool hung) {
     if (c.index < 0 || c.sequence || f.leftOut || (!hung && ++f.endings < kEndingsBeforeLeftOut)) return;
     f.leftOut = true;
     o_.skipMembers.push_back(c.member);
 }
 
-void Sweeper::Verbose(const SweptCase &c, const std::string &outcome) const {
+void Sweeper::Verbose(const CaseSummary &c, const std::string &outcome) const {
     if (!o_.verbose) return;
     std::string line = (c.index < 0 ? std::string("call: ") : "call " + std::to_string(c.index) + ": ") +
                        c.description + (outcome.empty() ? "" : ": " + outcome) + "\n";

@@ -33,7 +33,7 @@ std::string Place(const std::string &what) {
            (at == std::string::npos ? what : what.substr(at));
 }
 
-std::string Key(const SweptCase &c, const std::string &kind, const std::string &what) {
+std::string Key(const CaseSummary &c, const std::string &kind, const std::string &what) {
     const std::string &member = c.member;
     if (kind == "leak") return member + "|leak|" + LeakKinds(what);
     if (kind == "exception" || kind == "guard page" || kind == "stack overflow")
@@ -55,7 +55,7 @@ std::string PathArgument(const std::string &path) {
 
 }  // namespace
 
-size_t SweepResult::Add(const SweptCase &c, double version, const std::string &kind,
+size_t SweepResult::Add(const CaseSummary &c, double version, const std::string &kind,
                         const std::string &what) {
     std::string key = Key(c, kind, what);
     auto known = byKey.find(key);

@@ -2,6 +2,8 @@
 // they are, and how much was swept.
 #pragma once
 
+#include "sweep.h"
+
 #include <map>
 #include <set>
 #include <string>
@@ -9,18 +11,8 @@
 
 namespace zrk {
 
-// A case as its worker reported it when it started.
-struct SweptCase {
-    long index = -1, combination = -1;
-    std::string member, declaration, receiverClass, receiver, arguments;
-    std::string fault;
-    int nth = 0, scriptNth = 0;
-    std::string script, inexact, description;
-    bool sequence = false;
-};
-
 struct SweepFinding {
-    SweptCase where;  // the first case that found it
+    CaseSummary where;  // the first case that found it, as its worker sent it
     double hostVersion = 0;
     std::string kind, what;
     long alike = 0;        // further cases that found the same
@@ -45,7 +37,7 @@ struct SweepResult {
 
     // Adds what `c` found, or counts it as alike when an earlier case found the same; the
     // finding's place in `findings`.
-    size_t Add(const SweptCase &c, double version, const std::string &kind, const std::string &what);
+    size_t Add(const CaseSummary &c, double version, const std::string &kind, const std::string &what);
 };
 
 // The command a finding is reproduced with (`zrkhost run ... -e '...' PLUGIN`), as a shell reads

@@ -29,7 +29,7 @@ std::string Ordinal(int n) {
     return std::to_string(n) + suffix;
 }
 
-std::string FaultPoint(const SweptCase &c) {
+std::string FaultPoint(const CaseSummary &c) {
     if (c.fault.empty()) return "none";
     return c.fault + " fails at its " + Ordinal(c.nth) + " call within the call";
 }
@@ -42,7 +42,7 @@ std::string Indented(const std::string &text) {
 }
 
 void TextFinding(std::ostringstream &out, const SweepResult &r, const SweepFinding &f) {
-    const SweptCase &c = f.where;
+    const CaseSummary &c = f.where;
     out << LibraryName(r.plugin) << ": " << c.member << "\n";
     if (!c.receiver.empty()) out << "  receiver: " << c.receiver << "\n";
     if (!c.arguments.empty()) out << "  arguments: " << c.arguments << "\n";
@@ -65,7 +65,7 @@ std::string Versions(const std::vector<double> &versions) {
 }
 
 std::string JsonCase(const SweepResult &r, const SweepFinding &f) {
-    const SweptCase &c = f.where;
+    const CaseSummary &c = f.where;
     std::ostringstream out;
     std::string command = ReproductionCommand(r, f);
     out << "{\"member\": " << JsonString(c.member) << ", \"declaration\": " << JsonString(c.declaration)

@@ -66,6 +66,24 @@ struct Case {
     std::string description;
 };
 
+// A case as the sweep's report shows it, in printable strings only: what `zrkhost sweep` passes from
+// its worker to itself. It is not the Case itself, which points into the worker's registration
+// (each step's member) and holds the argument's words, neither of which means anything in another
+// process; the worker makes it from a Case (SummaryOf, sweep/worker.h), the channel carries it in
+// the start record, and the findings keep it as where they were found.
+struct CaseSummary {
+    long index = -1, combination = -1;  // as the Case's
+    std::string member;                 // its label, or "a sequence of calls on CLASS"
+    std::string declaration, receiverClass;
+    std::string receiver;   // as a finding shows it; "" for a global
+    std::string arguments;  // "(1, \"a\")", each step's for a sequence
+    std::string fault;      // as the Case's
+    int nth = 0, scriptNth = 0;
+    std::string script, inexact;  // its Reproduction
+    std::string description;
+    bool sequence = false;
+};
+
 // What a case found: its kind ("exception", "leak", "host rule", "broken record", "result",
 // "byref", "timeout") and what happened.
 struct Finding {

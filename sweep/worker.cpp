@@ -7,6 +7,7 @@
 #include "standins.h"
 #include "sweep.h"
 #include "channel.h"
+#include "record.h"
 
 #include <cstdlib>
 #include <set>
@@ -16,6 +17,22 @@ namespace {
 
 ChannelWriter *gChannel = nullptr;
 Host *gHost = nullptr;
+
+void Send(RecordKind kind, const std::string &text = "") {
+    WorkerRecord r;
+    r.kind = kind;
+    r.text = text;
+    gChannel->Send(Encode(r));
+}
+
+// The host entries the plug-in asked for that the host does not offer, those not sent yet.
+size_t gUnofferedSent = 0;
+
+void SendUnoffered() {
+    const std::vector<std::string> &asked = gHost->UnofferedEntries();
+    for (; gUnofferedSent < asked.size(); gUnofferedSent++)
+        Send(RecordKind::HostEntry, asked[gUnofferedSent]);
+}
 
 // A fault anywhere ends the worker after one record saying what and where; a read or write on a
 // guard page says whose buffer it went past.
@@ -30,7 +47,10 @@ void SendFault(const EXCEPTION_RECORD &r) {
         }
     }
     if (r.ExceptionCode == EXCEPTION_STACK_OVERFLOW) kind = "stack overflow";
-    if (gChannel) gChannel->SendLast({"crash", kind, what});
+    WorkerRecord crash;
+    crash.kind = RecordKind::Crash;
+    crash.findingKind = kind, crash.what = what;
+    if (gChannel) gChannel->SendLast(Encode(crash));
     TerminateProcess(GetCurrentProcess(), 3);
 }
 
@@ -89,6 +109,25 @@ std::string ShownArguments(const Case &c) {
     return out;
 }
 
+}  // namespace
+
+CaseSummary SummaryOf(const Case &c) {
+    CaseSummary s;
+    const Callable &m = *c.steps.front().member;
+    Reproduction r = ReproductionOf(c);
+    s.index = c.index, s.combination = c.combination;
+    s.member = c.sequence ? "a sequence of calls on " + m.receiverClass : m.label;
+    s.declaration = m.declaration, s.receiverClass = m.receiverClass;
+    s.receiver = m.receiver == Callable::None ? "" : Shown(c.self);
+    s.arguments = ShownArguments(c);
+    s.fault = c.fault, s.nth = c.nth, s.scriptNth = c.scriptNth;
+    s.script = r.script, s.inexact = r.inexact;
+    s.description = c.description, s.sequence = c.sequence;
+    return s;
+}
+
+namespace {
+
 class Reporter : public SweepObserver {
 public:
     explicit Reporter(const SweepOptions &o) : o_(o), skip_(o.skipMembers.begin(), o.skipMembers.end()) {}
@@ -97,26 +136,34 @@ public:
         if (index < o_.from || combination == o_.skipCombination) return false;
         if (!o_.only.empty() && (!member || !NamesMember(o_.only, *member))) return false;
         if (member && skip_.count(member->label)) return false;
-        if (member && reached_.insert(member->label).second) gChannel->Send({"member", member->label});
-        gChannel->Send(
-            {"make", std::to_string(index), std::to_string(combination), member ? member->label : ""});
+        if (member && reached_.insert(member->label).second) Send(RecordKind::Member, member->label);
+        WorkerRecord make;
+        make.kind = RecordKind::Make;
+        make.made.index = index, make.made.combination = combination;
+        make.made.member = member ? member->label : "";
+        gChannel->Send(Encode(make));
         return true;
     }
     void Started(const Case &c) override {
         asked_ = QuestionsAnswered();
-        Reproduction r = ReproductionOf(c);
-        const Callable &m = *c.steps.front().member;
-        std::string label = c.sequence ? "a sequence of calls on " + m.receiverClass : m.label;
-        gChannel->Send({"start", std::to_string(c.index), std::to_string(c.combination), label, m.declaration,
-                        m.receiverClass,
-                        c.steps.front().member->receiver == Callable::None ? "" : Shown(c.self),
-                        ShownArguments(c), c.fault, std::to_string(c.nth), std::to_string(c.scriptNth),
-                        r.script, r.inexact, c.description, c.sequence ? "1" : "0"});
+        WorkerRecord start;
+        start.kind = RecordKind::Start;
+        start.started = SummaryOf(c);
+        gChannel->Send(Encode(start));
     }
     void Ended(const Case &c, const std::vector<Finding> &found) override {
-        for (const Finding &f : found) gChannel->Send({"found", f.kind, f.what});
-        if (QuestionsAnswered() != asked_) gChannel->Send({"asked"});
-        gChannel->Send({"end", std::to_string(c.index)});
+        WorkerRecord r;
+        r.kind = RecordKind::Found;
+        for (const Finding &f : found) {
+            r.findingKind = f.kind, r.what = f.what;
+            gChannel->Send(Encode(r));
+        }
+        if (QuestionsAnswered() != asked_) Send(RecordKind::Asked);
+        // Before the end: the entries a call asked for are told with the call.
+        SendUnoffered();
+        r.kind = RecordKind::End;
+        r.started.index = c.index;
+        gChannel->Send(Encode(r));
     }
 
 private:
@@ -137,11 +184,12 @@ int SweepLoaded(Host &host, Plugin *p, const SweepOptions &o) {
     Sweep sweep(host, p, o.folder);
     std::vector<std::string> members = MembersToSweep(sweep, o.only);
     if (members.empty()) {
-        gChannel->Send({"error", o.plugin + ": --only " + o.only + " names no member it registers"});
+        Send(RecordKind::Error, o.plugin + ": --only " + o.only + " names no member it registers");
         return 2;
     }
-    for (const std::string &label : members) gChannel->Send({"registered", label});
-    for (const std::string &e : p->errors) gChannel->Send({"registration", e});
+    for (const std::string &label : members) Send(RecordKind::Registered, label);
+    for (const std::string &e : p->errors) Send(RecordKind::Registration, e);
+    SendUnoffered();  // those asked while registering
     Reporter reporter(o);
     sweep.observer = &reporter;
     sweep.withFaults = o.faults;
@@ -149,7 +197,8 @@ int SweepLoaded(Host &host, Plugin *p, const SweepOptions &o) {
     sweep.seed = o.seed;
     sweep.noFactory.insert(o.noFactory.begin(), o.noFactory.end());
     sweep.Run();
-    gChannel->Send({"done"});
+    SendUnoffered();
+    Send(RecordKind::Done);
     return 0;
 }
 
@@ -202,20 +251,20 @@ int RunSweepWorker(const SweepOptions &o) {
     SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX | SEM_NOGPFAULTERRORBOX);
     std::string error;
     if (!InstallStandIns(StandInAnswers{o.press, o.select}, error)) {
-        gChannel->Send({"error", error});
+        Send(RecordKind::Error, error);
         return 2;
     }
     WatchStack();
     SetUnhandledExceptionFilter(WorkerFault);
     Host host(o.hostVersion);
     gHost = &host;
-    gChannel->Send({"loading"});
+    Send(RecordKind::Loading);
     Plugin *p = host.Load(o.plugin);
     if (!p) {
-        gChannel->Send({"error", host.Error()});
+        Send(RecordKind::Error, host.Error());
         return 2;
     }
-    gChannel->Send({"loaded"});
+    Send(RecordKind::Loaded);
     int code = SweepLoaded(host, p, o);
     channel.Flush();
     gHost = nullptr;

@@ -8,10 +8,15 @@
 namespace zrk {
 
 struct Callable;
+struct Case;
+struct CaseSummary;
 
 int RunSweepWorker(const SweepOptions &o);
 
 // Whether --only NAME names `member`: its name, Class.Name, or its label, in any letter case.
 bool NamesMember(const std::string &only, const Callable &member);
+
+// The case as the sweep shows it, sent in its start record.
+CaseSummary SummaryOf(const Case &c);
 
 }  // namespace zrk

@@ -7,7 +7,7 @@
       pasted into a shell, ends the way the fault does; --json is strict JSON with the same
       findings; --verbose, --seed, --budget, --only, and the exit codes of usage errors and of
       plug-ins that cannot be loaded; plug-ins that hold, flood, close or forge their worker's
-      channel.
+      channel; the host entries a plug-in asks for that zrkhost does not offer.
   check_sweep.py SOURCE_DIR BUILD_DIR shipped DLL [MEMBER...]
       A shipped DLL: exit 0 and nothing but the summary, and a line for each MEMBER named, whose
       message boxes the sweep answered.
@@ -290,6 +290,18 @@ WORKER_TROUBLE = [
             r"^the process ended with exit code 0 after its channel said the sweep was done, with 1 member never called$",
             None),
         "CrashZRK(n as Integer) as Integer": (r"^never called: the sweep's workers ended without getting to it$", None)}),
+    # It learns the secret too and writes, in the worker's name, a start record of too few fields:
+    # refused as the worker never sends it, and the call that wrote it is no finding of its own.
+    ("ZRKMisfitPlugin", ["--timeout", "5", "--host-version", "2006"], {
+        "(the worker's channel)": (
+            r'^1 record on the worker\'s channel that the worker did not write \(the plug-in, or a process it started, '
+            r'did\) were refused; the first: "start\\t999999", a start record of 2 fields, not 15$', None)}),
+    # It keeps its worker from setting up the sweep, before the worker lists the members to call:
+    # the one finding says so.
+    ("ZRKHeldPlugin", ["--timeout", "2", "--host-version", "2006"], {
+        "(setting up the sweep)": (
+            r"^the worker did not get to its first call within 2 s \(--timeout\): reading the plug-in's registration "
+            r"and making the sweep's cases took longer$", None)}),
 ]
 
 
@@ -312,6 +324,31 @@ def check_worker_trouble():
                "%s: the refused record also found by %s" % (library, refused.get("also found by")))
 
 
+# What the plug-in asks for that zrkhost has not: one while registering, one in its call.
+HOST_ENTRIES = ["REALRegisterNoSuchThingZRK", "REALGetArrayValueZRK"]
+
+
+def check_host_entries():
+    """Each host entry the plug-in asks for that zrkhost does not offer: one finding for the sweep
+    (its four host versions, each worker), and none else."""
+    code, out, err = run("sweep", "--seed", "1", "ZRKAskingPlugin_test.dll", timeout=300)
+    blocks = [b.split("\n") for b in out.rstrip("\n").split("\n\n")]
+    found = [[l[len("  found: "):] for l in b if l.startswith("  found: ")] for b in blocks[:-1]]
+    expected = [["asks for host entry %s, which zrkhost does not offer" % e] for e in HOST_ENTRIES]
+    expect(code == 1 and [b[0] for b in blocks[:-1]] == ["ZRKAskingPlugin_test: (host entries)"] * 2 and
+           found == expected and "also found by" not in out,
+           "host entries: exit %d, not once each:\n%s%s" % (code, out, err))
+    expect(re.match(r"^2 findings in \d+ calls over 1 member \(seed 1; %s\)$" % VERSIONS, blocks[-1][-1]),
+           "host entries: summary %r" % blocks[-1][-1])
+    code, out, err = run("sweep", "--json", "--seed", "1", "ZRKAskingPlugin_test.dll", timeout=300)
+    try:
+        listed = [(f["member"], f["kind"], f["what"], f["alike"]) for f in json.loads(out)["findings"]]
+    except (ValueError, KeyError) as e:
+        listed = "not the JSON of a sweep: %s" % e
+    expect(listed == [("(host entries)", "host entry", e[0], 0) for e in expected],
+           "host entries: --json lists %s" % (listed,))
+
+
 def check_shipped(dll, answered):
 
     code, out, err = run("sweep", "--seed", "1", "../dist/" + dll)
@@ -330,7 +367,8 @@ if mode == "planted":
     with concurrent.futures.ThreadPoolExecutor(max_workers=4) as pool:
         text = pool.submit(check_planted_text)
         json_run = pool.submit(run, "sweep", "--json", "--seed", "7", "--timeout", "2", PLANTED)
-        others = [pool.submit(f) for f in (check_options, check_refusals, check_fault_point, check_worker_trouble)]
+        others = [pool.submit(f) for f in (check_options, check_refusals, check_fault_point, check_worker_trouble,
+                                           check_host_entries)]
         check_planted_json(text.result(), json_run.result())
         for f in others:
             f.result()

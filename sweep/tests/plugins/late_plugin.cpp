@@ -4,7 +4,11 @@
 // and then crash: one whose process holds it and is silent, one whose process writes to it without
 // end. 2: a global that closes the worker's channel, then never returns. 3: a global that learns
 // the secret of the worker's records from the process's memory, says in the worker's name that
-// the sweep is done and ends the process soundly, before a global that crashes.
+// the sweep is done and ends the process soundly, before a global that crashes. 4: a global that
+// learns the secret the same way and writes, in the worker's name, a start record of too few
+// fields in its first call, then returns. 5: a plug-in that, as it registers, makes the next
+// folder zrkhost creates (the sweep's own, as its worker sets up) never come: the worker never
+// gets to its first call.
 #include "hostinterface.h"
 
 #include <algorithm>
@@ -15,7 +19,7 @@ namespace {
 
 int32_t *volatile gNowhere = nullptr;
 
-#if ZRK_LATE != 0
+#if ZRK_LATE != 0 && ZRK_LATE != 5
 // The first pipe the process holds but its standard handles: in a sweep's worker, its channel,
 // at whatever value the worker keeps it; nullptr when there is none.
 HANDLE FirstPipe() {
@@ -40,6 +44,34 @@ const REALmethodDefinition kGlobals[] = {
     {FN(Crash), nullptr, "CrashZRK(n as Integer) as Integer", 0},
     {FN(Crash), nullptr, nullptr, 0},  // no declaration: refused
 };
+#elif ZRK_LATE == 5
+int32_t Held() { return 1; }
+
+const REALmethodDefinition kGlobals[] = {{FN(Held), nullptr, "HeldZRK() as Integer", 0}};
+
+BOOL WINAPI NeverCreated(LPCSTR, LPSECURITY_ATTRIBUTES) {
+    WaitForSingleObject(CreateEventA(nullptr, TRUE, FALSE, nullptr), INFINITE);
+    return FALSE;
+}
+
+// zrkhost.exe's import of CreateDirectoryA, pointed at NeverCreated.
+void HoldTheNextFolder() {
+    const void *real =
+        reinterpret_cast<const void *>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "CreateDirectoryA"));
+    char *base = reinterpret_cast<char *>(GetModuleHandleA(nullptr));
+    auto *nt =
+        reinterpret_cast<IMAGE_NT_HEADERS *>(base + reinterpret_cast<IMAGE_DOS_HEADER *>(base)->e_lfanew);
+    const IMAGE_DATA_DIRECTORY &dir = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+    for (auto *d = reinterpret_cast<IMAGE_IMPORT_DESCRIPTOR *>(base + dir.VirtualAddress); real && d->Name;
+         d++)
+        for (auto *t = reinterpret_cast<IMAGE_THUNK_DATA *>(base + d->FirstThunk); t->u1.Function; t++) {
+            if (reinterpret_cast<const void *>(t->u1.Function) != real) continue;
+            DWORD old;
+            VirtualProtect(&t->u1.Function, sizeof t->u1.Function, PAGE_READWRITE, &old);
+            t->u1.Function = reinterpret_cast<uintptr_t>(NeverCreated);
+            VirtualProtect(&t->u1.Function, sizeof t->u1.Function, old, &old);
+        }
+}
 #elif ZRK_LATE == 1 || ZRK_LATE == 2
 #if ZRK_LATE == 1
 // The channel, as an inheritable handle of this process.
@@ -180,6 +212,7 @@ unsigned long NextNumber(const char *secret) {
     return highest + 1;
 }
 
+#if ZRK_LATE == 3
 // A case far past the last, its end and "done", numbered as the worker's next records would be.
 int32_t Steal() {
     char secret[17], records[512];
@@ -203,6 +236,23 @@ const REALmethodDefinition kGlobals[] = {
     {FN(Steal), nullptr, "StealZRK() as Integer", 0},
     {FN(Crash), nullptr, "CrashZRK(n as Integer) as Integer", 0},
 };
+#else
+// One record numbered as the worker's next, in the first call alone: the worker's own record of
+// that number (the end of this call) is then taken for one that came twice, and the next call's
+// records follow.
+int32_t Misfit() {
+    static bool misfit = false;
+    char secret[17], record[64];
+    if (misfit || !FindSecret(secret)) return 0;
+    misfit = true;
+    wsprintfA(record, "%s\t%lu\tstart\t999999\n", secret, NextNumber(secret));
+    DWORD written;
+    if (HANDLE channel = FirstPipe()) WriteFile(channel, record, lstrlenA(record), &written, nullptr);
+    return 1;
+}
+
+const REALmethodDefinition kGlobals[] = {{FN(Misfit), nullptr, "MisfitZRK() as Integer", 0}};
+#endif
 #endif
 
 }  // namespace
@@ -211,6 +261,8 @@ void RegisterLibrary() {
     for (const REALmethodDefinition &m : kGlobals) PluginRegisterMethod(&m);
 #if ZRK_LATE == 0
     if (REALGetRBVersion() < 5) *gNowhere = 1;
+#elif ZRK_LATE == 5
+    HoldTheNextFolder();
 #endif
 }
 
