@@ -125,6 +125,40 @@ bool IsTraceFile(const std::string &arg) {
     return !arg.empty() && arg[0] != '-' && !endsIn(".rbs") && !endsIn(".dll");
 }
 
+// -e CODE, --select PATH, --select-cancel, --press N, --timeout S and --trace [FILE]: false when
+// argv[i] is none of them, else true with `why` set when its value is wrong.
+bool RunOption(int argc, char **argv, int &i, RunOptions &o, std::string &why) {
+    std::string a = argv[i];
+    bool more = i + 1 < argc;
+    double n = 0;
+    if (a == "-e") {
+        // One -e is the whole script: a second would silently replace it.
+        if (o.inline_)
+            why = "-e is given twice: put all the code in one -e, its lines separated by line breaks";
+        else if (!o.script.empty())
+            why = "-e and the script " + o.script + " cannot be combined";
+        o.inline_ = true;
+        o.code = argv[++i];
+    } else if (a == "--select" && more) {
+        o.select = argv[++i];
+        o.selected = true;
+    } else if (a == "--select-cancel") {
+        o.cancel = true;
+    } else if (a == "--press" && more) {
+        if (!ReadNumber(argv[++i], kPressRange, n)) why = NumberRefused(a, kPressRange, argv[i]);
+        o.press = int(n);
+    } else if (a == "--timeout" && more) {
+        if (!ReadNumber(argv[++i], kTimeoutRange, n)) why = NumberRefused(a, kTimeoutRange, argv[i]);
+        o.timeout = n;
+    } else if (a == "--trace") {
+        o.trace = true;
+        if (more && IsTraceFile(argv[i + 1])) o.traceFile = argv[++i];
+    } else {
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 const char *RunUsageText() { return kUsageText; }
@@ -132,35 +166,10 @@ const char *RunUsageText() { return kUsageText; }
 int ParseRunOptions(int argc, char **argv, RunOptions &o) {
     for (int i = 1; i < argc; i++) {
         std::string a = argv[i];
-        bool more = i + 1 < argc;
-        double n;
-        std::string why = MissingValue(a, more);
+        std::string why = MissingValue(a, i + 1 < argc);
         if (!why.empty()) return Usage(why);
-        if (a == "-e") {
-            // One -e is the whole script: a second would silently replace it.
-            if (o.inline_)
-                return Usage(
-                    "-e is given twice: put all the code in one -e, its lines separated by line breaks");
-            if (!o.script.empty()) return Usage("-e and the script " + o.script + " cannot be combined");
-            o.inline_ = true;
-            o.code = argv[++i];
-        } else if (a == "--select" && more) {
-            o.select = argv[++i];
-            o.selected = true;
-        } else if (a == "--select-cancel") {
-            o.cancel = true;
-        } else if (a == "--press" && more) {
-            if (!ReadNumber(argv[++i], kPressRange, n)) return Usage(NumberRefused(a, kPressRange, argv[i]));
-            o.press = int(n);
-        } else if (HostileOption(argc, argv, i, o, why)) {
+        if (RunOption(argc, argv, i, o, why) || HostileOption(argc, argv, i, o, why)) {
             if (!why.empty()) return Usage(why);
-        } else if (a == "--timeout" && more) {
-            if (!ReadNumber(argv[++i], kTimeoutRange, n))
-                return Usage(NumberRefused(a, kTimeoutRange, argv[i]));
-            o.timeout = n;
-        } else if (a == "--trace") {
-            o.trace = true;
-            if (more && IsTraceFile(argv[i + 1])) o.traceFile = argv[++i];
         } else if (a == "--help") {
             o.help = true;
             return 0;
