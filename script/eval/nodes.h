@@ -30,7 +30,8 @@ struct BinaryNode : Node {
     const Node *a = nullptr, *b = nullptr;
     Op op = Op::Add;
 };
-// Evaluates `first` (what runs before the error), then raises the error.
+// Evaluates `first` (what runs before the error), then raises the error; the error is also
+// recorded in the program, which does not run while it has any.
 struct ErrorNode : Node {
     std::vector<const Node *> first;
     std::string message;
@@ -75,8 +76,9 @@ struct WriteBack {
 struct CallArgs {
     std::vector<const Node *> nodes;
     std::vector<WriteBack> back;
-    bool known = true;   // every argument's type is known before the run: the overload is chosen once
-    bool calls = false;  // an argument calls a plug-in, which may change a variable
+    bool known = true;     // every argument's type is known before the run: the overload is chosen once
+    bool calls = false;    // an argument calls a plug-in, which may change a variable
+    bool tooMany = false;  // more than kMaxArgs, which is the error: their count is not checked
 };
 
 struct BuiltinNode : Node {

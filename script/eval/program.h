@@ -119,6 +119,7 @@ struct Program {
     std::vector<std::unique_ptr<Method>> methods;
     Body main;
     size_t slots = 0;
+    std::vector<ScriptError> errors;  // found while resolving; the script runs only without any
     template <class T> T *Make() {
         nodes.push_back(std::make_unique<T>());
         return static_cast<T *>(nodes.back().get());
@@ -129,10 +130,9 @@ struct Program {
     }
 };
 
-// Binds every name of the parsed script. Errors that the script would meet as it runs (an unknown
-// name, a wrong type) become nodes that raise them there, after what runs before them.
-// Errors in the declarations of the methods (a name taken twice, an unknown parameter type) are
-// thrown at once.
+// Binds every name of the parsed script, and throws every error it finds (an unknown name, type
+// or member, a name declared twice, arguments no declaration fits...) at once, in line order.
+// Only what depends on the values is left to the run.
 void Resolve(const ScriptTree &script, Binding &binding, const std::string &file, Program &out);
 
 }  // namespace zrk::script

@@ -4,6 +4,7 @@
 #include "resolve/resolver.h"
 
 #include "host.h"
+#include "library/hostnames.h"
 #include "syntax/stack.h"
 
 namespace zrk::script {
@@ -14,7 +15,7 @@ const Node *Resolver::Of(const Expr &e) {
         case Expr::Literal: return Literal(e);
         case Expr::New: {
             const ClassInfo *cls = b_.ClassNamed(e.name);
-            if (!cls) return MakeError(p_, e.at, b_.Unknown("class", e.name, b_.ClassNames()));
+            if (!cls) return MakeError(p_, e.at, UnknownClass(e.name, b_.ClassNames()));
             return NewOf(e.name, cls, e.args, e.at);
         }
         case Expr::Unary: return MakeUnary(p_, e.op, Of(*e.object), e.at);
@@ -48,7 +49,7 @@ const Node *Resolver::IsA(const Expr &e) {
     if (cls) return MakeIsA(p_, cls, v, e.at);
     std::vector<std::string> names = b_.ClassNames(), host = HostClassNames();
     names.insert(names.end(), host.begin(), host.end());
-    return MakeError(p_, e.at, b_.Unknown("class", e.name, names), {v});
+    return MakeError(p_, e.at, UnknownClass(e.name, names), {v});
 }
 
 // New Class(args): a host class through the function that makes one, a plug-in class through
@@ -118,13 +119,24 @@ const Node *Resolver::UnknownName(const std::string &name, Position at, std::vec
     std::vector<std::string> names = VisibleNames();
     for (auto &more : {BuiltinNames(), b_.GlobalNames()}) names.insert(names.end(), more.begin(), more.end());
     for (const auto &m : p_.methods) names.push_back(m->name);
-    return MakeError(p_, at, b_.Unknown("name", name, names), std::move(args));
+    std::string host = NotOffered(name);
+    return MakeError(p_, at, host.empty() ? b_.Unknown("name", name, names) : host, std::move(args));
+}
+
+std::string Resolver::UnknownClass(const std::string &name, const std::vector<std::string> &names) const {
+    std::string host = NotOffered(name);
+    return host.empty() ? b_.Unknown("class", name, names) : host;
+}
+
+std::string Resolver::UnknownType(const std::string &name) const {
+    std::string host = NotOffered(name);
+    return host.empty() ? b_.Unknown("type", name, b_.TypeNames()) : host;
 }
 
 const Node *Resolver::BuiltinCall(const Builtin &builtin, const std::string &name, CallArgs a, Position at,
                                   bool wantValue) {
     size_t n = a.nodes.size();
-    if (n < builtin.minArgs || n > builtin.maxArgs)
+    if (!a.tooMany && (n < builtin.minArgs || n > builtin.maxArgs))
         return MakeError(p_, at, WrongCount(builtin.name, builtin.minArgs, builtin.maxArgs, n), a.nodes);
     BuiltinNode *call = p_.Make<BuiltinNode>();
     call->at = at;
@@ -161,8 +173,9 @@ const Signature *Resolver::ChosenOnce(const std::vector<const Signature *> &foun
     for (const Value &v : samples) ptrs.push_back(&v);
     try {
         return b_.Choose(found, name, ArgList{ptrs.data(), ptrs.size()}, nullptr, at);
-    } catch (const ScriptError &) {
-        return nullptr;  // raised when the call runs, after what runs before it
+    } catch (const ScriptError &e) {
+        Error(e.at, e.message);  // no declaration fits these types
+        return nullptr;
     }
 }
 
@@ -182,11 +195,13 @@ Value Resolver::Sample(Static t) {
 const Node *Resolver::MethodCall(const Method &m, const std::vector<ExprPtr> &args, Position at,
                                  bool wantValue) {
     CallArgs a = Args(args, at);
+    if (a.tooMany) return a.nodes[0];  // the error the arguments make
     if (a.nodes.size() != m.params.size())
         return MakeError(p_, at, WrongCount(m.name, m.params.size(), m.params.size(), a.nodes.size()),
                          a.nodes);
     for (size_t i = 0; i < m.params.size(); i++) {
         const Method::Parameter &p = m.params[i];
+        CheckStore(p.type, p.what, a.nodes[i], a.nodes[i]->at);
         WriteBack &w = a.back[i];
         if (!p.byref) w.slot = -1;
         if (w.slot >= 0 && !SameType(w.type, p.type))
@@ -212,6 +227,7 @@ const Node *Resolver::Member(const Expr &member, const std::vector<ExprPtr> &arg
         return HostModule(object.name, member, args);
     const Node *self = Of(object);
     if (self->type == Static::Array) return ArrayMember(self, member, args, wantValue, callAt);
+    CheckMember(object, self, member);
     MemberNode *m = p_.Make<MemberNode>();
     m->at = member.at;
     m->object = self;
@@ -226,6 +242,28 @@ const Node *Resolver::Member(const Expr &member, const std::vector<ExprPtr> &arg
     return m;
 }
 
+// A member of a value whose type is known before the run: a number, a String or a Boolean has
+// none; a variable of a class has those of its class, whatever the class of the object it holds.
+void Resolver::CheckMember(const Expr &object, const Node *self, const Expr &member) const {
+    switch (self->type) {
+        case Static::Integer:
+        case Static::Double:
+        case Static::Boolean:
+        case Static::Color:
+        case Static::String:
+            return Error(member.at, Describe(object) + " is " + ScalarTitle(TagOf(*self).base) +
+                                        " and has no member " + member.name);
+        default: break;
+    }
+    if (object.kind != Expr::Name) return;
+    const Var *v = Find(object.name);
+    if (!v || v->slot < 0 || v->type.base != Base::Object || !v->type.cls || v->type.array) return;
+    const ClassInfo *cls = v->type.cls;
+    std::vector<std::string> names = b_.MemberNames(cls);
+    if (names.empty() || b_.Member(cls, b_.NameId(member.name))) return;
+    Error(member.at, Unknown(b_.ClassTitle(cls) + " member", member.name, names));
+}
+
 // a.Append v and the other methods of an array.
 const Node *Resolver::ArrayMember(const Node *array, const Expr &member, const std::vector<ExprPtr> &args,
                                   bool wantValue, Position callAt) {
@@ -236,7 +274,7 @@ const Node *Resolver::ArrayMember(const Node *array, const Expr &member, const s
         return MakeError(p_, member.at, script::Unknown("array method", member.name, ArrayMethodNames()),
                          a.nodes);
     size_t n = a.nodes.size();
-    if (n < row->minArgs || n > row->maxArgs)
+    if (!a.tooMany && (n < row->minArgs || n > row->maxArgs))
         return MakeError(p_, member.at, WrongCount(row->name, row->minArgs, row->maxArgs, n, " or "),
                          a.nodes);
     ArrayOpNode *o = p_.Make<ArrayOpNode>();
@@ -287,6 +325,7 @@ CallArgs Resolver::Args(const std::vector<ExprPtr> &args, Position at) {
     one.nodes.push_back(MakeError(p_, at, std::move(message), std::move(a.nodes)));
     one.back.resize(1);
     one.known = false;
+    one.tooMany = true;
     return one;
 }
 

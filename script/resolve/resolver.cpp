@@ -20,6 +20,11 @@ void Resolver::Script(const ScriptTree &tree) {
     p_.main.keep = true;
     p_.slots = size_t(most_);
     for (size_t i = 0; i < tree.methods.size(); i++) MethodBody(tree.methods[i], *p_.methods[i]);
+    ThrowErrors(std::move(p_.errors));
+}
+
+void Resolver::Error(Position at, std::string message) const {
+    p_.errors.push_back(ScriptError{at, std::move(message)});
 }
 
 // ---- Scopes ----
@@ -51,6 +56,29 @@ std::vector<std::string> Resolver::VisibleNames() const {
     return names;
 }
 
+// A value whose type is known before the run, checked against the type it is stored as: the
+// error the store would raise for any value of that type is found here. A number that only fails
+// for its size (a Double beyond the Integer range) still fails as it runs.
+void Resolver::CheckStore(const TypeTag &type, const std::string &name, const Node *value,
+                          Position at) const {
+    Value sample;
+    switch (value->type) {
+        case Static::Integer: sample = Value::Integer(1); break;
+        case Static::Double: sample = Value::Double(1); break;
+        case Static::Boolean: sample = Value::Boolean(true); break;
+        case Static::Color: sample = Value::Color(0); break;
+        case Static::String: sample = Value::String(nullptr); break;
+        case Static::Nil: break;
+        default: return;  // decided as it runs
+    }
+    try {
+        Value var;
+        StoreValue(b_, var, type, name, std::move(sample), at);
+    } catch (const ScriptError &e) {
+        Error(e.at, e.message);
+    }
+}
+
 std::string Resolver::Where(Position at) const {
     return file_ + ":" + std::to_string(at.line) + ":" + std::to_string(at.column);
 }
@@ -74,7 +102,10 @@ Body Resolver::BodyOf(const Block &block, const std::vector<Var> *given) {
 
 TypeTag Resolver::TypeOf(const std::string &name, bool array, Position at) const {
     TypeTag t;
-    if (!b_.TypeNamed(name, t)) throw ScriptError{at, b_.Unknown("type", name, b_.TypeNames())};
+    if (!b_.TypeNamed(name, t)) {
+        Error(at, UnknownType(name));
+        t = TypeTag{Base::Variant};
+    }
     t.array = array;
     return t;
 }
@@ -84,7 +115,7 @@ TypeTag Resolver::TypeOf(const std::string &name, bool array, Position at) const
 void Resolver::DeclareMethods(const std::vector<MethodDecl> &decls) {
     for (const MethodDecl &d : decls) {
         CheckMethodName(d);
-        p_.methods.push_back(Declared(d));
+        p_.methods.push_back(Declared(d));  // even one whose name is taken, to resolve its body
     }
 }
 
@@ -92,15 +123,15 @@ void Resolver::DeclareMethods(const std::vector<MethodDecl> &decls) {
 void Resolver::CheckMethodName(const MethodDecl &d) const {
     std::string what = std::string(d.function ? "Function " : "Sub ") + d.name;
     if (const Method *m = FindMethod(d.name))
-        throw ScriptError{d.at, what + " is already declared at line " + std::to_string(m->at.line) +
-                                    ": overloading the script's methods is not supported by this runner"};
+        return Error(d.at, what + " is already declared at line " + std::to_string(m->at.line) +
+                               ": overloading the script's methods is not supported by this runner");
     if (const Builtin *builtin = FindBuiltin(d.name))
-        throw ScriptError{d.at, what + " has the name of the host's function " + builtin->name};
+        return Error(d.at, what + " has the name of the host's function " + builtin->name);
     if (const std::vector<const Signature *> *g = b_.Globals(d.name))
-        throw ScriptError{
-            d.at, what + " has the name of a plug-in's global method: " + g->front()->method->declaration};
+        return Error(d.at,
+                     what + " has the name of a plug-in's global method: " + g->front()->method->declaration);
     if (const ClassInfo *cls = b_.ClassNamed(d.name))
-        throw ScriptError{d.at, what + " has the name of the class " + b_.ClassTitle(cls)};
+        return Error(d.at, what + " has the name of the class " + b_.ClassTitle(cls));
 }
 
 std::unique_ptr<Method> Resolver::Declared(const MethodDecl &d) const {
@@ -112,7 +143,7 @@ std::unique_ptr<Method> Resolver::Declared(const MethodDecl &d) const {
     for (const ParamDecl &p : d.params) {
         for (const Method::Parameter &q : m->params)
             if (SameWord(q.name, p.name.c_str()))
-                throw ScriptError{p.at, p.name + " is already a parameter of " + d.name};
+                Error(p.at, p.name + " is already a parameter of " + d.name);
         m->params.push_back(Method::Parameter{p.name, "the parameter " + p.name + " of " + d.name,
                                               TypeOf(p.type, p.array, p.at), p.byref});
     }
@@ -194,7 +225,7 @@ const Statement *Resolver::Dim(const Stmt &s) {
     for (const DimGroup &g : s.dims) {
         TypeTag type;
         if (!b_.TypeNamed(g.type, type)) {
-            d->ops.push_back(Failure(s.at, b_.Unknown("type", g.type, b_.TypeNames())));
+            d->ops.push_back(Failure(s.at, UnknownType(g.type)));
             break;
         }
         for (const DimName &n : g.names) d->ops.push_back(DimNamed(g, type, n));
@@ -204,6 +235,7 @@ const Statement *Resolver::Dim(const Stmt &s) {
 }
 
 DimOp Resolver::Failure(Position at, std::string what) {
+    Error(at, what);
     DimOp op;
     op.at = at;
     op.failure = std::move(what);
@@ -225,6 +257,7 @@ DimOp Resolver::DimNamed(const DimGroup &g, const TypeTag &type, const DimName &
     } else if (g.init) {
         op.init = Of(*g.init);
         op.at = g.init->at;
+        CheckStore(op.type, op.name, op.init, op.at);
     }
     op.slot = Declare(n.name, op.type);  // after its initial value: that one cannot name it
     return op;
@@ -310,6 +343,7 @@ const Statement *Resolver::AssignVariable(const Stmt &s, const Node *value) {
     const Var *v = Find(target.name);
     if (!v) return Fails(target.at, script::Unknown("variable", target.name, VisibleNames()), {value});
     if (v->constant) return Fails(target.at, target.name + " is a constant and cannot be assigned", {value});
+    CheckStore(v->type, target.name, value, target.at);
     AssignStmt *a = p_.MakeStatement<AssignStmt>();
     a->at = s.at;
     a->value = value;
@@ -333,6 +367,7 @@ const Statement *Resolver::AssignElement(const Stmt &s, const Var &v, const Node
     e->index = Of(*target.args[0]);
     e->name = name;
     e->what = "an element of " + name;
+    CheckStore(v.type.Element(), e->what, value, value->at);
     SetSetElement(*e);
     return e;
 }
@@ -343,6 +378,7 @@ const Statement *Resolver::AssignMember(const Stmt &s, const Expr &member, const
     m->at = s.at;
     m->value = value;
     m->object = Of(*member.object);
+    CheckMember(*member.object, m->object, member);
     m->name = member.name;
     m->nameId = b_.NameId(member.name);
     m->objectText = Describe(*member.object);

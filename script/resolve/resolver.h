@@ -10,6 +10,9 @@
 
 namespace zrk::script {
 
+// The type of a slot that holds what a node gives.
+TypeTag TagOf(const Node &n);
+
 class Resolver {
 public:
     Resolver(Binding &b, const std::string &file, Program &p)
@@ -31,6 +34,10 @@ private:
     int32_t Declare(const std::string &name, const TypeTag &type);
     std::vector<std::string> VisibleNames() const;
     std::string Where(Position at) const;
+    void Error(Position at, std::string message) const;  // an error found before the run
+    void CheckStore(const TypeTag &type, const std::string &name, const Node *value, Position at) const;
+    std::string UnknownType(const std::string &name) const;  // also the host's types the runner lacks
+    std::string UnknownClass(const std::string &name, const std::vector<std::string> &names) const;
     Body BodyOf(const Block &block, const std::vector<Var> *given = nullptr);
     TypeTag TypeOf(const std::string &name, bool array, Position at) const;
     void DeclareMethods(const std::vector<MethodDecl> &decls);
@@ -45,7 +52,7 @@ private:
     const Statement *Fails(Position at, std::string message, std::vector<const Node *> first = {});
     const Statement *Flows(Position at, Flow f);
     const Statement *Dim(const Stmt &s);
-    static DimOp Failure(Position at, std::string what);
+    DimOp Failure(Position at, std::string what);  // recorded as an error too
     DimOp DimNamed(const DimGroup &g, const TypeTag &type, const DimName &n);
     const Statement *Const(const Stmt &s);
     const Expr *NonConstant(const Expr &e) const;
@@ -96,6 +103,7 @@ private:
     static Value Sample(Static t);
     const Node *MethodCall(const Method &m, const std::vector<ExprPtr> &args, Position at, bool wantValue);
     const Node *Member(const Expr &member, const std::vector<ExprPtr> &args, bool wantValue, Position callAt);
+    void CheckMember(const Expr &object, const Node *self, const Expr &member) const;
     const Node *ArrayMember(const Node *array, const Expr &member, const std::vector<ExprPtr> &args,
                             bool wantValue, Position callAt);
     const Node *HostModule(const std::string &module, const Expr &member, const std::vector<ExprPtr> &args);

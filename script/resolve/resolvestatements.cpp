@@ -8,6 +8,10 @@ namespace zrk::script {
 
 namespace {
 
+const char *LoopName(Flow f) { return f == Flow::ExitFor ? "For" : f == Flow::ExitDo ? "Do" : "While"; }
+
+}  // namespace
+
 // The type of a slot that holds what a node gives.
 TypeTag TagOf(const Node &n) {
     switch (n.type) {
@@ -26,10 +30,6 @@ TypeTag TagOf(const Node &n) {
     }
 }
 
-const char *LoopName(Flow f) { return f == Flow::ExitFor ? "For" : f == Flow::ExitDo ? "Do" : "While"; }
-
-}  // namespace
-
 const Statement *Resolver::If(const Stmt &s) {
     IfStmt *i = p_.MakeStatement<IfStmt>();
     i->at = s.at;
@@ -46,8 +46,7 @@ Resolver::LoopVar Resolver::LoopVariable(const Stmt &s) {
     const std::string &name = s.target->name;
     if (!s.type.empty()) {
         if (DeclaredHere(name)) l.failure = name + " is already declared";
-        if (l.failure.empty() && !b_.TypeNamed(s.type, l.type))
-            l.failure = b_.Unknown("type", s.type, b_.TypeNames());
+        if (l.failure.empty() && !b_.TypeNamed(s.type, l.type)) l.failure = UnknownType(s.type);
         if (!l.failure.empty()) return l;
         scopes_.emplace_back();
         l.slot = Declare(name, l.type);
@@ -197,6 +196,7 @@ const Statement *Resolver::Return(const Stmt &s) {
     r->value = Of(*s.value);
     r->type = method_->result;
     r->what = "the result of " + method_->name;
+    CheckStore(r->type, r->what, r->value, r->value->at);
     SetReturn(*r);
     return r;
 }

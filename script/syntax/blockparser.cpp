@@ -50,9 +50,12 @@ std::unique_ptr<Stmt> Parser::OneLineIf(std::unique_ptr<Stmt> s) {
 void Parser::ExpectEnd(Kw what) {
     std::string name = KeywordName(what);
     if (!Is(Kw::End)) Fail(Peek(), "expected 'End " + name + "', found " + Shown(Peek()));
-    ++i_;
-    if (!Accept(what) && !AtEndOfStatement())
-        Fail(Peek(), "expected 'End " + name + "', found 'End " + Peek().text + "'");
+    size_t end = i_++;
+    if (!Accept(what) && !AtEndOfStatement()) {
+        const Token &found = Peek();
+        i_ = end;  // the End belongs to a block around this one
+        Fail(found, "expected 'End " + name + "', found 'End " + found.text + "'");
+    }
     EndStatement();
 }
 

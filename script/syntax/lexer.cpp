@@ -1,12 +1,41 @@
 // The lexer: source bytes to tokens, keywords and symbols told apart once, here.
 #include "syntax/lexer.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 
 namespace zrk::script {
+
+void ThrowErrors(std::vector<ScriptError> errors) {
+    if (errors.empty()) return;
+    auto before = [](const ScriptError &a, const ScriptError &b) {
+        return a.at.line != b.at.line ? a.at.line < b.at.line : a.at.column < b.at.column;
+    };
+    std::stable_sort(errors.begin(), errors.end(), before);
+    auto same = [](const ScriptError &a, const ScriptError &b) {
+        return a.at.line == b.at.line && a.at.column == b.at.column && a.message == b.message;
+    };
+    errors.erase(std::unique(errors.begin(), errors.end(), same), errors.end());
+    ScriptError all{errors[0].at, errors[0].message};
+    for (size_t i = 1; i < errors.size() && i < kMaxErrors; i++)
+        all.more.push_back(ScriptError{errors[i].at, errors[i].message});
+    all.unreported = errors.size() > kMaxErrors ? errors.size() - kMaxErrors : 0;
+    throw all;
+}
+
+std::string ErrorLines(const ScriptError &e, const std::string &prefix) {
+    auto line = [&](const ScriptError &x) {
+        return prefix + ":" + std::to_string(x.at.line) + ":" + std::to_string(x.at.column) + ": " +
+               x.message + "\n";
+    };
+    std::string text = line(e);
+    for (const ScriptError &x : e.more) text += line(x);
+    if (e.unreported) text += prefix + ": ... and " + std::to_string(e.unreported) + " more errors\n";
+    return text;
+}
 
 bool SameWord(const std::string &a, const char *b) {
     size_t i = 0;

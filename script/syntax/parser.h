@@ -33,6 +33,12 @@ private:
         if (!Accept(k)) Fail(Peek(), std::string("expected '") + written + "', found " + Shown(Peek()));
     }
     bool AtEndOfStatement() const;
+    // After a syntax error: on to the next line, unless the error is at a word that closes a
+    // block at the start of its line, which the block around it then reads.
+    void Recover(const ScriptError &e);
+    bool AtCloser() const;
+    bool Opens(size_t at) const;
+    void SkipBlock(size_t start);
     void EndStatement();
     std::string NameToken(const char *what);
     std::string MemberToken();
@@ -55,6 +61,7 @@ private:
     std::unique_ptr<Stmt> Simple();
     [[noreturn]] void MethodInside();
     MethodDecl Method();
+    void MethodHeader(MethodDecl &d);
     std::vector<ParamDecl> Params();
     ParamDecl Param();
     std::string TypeName(bool &array);
@@ -96,6 +103,7 @@ private:
     static constexpr int kMaxHeight = 1000;
 
     const std::vector<Token> &t_;
+    std::vector<ScriptError> errors_;  // the syntax errors found so far
     size_t i_ = 0;
     bool oneLineIf_ = false;
     int depth_ = 0;

@@ -152,7 +152,7 @@ struct ScriptTree {
     std::vector<MethodDecl> methods;
 };
 
-// Parses the tokens of a whole script; throws ScriptError at the first syntax error.
+// Parses the tokens of a whole script; throws ScriptError with every syntax error it finds.
 ScriptTree Parse(const std::vector<Token> &tokens);
 
 }  // namespace zrk::script

@@ -434,7 +434,7 @@ TEST(RunCommand, NamesBeyondTheCodePage) {
          2,
          "",
          "zrkhost run: cannot read " + japan + "-none.rbs: "},
-        {"a script error", {"run", japan + "-bad.rbs", Probe()}, 1, "1\n", japan + "-bad.rbs:2:7: "},
+        {"a script error", {"run", japan + "-bad.rbs", Probe()}, 1, "", japan + "-bad.rbs:2:7: "},
         {"-e code", {"run", "-e", length, Probe()}, 0, "3\n", ""},
         {"--select",
          {"run", "--select", temp.Path(deja), "-e", "Print SelectFolder.Directory", Probe()},
