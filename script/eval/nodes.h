@@ -314,6 +314,24 @@ struct ForEachStmt : Statement {
     Body body;
 };
 
+// Try ... Catch ... Finally ... End Try (and a method's Exception handlers, which are its Catches).
+struct CatchClause {
+    int32_t slot = -1;               // the variable it declares; -1 for a bare Catch
+    TypeTag type;                    // of the variable
+    const ClassInfo *cls = nullptr;  // the class it catches, with those below it; null: every one
+    Body body;
+};
+struct TryStmt : Statement {
+    Body body;
+    std::vector<CatchClause> catches;
+    Body finally;
+};
+struct RaiseStmt : Statement {
+    const Node *value = nullptr;
+};
+void SetTry(TryStmt &s);
+void SetRaise(RaiseStmt &s);
+
 void SetDim(DimStmt &s);
 void SetAssign(AssignStmt &s);
 void SetSetMember(SetMemberStmt &s);

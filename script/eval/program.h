@@ -54,6 +54,14 @@ struct Frame {
     Context &cx;
 };
 
+// An exception raised by the script (Raise) on its way to a Catch: the object, and where it was
+// raised. An error the runner finds as the script runs travels as a ScriptError, and becomes an
+// exception object only where a Try meets it.
+struct ScriptException {
+    Value object;
+    Position at;
+};
+
 enum class Flow : uint8_t { Normal, Exit, ExitFor, ExitDo, ExitWhile, Return };
 
 struct Node {

@@ -4,6 +4,7 @@
 
 #include "values/array.h"
 #include "library/builtins.h"
+#include "library/exceptions.h"
 #include "call.h"
 #include "declaration.h"
 #include "fault.h"
@@ -22,7 +23,17 @@ struct Binding::ClassEntry {
     std::vector<const Signature *> constructors;
 };
 
-Binding::Binding(Host &host) : host_(host) { IndexRegistrations(); }
+Binding::Binding(Host &host) : host_(host) {
+    IndexRegistrations();
+    AddExceptionClasses();
+}
+
+// The host's exception classes, which no plug-in registers: the runner's own.
+void Binding::AddExceptionClasses() {
+    exceptions_ = MakeExceptionClasses(host_.FindClass("object"));
+    for (auto &c : exceptions_) classes_[Intern(c->name)] = c.get();
+    for (auto &c : exceptions_) IndexClass(c.get());
+}
 Binding::~Binding() = default;
 
 int Binding::Intern(const std::string &name) {
@@ -110,6 +121,12 @@ void Binding::IndexClass(const ClassInfo *cls) {
         AddMembers(*e, c);
         root = c;
     }
+    for (const ClassInfo *c = cls; c != root; c = c->super)  // the runner's classes below Object
+        if (c->hostClass)
+            for (const std::string &name : HostMemberNames(c->name)) {
+                e->members[Intern(name)].host = FindHostMember(c->name, name);
+                e->names.push_back(name);
+            }
     if (root->hostClass) {
         e->hostRoot = root;
         for (const std::string &name : HostMemberNames(root->name)) {

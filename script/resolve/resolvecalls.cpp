@@ -4,6 +4,7 @@
 #include "resolve/resolver.h"
 
 #include "host.h"
+#include "library/exceptions.h"
 #include "library/hostnames.h"
 #include "syntax/stack.h"
 
@@ -64,6 +65,8 @@ const Node *Resolver::NewOf(const std::string &name, const ClassInfo *cls, const
     const HostClassRow *row = cls && cls->hostClass ? FindHostClass(name) : nullptr;
     n->maker = row && row->maker ? FindBuiltin(row->maker) : nullptr;
     n->args = Args(args, at).nodes;
+    if (cls && IsException(cls) && !args.empty()) Error(at, name + " takes no constructor arguments");
+    if (cls && cls->hostClass && !n->maker && !IsException(cls)) Error(at, "unknown class " + name);
     SetNew(*n);
     return n;
 }

@@ -192,6 +192,8 @@ const Statement *Resolver::StatementOf(const Stmt &s) {
         case Stmt::Print: return Print(s);
         case Stmt::Return: return Return(s);
         case Stmt::Redim: return Redim(s);
+        case Stmt::Try: return Try(s);
+        case Stmt::Raise: return Raise(s);
     }
     return Flows(s.at, Flow::Normal);
 }

@@ -81,6 +81,9 @@ private:
     const Statement *Return(const Stmt &s);
     const Statement *Redim(const Stmt &s);
     const Statement *Print(const Stmt &s);
+    const Statement *Try(const Stmt &s);
+    CatchClause Catch(const CatchDecl &c, const Block &block);
+    const Statement *Raise(const Stmt &s);
 
     // ---- Expressions and calls (resolvecalls.cpp) ----
     const Node *Of(const Expr &e);

@@ -2,6 +2,8 @@
 // Exit and Return, each checked against the loops and the method around it.
 #include "resolve/resolver.h"
 
+#include "library/exceptions.h"
+
 #include <algorithm>
 
 namespace zrk::script {
@@ -223,6 +225,54 @@ const Statement *Resolver::Print(const Stmt &s) {
     p->value = s.value ? Of(*s.value) : nullptr;
     SetPrint(*p);
     return p;
+}
+
+// ---- Exceptions ----
+
+const Statement *Resolver::Try(const Stmt &s) {
+    TryStmt *t = p_.MakeStatement<TryStmt>();
+    t->at = s.at;
+    t->body = BodyOf(s.blocks[0]);
+    for (size_t k = 0; k < s.catches.size(); k++) t->catches.push_back(Catch(s.catches[k], s.blocks[k + 1]));
+    if (s.finally) t->finally = BodyOf(s.blocks.back());
+    SetTry(*t);
+    return t;
+}
+
+// "Catch err As Type" declares err in a scope of its own around the Catch's block; "Catch err"
+// catches every RuntimeException, and a bare Catch every exception.
+CatchClause Resolver::Catch(const CatchDecl &c, const Block &block) {
+    CatchClause clause;
+    if (c.name.empty()) {
+        clause.body = BodyOf(block);
+        return clause;
+    }
+    std::string type = c.type.empty() ? "RuntimeException" : c.type;
+    const ClassInfo *cls = b_.ClassNamed(type);
+    if (!cls)
+        Error(c.typeAt, UnknownClass(type, b_.ClassNames()));
+    else if (!IsException(cls))
+        Error(c.typeAt, "Catch takes an exception class, RuntimeException or one below it, not " + type);
+    clause.cls = cls && IsException(cls) ? cls : nullptr;
+    clause.type = TypeTag{Base::Object, clause.cls};
+    scopes_.emplace_back();
+    clause.slot = Declare(c.name, clause.type);
+    clause.body = BodyOf(block);
+    scopes_.pop_back();
+    next_ = clause.slot;
+    return clause;
+}
+
+const Statement *Resolver::Raise(const Stmt &s) {
+    RaiseStmt *r = p_.MakeStatement<RaiseStmt>();
+    r->at = s.at;
+    r->value = Of(*s.value);
+    Static t = r->value->type;
+    if (t != Static::Any && t != Static::Object && t != Static::Nil)
+        Error(s.value->at,
+              "type mismatch: Raise takes a RuntimeException, the value is " + b_.TypeName(TagOf(*r->value)));
+    SetRaise(*r);
+    return r;
 }
 
 }  // namespace zrk::script

@@ -3,6 +3,7 @@
 #include "run/interpreter.h"
 
 #include "eval/nodes.h"
+#include "library/exceptions.h"
 #include "syntax/stack.h"
 
 #include <algorithm>
@@ -36,6 +37,10 @@ void Interpreter::RunHere(const std::string &source) {
         script::Run(program.main, frame);
     } catch (const std::bad_alloc &) {
         throw ScriptError{cx_.line ? Running() : Position{}, "out of memory"};
+    } catch (const ScriptException &e) {
+        std::string message = ExceptionMessage(e.object);
+        throw ScriptError{
+            e.at, "unhandled " + cx_.binding.ClassName(e.object) + (message.empty() ? "" : ": " + message)};
     }
 }
 

@@ -44,9 +44,9 @@ void Parser::Unsupported(const Token &t) { Fail(t, "'" + t.text + "' is not supp
 
 bool Parser::AtCloser() const {
     if (i_ > 0 && t_[i_ - 1].kind != Tok::EndOfLine) return false;
-    for (Kw closer : {Kw::End, Kw::Next, Kw::Wend, Kw::Loop, Kw::Else, Kw::ElseIf, Kw::Case})
+    for (Kw closer : {Kw::End, Kw::Next, Kw::Wend, Kw::Loop, Kw::Else, Kw::ElseIf, Kw::Case, Kw::Catch})
         if (Is(closer)) return true;
-    return false;
+    return AtFinally() || AtHandler();
 }
 
 // Whether the line from token `at` opens a block: a loop, a Select, an If whose line ends at its
@@ -151,9 +151,10 @@ Block Parser::Statements() {
     for (;;) {
         while (Peek().kind == Tok::EndOfLine) ++i_;
         if (Peek().kind == Tok::EndOfFile) return b;
-        for (Kw closer : {Kw::End, Kw::Next, Kw::Wend, Kw::Loop, Kw::Else, Kw::ElseIf, Kw::Case})
+        for (Kw closer : {Kw::End, Kw::Next, Kw::Wend, Kw::Loop, Kw::Else, Kw::ElseIf, Kw::Case, Kw::Catch})
             if (Is(closer)) return b;
         if (blocks_ == 0 && (Is(Kw::Sub) || Is(Kw::Function))) return b;
+        if (AtFinally() || AtHandler()) return b;
         bool oneLineIf = oneLineIf_;
         int blocks = blocks_;
         size_t start = i_;
@@ -205,15 +206,14 @@ std::unique_ptr<Stmt> Parser::Statement() {
         case Kw::Return: return Return();
         case Kw::Redim: return Redim();
         case Kw::Call: return CallStatement();
+        case Kw::Try: return Try();
+        case Kw::Raise: return Raise();
         case Kw::Sub:
         case Kw::Function: MethodInside();
         case Kw::Class:
         case Kw::Module:
-        case Kw::Try:
-        case Kw::Catch:
         case Kw::Goto:
         case Kw::Declare:
-        case Kw::Raise:
         case Kw::Static: Unsupported(Peek());
         default: return Simple();
     }
@@ -376,6 +376,7 @@ MethodDecl Parser::Method() {
     }
     method_ = &d;
     d.body = Inner();
+    if (AtHandler()) Handler(d);
     if (Is(Kw::Sub) || Is(Kw::Function)) {  // its End is missing, and that is already told
         method_ = nullptr;
         return d;

@@ -78,6 +78,12 @@ private:
     bool DoCondition(Stmt &s);
     std::unique_ptr<Stmt> Do();
     std::unique_ptr<Stmt> Select();
+    std::unique_ptr<Stmt> Try();
+    CatchDecl Catch();
+    std::unique_ptr<Stmt> Raise();
+    bool AtFinally() const;
+    bool AtHandler() const;
+    void Handler(MethodDecl &d);
     std::vector<CaseItem> CaseTests();
     CaseItem CaseTest();
 
@@ -108,6 +114,7 @@ private:
     bool oneLineIf_ = false;
     int depth_ = 0;
     int blocks_ = 0;                      // blocks open around the statement being read
+    int tries_ = 0;                       // Try blocks open around it
     const MethodDecl *method_ = nullptr;  // the method being read
 };
 

@@ -93,6 +93,13 @@ struct CaseItem {
     Position at;
 };
 
+// One Catch of a Try: the variable it declares (none for a bare Catch) and its class as written
+// ("" when none is: RuntimeException).
+struct CatchDecl {
+    std::string name, type;
+    Position at, typeAt;
+};
+
 struct Stmt {
     enum Kind {
         Dim,
@@ -108,7 +115,9 @@ struct Stmt {
         Exit,
         Print,
         Return,
-        Redim
+        Redim,
+        Try,
+        Raise
     } kind;
     Position at;
     std::vector<DimGroup> dims;  // Dim; Const (one group of one name)
@@ -125,6 +134,10 @@ struct Stmt {
     bool until = false, testAtEnd = false;     // Do
     Kw exitWhat = Kw::None;  // Exit: None (the innermost loop or the method), For, Do, While,
                              // Sub or Function
+    // Try: blocks[0] is the body, then one block per Catch, then the Finally block when
+    // `finally`; Raise: value
+    std::vector<CatchDecl> catches;
+    bool finally = false;
 };
 
 struct ParamDecl {
