@@ -19,13 +19,47 @@ const Node *Resolver::Of(const Expr &e) {
             if (!cls) return MakeError(p_, e.at, UnknownClass(e.name, b_.ClassNames()));
             return NewOf(e.name, cls, e.args, e.at);
         }
-        case Expr::Unary: return MakeUnary(p_, e.op, Of(*e.object), e.at);
+        case Expr::Unary: {
+            const Node *a = Of(*e.object);
+            const Node *n = MakeUnary(p_, e.op, a, e.at);
+            if (n->type == Static::Any) CheckOperands(e, a, nullptr);
+            return n;
+        }
         case Expr::Binary: {
-            const Node *l = Of(*e.object);
-            return MakeBinary(p_, e.op, l, Of(*e.right), e.at);
+            const Node *l = Of(*e.object), *r = Of(*e.right);
+            const Node *n = MakeBinary(p_, e.op, l, r, e.at);
+            if (n->type == Static::Any) CheckOperands(e, l, r);
+            return n;
         }
         case Expr::IsA: return IsA(e);
         default: return Call(e, true);
+    }
+}
+
+// An operator whose operands' types are known before the run, and that no value of those types
+// fits ("a" + 1): the error the operator would raise for any such values is found here, tried on
+// a value of each type (1 for numbers, so that no division by zero stands in for it).
+void Resolver::CheckOperands(const Expr &e, const Node *a, const Node *b) {
+    auto sample = [](Static t, Value &v) {
+        switch (t) {
+            case Static::Integer: v = Value::Integer(1); return true;
+            case Static::Double: v = Value::Double(1); return true;
+            case Static::Boolean: v = Value::Boolean(true); return true;
+            case Static::Color: v = Value::Color(0); return true;
+            case Static::String: v = Value::String(nullptr); return true;
+            default: return false;  // decided as it runs
+        }
+    };
+    Value x, y;
+    if (!sample(a->type, x) || (b && !sample(b->type, y))) return;
+    const Node *ca = MakeConst(p_, std::move(x), a->at);
+    const Node *tried = b ? MakeBinary(p_, e.op, ca, MakeConst(p_, std::move(y), b->at), e.at)
+                          : MakeUnary(p_, e.op, ca, e.at);
+    try {
+        Frame f{nullptr, cx_};
+        tried->eval(*tried, f);
+    } catch (const ScriptError &failure) {
+        Error(failure.at, failure.message);
     }
 }
 

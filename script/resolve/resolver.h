@@ -88,6 +88,7 @@ private:
     // ---- Expressions and calls (resolvecalls.cpp) ----
     const Node *Of(const Expr &e);
     const Node *Literal(const Expr &e);
+    void CheckOperands(const Expr &e, const Node *a, const Node *b);
     const Node *IsA(const Expr &e);
     const Node *NewOf(const std::string &name, const ClassInfo *cls, const std::vector<ExprPtr> &args,
                       Position at);
