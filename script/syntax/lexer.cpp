@@ -15,10 +15,14 @@ void ThrowErrors(std::vector<ScriptError> errors) {
         return a.at.line != b.at.line ? a.at.line < b.at.line : a.at.column < b.at.column;
     };
     std::stable_sort(errors.begin(), errors.end(), before);
-    auto same = [](const ScriptError &a, const ScriptError &b) {
-        return a.at.line == b.at.line && a.at.column == b.at.column && a.message == b.message;
-    };
-    errors.erase(std::unique(errors.begin(), errors.end(), same), errors.end());
+    std::vector<ScriptError> kept;
+    for (ScriptError &e : errors) {
+        bool told = false;
+        for (size_t k = kept.size(); k-- > 0 && !before(kept[k], e);)
+            told = told || kept[k].message == e.message;
+        if (!told) kept.push_back(std::move(e));
+    }
+    errors.swap(kept);
     ScriptError all{errors[0].at, errors[0].message};
     for (size_t i = 1; i < errors.size() && i < kMaxErrors; i++)
         all.more.push_back(ScriptError{errors[i].at, errors[i].message});
