@@ -63,6 +63,7 @@ private:
     const Statement *AssignMember(const Stmt &s, const Expr &member, const Node *value);
 
     // ---- Control (resolvestatements.cpp) ----
+    const Node *Condition(const Expr &e);
     const Statement *If(const Stmt &s);
     struct LoopVar {
         int32_t slot = -1;

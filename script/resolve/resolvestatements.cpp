@@ -10,6 +10,21 @@ namespace zrk::script {
 
 namespace {
 
+// What a value of a type known before the run is, as a run-time error names it; null for Any.
+const char *KindOfStatic(Static t) {
+    switch (t) {
+        case Static::Nil: return "Nil";
+        case Static::Integer: return "Integer";
+        case Static::Double: return "Double";
+        case Static::Boolean: return "Boolean";
+        case Static::Color: return "Color";
+        case Static::String: return "String";
+        case Static::Object: return "Object";
+        case Static::Array: return "Array";
+        default: return nullptr;
+    }
+}
+
 const char *LoopName(Flow f) { return f == Flow::ExitFor ? "For" : f == Flow::ExitDo ? "Do" : "While"; }
 
 }  // namespace
@@ -32,10 +47,19 @@ TypeTag TagOf(const Node &n) {
     }
 }
 
+// A condition whose type is known before the run is a Boolean.
+const Node *Resolver::Condition(const Expr &e) {
+    const Node *n = Of(e);
+    const char *kind = KindOfStatic(n->type);
+    if (kind && n->type != Static::Boolean)
+        Error(n->at, std::string("expected a Boolean condition, got ") + kind);
+    return n;
+}
+
 const Statement *Resolver::If(const Stmt &s) {
     IfStmt *i = p_.MakeStatement<IfStmt>();
     i->at = s.at;
-    for (auto &c : s.conditions) i->conditions.push_back(Of(*c));
+    for (auto &c : s.conditions) i->conditions.push_back(Condition(*c));
     for (auto &b : s.blocks) i->bodies.push_back(BodyOf(b));
     SetIf(*i);
     return i;
@@ -74,6 +98,9 @@ Body Resolver::LoopBody(const Block &block, Flow own) {
 
 const Statement *Resolver::For(const Stmt &s) {
     const Node *from = Of(*s.from), *to = Of(*s.to), *step = s.step ? Of(*s.step) : nullptr;
+    for (const Node *n : {from, to, step})
+        if (n && KindOfStatic(n->type) && n->type != Static::Integer && n->type != Static::Double)
+            Error(s.at, std::string("For needs numbers, got ") + KindOfStatic(n->type));
     LoopVar v = LoopVariable(s);
     if (!v.failure.empty()) return Fails(s.target->at, v.failure);
     // The loop would store numbers into the array's variable.
@@ -123,7 +150,7 @@ const Statement *Resolver::ForEach(const Stmt &s) {
 const Statement *Resolver::Loop(const Stmt &s) {
     LoopStmt *l = p_.MakeStatement<LoopStmt>();
     l->at = s.at;
-    l->condition = s.conditions.empty() ? nullptr : Of(*s.conditions[0]);
+    l->condition = s.conditions.empty() ? nullptr : Condition(*s.conditions[0]);
     l->until = s.until;
     l->testAtEnd = s.testAtEnd;
     l->isWhile = s.kind == Stmt::While;
@@ -223,6 +250,9 @@ const Statement *Resolver::Print(const Stmt &s) {
     PrintStmt *p = p_.MakeStatement<PrintStmt>();
     p->at = s.at;
     p->value = s.value ? Of(*s.value) : nullptr;
+    if (p->value && (p->value->type == Static::Nil || p->value->type == Static::Array))
+        Error(p->value->at, std::string("Print takes a String, a number or a Boolean, not ") +
+                                (p->value->type == Static::Nil ? "Nil" : "an array"));
     SetPrint(*p);
     return p;
 }
