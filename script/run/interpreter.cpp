@@ -29,7 +29,9 @@ void Interpreter::Run(const std::string &source) {
 void Interpreter::RunHere(const std::string &source) {
     cx_.line = cx_.column = 0;
     try {
-        ScriptTree script = Parse(Tokenize(source));
+        std::vector<ScriptError> unread;
+        std::vector<Token> tokens = Tokenize(source, unread);
+        ScriptTree script = Parse(tokens, std::move(unread));
         Program program;
         Resolve(script, cx_.binding, file_, program);
         if (slots_.size() < program.slots) slots_.resize(program.slots);

@@ -134,10 +134,20 @@ const SymbolRow kSymbols[] = {
 
 class Lexer {
 public:
-    explicit Lexer(const std::string &source) : s_(source) {}
+    Lexer(const std::string &source, std::vector<ScriptError> &errors) : s_(source), errors_(errors) {}
 
+    // A line with a character or literal that cannot be read is left out whole, its error kept,
+    // and reading goes on at the next line.
     std::vector<Token> Run() {
-        while (i_ < s_.size()) Next();
+        while (i_ < s_.size()) {
+            try {
+                Next();
+            } catch (const ScriptError &e) {
+                errors_.push_back(e);
+                while (!out_.empty() && out_.back().kind != Tok::EndOfLine) out_.pop_back();
+                SkipToEndOfLine();
+            }
+        }
         EndLine();
         Token end;
         end.kind = Tok::EndOfFile;
@@ -321,6 +331,7 @@ private:
     }
 
     const std::string &s_;
+    std::vector<ScriptError> &errors_;
     size_t i_ = 0, lineStart_ = 0;
     int line_ = 1;
     std::vector<Token> out_;
@@ -330,8 +341,8 @@ private:
 
 // Lines may end in LF, CRLF or a CR alone (files saved by old editors): each end becomes one LF
 // before the lexer reads the text, so that every line counts once whatever ends it.
-std::vector<Token> Tokenize(const std::string &source) {
-    if (source.find('\r') == std::string::npos) return Lexer(source).Run();
+std::vector<Token> Tokenize(const std::string &source, std::vector<ScriptError> &errors) {
+    if (source.find('\r') == std::string::npos) return Lexer(source, errors).Run();
     std::string lines;
     lines.reserve(source.size());
     for (size_t i = 0; i < source.size(); i++)
@@ -339,7 +350,7 @@ std::vector<Token> Tokenize(const std::string &source) {
             lines += source[i];
         else if (i + 1 == source.size() || source[i + 1] != '\n')
             lines += '\n';
-    return Lexer(lines).Run();
+    return Lexer(lines, errors).Run();
 }
 
 const char *KeywordName(Kw k) {

@@ -121,9 +121,9 @@ struct Token {
     Position at;
 };
 
-// The whole source as tokens, comments dropped, one EndOfLine after each line that has any.
-// Throws ScriptError for a character or literal it cannot read.
-std::vector<Token> Tokenize(const std::string &source);
+// The whole source as tokens, comments dropped, one EndOfLine after each line that has any. A
+// line with a character or literal that cannot be read is left out, its error added to `errors`.
+std::vector<Token> Tokenize(const std::string &source, std::vector<ScriptError> &errors);
 
 // The keyword spelt as the guide writes it ("ElseIf").
 const char *KeywordName(Kw k);

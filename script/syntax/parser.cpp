@@ -441,6 +441,8 @@ std::string Parser::TypeName(bool &array) {
     return name;
 }
 
-ScriptTree Parse(const std::vector<Token> &tokens) { return Parser(tokens).Script(); }
+ScriptTree Parse(const std::vector<Token> &tokens, std::vector<ScriptError> found) {
+    return Parser(tokens, std::move(found)).Script();
+}
 
 }  // namespace zrk::script

@@ -13,7 +13,8 @@ namespace zrk::script {
 
 class Parser {
 public:
-    explicit Parser(const std::vector<Token> &t) : t_(t) {}
+    explicit Parser(const std::vector<Token> &t, std::vector<ScriptError> found = {})
+        : t_(t), errors_(std::move(found)) {}
     ScriptTree Script();
 
 private:

@@ -166,6 +166,7 @@ struct ScriptTree {
 };
 
 // Parses the tokens of a whole script; throws ScriptError with every syntax error it finds.
-ScriptTree Parse(const std::vector<Token> &tokens);
+// `found`: the lexer's errors, reported with the parser's own.
+ScriptTree Parse(const std::vector<Token> &tokens, std::vector<ScriptError> found = {});
 
 }  // namespace zrk::script
