@@ -275,6 +275,7 @@ const Node *Resolver::Member(const Expr &member, const std::vector<ExprPtr> &arg
     m->wantValue = wantValue;
     m->callAt = callAt;
     m->args = Args(args, member.at);
+    CheckMemberCall(object, member, m->args);
     SetMember(*m);
     return m;
 }
@@ -299,6 +300,18 @@ void Resolver::CheckMember(const Expr &object, const Node *self, const Expr &mem
     std::vector<std::string> names = b_.MemberNames(cls);
     if (names.empty() || b_.Member(cls, b_.NameId(member.name))) return;
     Error(member.at, Unknown(b_.ClassTitle(cls) + " member", member.name, names));
+}
+
+// A method called on a variable of a class, with arguments whose types are known: one of the
+// class's declarations of that name fits them, as the host's compiler requires.
+void Resolver::CheckMemberCall(const Expr &object, const Expr &member, const CallArgs &a) {
+    const Var *v = object.kind == Expr::Name ? Find(object.name) : nullptr;
+    if (!v || v->slot < 0 || v->type.base != Base::Object || !v->type.cls || v->type.array || !a.known ||
+        a.tooMany)
+        return;
+    const MemberSet *set = b_.Member(v->type.cls, b_.NameId(member.name));
+    if (!set || set->host || set->methods.empty() || (set->property && a.nodes.empty())) return;
+    ChosenOnce(set->methods, b_.ClassTitle(v->type.cls) + "." + member.name, a, member.at);
 }
 
 // a.Append v and the other methods of an array.

@@ -109,6 +109,7 @@ private:
     const Node *MethodCall(const Method &m, const std::vector<ExprPtr> &args, Position at, bool wantValue);
     const Node *Member(const Expr &member, const std::vector<ExprPtr> &args, bool wantValue, Position callAt);
     void CheckMember(const Expr &object, const Node *self, const Expr &member) const;
+    void CheckMemberCall(const Expr &object, const Expr &member, const CallArgs &a);
     const Node *ArrayMember(const Node *array, const Expr &member, const std::vector<ExprPtr> &args,
                             bool wantValue, Position callAt);
     const Node *HostModule(const std::string &module, const Expr &member, const std::vector<ExprPtr> &args);
