@@ -98,7 +98,9 @@ const Node *Resolver::NewOf(const std::string &name, const ClassInfo *cls, const
     n->site = Where(at) + " New " + name;
     const HostClassRow *row = cls && cls->hostClass ? FindHostClass(name) : nullptr;
     n->maker = row && row->maker ? FindBuiltin(row->maker) : nullptr;
-    n->args = Args(args, at).nodes;
+    CallArgs a = Args(args, at);
+    n->args = a.nodes;
+    if (cls && !cls->hostClass) CheckConstructor(cls, a, at);
     if (cls && IsException(cls) && !args.empty()) Error(at, name + " takes no constructor arguments");
     if (cls && cls->hostClass && !n->maker && !IsException(cls)) Error(at, "unknown class " + name);
     SetNew(*n);
@@ -312,6 +314,15 @@ void Resolver::CheckMemberCall(const Expr &object, const Expr &member, const Cal
     const MemberSet *set = b_.Member(v->type.cls, b_.NameId(member.name));
     if (!set || set->host || set->methods.empty() || (set->property && a.nodes.empty())) return;
     ChosenOnce(set->methods, b_.ClassTitle(v->type.cls) + "." + member.name, a, member.at);
+}
+
+// New of a plug-in's class: arguments for a class without constructors, or of known types that
+// none of its constructors fits, are found before the run.
+void Resolver::CheckConstructor(const ClassInfo *cls, const CallArgs &a, Position at) {
+    const std::vector<const Signature *> &constructors = b_.Constructors(cls);
+    if (a.tooMany || a.nodes.empty()) return;
+    if (constructors.empty()) return Error(at, cls->name + " takes no constructor arguments");
+    ChosenOnce(constructors, "New " + cls->name, a, at);
 }
 
 // a.Append v and the other methods of an array.

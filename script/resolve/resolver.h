@@ -110,6 +110,7 @@ private:
     const Node *Member(const Expr &member, const std::vector<ExprPtr> &args, bool wantValue, Position callAt);
     void CheckMember(const Expr &object, const Node *self, const Expr &member) const;
     void CheckMemberCall(const Expr &object, const Expr &member, const CallArgs &a);
+    void CheckConstructor(const ClassInfo *cls, const CallArgs &a, Position at);
     const Node *ArrayMember(const Node *array, const Expr &member, const std::vector<ExprPtr> &args,
                             bool wantValue, Position callAt);
     const Node *HostModule(const std::string &module, const Expr &member, const std::vector<ExprPtr> &args);
