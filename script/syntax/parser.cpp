@@ -156,13 +156,14 @@ Block Parser::Statements() {
         if (blocks_ == 0 && (Is(Kw::Sub) || Is(Kw::Function))) return b;
         if (AtFinally() || AtHandler()) return b;
         bool oneLineIf = oneLineIf_;
-        int blocks = blocks_;
+        int blocks = blocks_, tries = tries_;  // as they were before the statement that failed
         size_t start = i_;
         try {
             b.push_back(Statement());
         } catch (const ScriptError &e) {
             oneLineIf_ = oneLineIf;
             blocks_ = blocks;
+            tries_ = tries;
             if (method_ && (Is(Kw::Sub) || Is(Kw::Function))) {
                 errors_.push_back(e);  // a method without its End: the next one starts here
                 return b;
