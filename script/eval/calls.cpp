@@ -3,6 +3,8 @@
 // member is found by its name's number on the object's class, once per class met at that call.
 #include "eval/nodes.h"
 
+#include "library/exceptions.h"
+
 #include "host.h"
 #include "syntax/stack.h"
 
@@ -162,6 +164,7 @@ Value NewEval(const Node &n, Frame &f) {
         HostCall c{f.cx.binding, f.cx.out, nullptr, nn.maker->name, args, n.at};
         return nn.maker->run(c);
     }
+    if (nn.cls && IsException(nn.cls)) return NewException(f.cx.binding, nn.cls, "", 0, n.at);
     if (!nn.cls || nn.cls->hostClass) Fail(n.at, "unknown class " + nn.name);
     return f.cx.binding.New(nn.cls, args, nn.site, n.at);
 }

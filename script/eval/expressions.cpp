@@ -606,6 +606,7 @@ Node *MakeError(Program &p, Position at, std::string message, std::vector<const 
     n->first = std::move(first);
     n->message = std::move(message);
     n->eval = ErrorEval;
+    p.errors.push_back(ScriptError{at, n->message});
     for (const Node *x : n->first) n->calls = n->calls || x->calls;
     return n;
 }

@@ -30,7 +30,8 @@ struct BinaryNode : Node {
     const Node *a = nullptr, *b = nullptr;
     Op op = Op::Add;
 };
-// Evaluates `first` (what runs before the error), then raises the error.
+// Evaluates `first` (what runs before the error), then raises the error; the error is also
+// recorded in the program, which does not run while it has any.
 struct ErrorNode : Node {
     std::vector<const Node *> first;
     std::string message;
@@ -75,8 +76,9 @@ struct WriteBack {
 struct CallArgs {
     std::vector<const Node *> nodes;
     std::vector<WriteBack> back;
-    bool known = true;   // every argument's type is known before the run: the overload is chosen once
-    bool calls = false;  // an argument calls a plug-in, which may change a variable
+    bool known = true;     // every argument's type is known before the run: the overload is chosen once
+    bool calls = false;    // an argument calls a plug-in, which may change a variable
+    bool tooMany = false;  // more than kMaxArgs, which is the error: their count is not checked
 };
 
 struct BuiltinNode : Node {
@@ -325,6 +327,23 @@ struct StaticStmt : Statement {
     const Statement *dim = nullptr;
 };
 void SetStatic(StaticStmt &s);
+// Try ... Catch ... Finally ... End Try (and a method's Exception handlers, which are its Catches).
+struct CatchClause {
+    int32_t slot = -1;               // the variable it declares; -1 for a bare Catch
+    TypeTag type;                    // of the variable
+    const ClassInfo *cls = nullptr;  // the class it catches, with those below it; null: every one
+    Body body;
+};
+struct TryStmt : Statement {
+    Body body;
+    std::vector<CatchClause> catches;
+    Body finally;
+};
+struct RaiseStmt : Statement {
+    const Node *value = nullptr;
+};
+void SetTry(TryStmt &s);
+void SetRaise(RaiseStmt &s);
 
 void SetDim(DimStmt &s);
 void SetAssign(AssignStmt &s);

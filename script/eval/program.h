@@ -54,6 +54,14 @@ struct Frame {
     Context &cx;
 };
 
+// An exception raised by the script (Raise) on its way to a Catch: the object, and where it was
+// raised. An error the runner finds as the script runs travels as a ScriptError, and becomes an
+// exception object only where a Try meets it.
+struct ScriptException {
+    Value object;
+    Position at;
+};
+
 // Continue goes on with the next pass of the innermost loop; ContinueFor (Do, While) of the
 // innermost loop of its kind.
 enum class Flow : uint8_t {
@@ -147,6 +155,7 @@ struct Program {
     std::vector<std::unique_ptr<Method>> methods;
     Body main;
     size_t slots = 0;
+    std::vector<ScriptError> errors;  // found while resolving; the script runs only without any
     template <class T> T *Make() {
         nodes.push_back(std::make_unique<T>());
         return static_cast<T *>(nodes.back().get());
@@ -157,10 +166,9 @@ struct Program {
     }
 };
 
-// Binds every name of the parsed script. Errors that the script would meet as it runs (an unknown
-// name, a wrong type) become nodes that raise them there, after what runs before them.
-// Errors in the declarations of the methods (a name taken twice, an unknown parameter type) are
-// thrown at once.
+// Binds every name of the parsed script, and throws every error it finds (an unknown name, type
+// or member, a name declared twice, arguments no declaration fits...) at once, in line order.
+// Only what depends on the values is left to the run.
 void Resolve(const ScriptTree &script, Binding &binding, const std::string &file, Program &out);
 
 }  // namespace zrk::script

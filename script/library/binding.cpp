@@ -4,6 +4,8 @@
 
 #include "values/array.h"
 #include "library/builtins.h"
+#include "library/exceptions.h"
+#include "library/hostnames.h"
 #include "library/ownclasses.h"
 #include "call.h"
 #include "declaration.h"
@@ -23,7 +25,17 @@ struct Binding::ClassEntry {
     std::vector<const Signature *> constructors;
 };
 
-Binding::Binding(Host &host) : host_(host) { IndexRegistrations(); }
+Binding::Binding(Host &host) : host_(host) {
+    IndexRegistrations();
+    AddExceptionClasses();
+}
+
+// The host's exception classes, which no plug-in registers: the runner's own.
+void Binding::AddExceptionClasses() {
+    exceptions_ = MakeExceptionClasses(host_.FindClass("object"));
+    for (auto &c : exceptions_) classes_[Intern(c->name)] = c.get();
+    for (auto &c : exceptions_) IndexClass(c.get());
+}
 Binding::~Binding() = default;
 
 int Binding::Intern(const std::string &name) {
@@ -118,6 +130,12 @@ void Binding::IndexClass(const ClassInfo *cls) {
         AddMembers(*e, c);
         root = c;
     }
+    for (const ClassInfo *c = cls; c != root; c = c->super)  // the runner's classes below Object
+        if (c->hostClass)
+            for (const std::string &name : HostMemberNames(c->name)) {
+                e->members[Intern(name)].host = FindHostMember(c->name, name);
+                e->names.push_back(name);
+            }
     if (root->hostClass) {
         e->hostRoot = root;
         for (const std::string &name : HostMemberNames(root->name)) {
@@ -177,24 +195,15 @@ std::vector<std::string> Binding::ClassNames() const {
 
 namespace {
 
-// Classes of the host that need its event loop, its windows or its threads, none of which this
-// runner has (windows themselves are the plug-ins' class `window`, which no script can make):
-// naming one says so, rather than that the name is unknown.
-const char *const kHostOnlyClasses[] = {
-    "Thread",    "Timer",      "Canvas",   "PushButton", "EditField", "TextField",       "TextArea",
-    "ListBox",   "StaticText", "CheckBox", "PopupMenu",  "Semaphore", "CriticalSection", "Mutex",
-    "TCPSocket", "UDPSocket",  "Serial",   "Shell",      "Clipboard",
-};
 
 }  // namespace
 
 std::string Binding::Unknown(const std::string &what, const std::string &name,
                              const std::vector<std::string> &names) const {
-    if (what == "type" || what == "class")
-        for (const char *host : kHostOnlyClasses)
-            if (SameWord(name, host))
-                return std::string("the host's class ") + host +
-                       " is not supported by this runner: it runs no event loop, window or thread";
+    if (what == "type" || what == "class") {
+        std::string loop = NeedsEventLoop(name);
+        if (!loop.empty()) return loop;
+    }
     std::string text = script::Unknown(what, name, names);
     if (!host_.Plugins().empty()) return text;
     return text +

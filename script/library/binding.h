@@ -142,6 +142,7 @@ public:
 private:
     struct ClassEntry;
     void IndexRegistrations();
+    void AddExceptionClasses();
     void IndexClass(const ClassInfo *cls);
     void AddMembers(ClassEntry &e, const ClassInfo *c);
     const Signature *Read(const MethodInfo *m);
@@ -156,7 +157,8 @@ private:
     std::unordered_map<int, std::vector<const Signature *>> globals_;
     std::unordered_map<int, const ClassInfo *> classes_;  // plug-in and host classes
     std::unordered_map<const ClassInfo *, std::unique_ptr<ClassEntry>> entries_;
-    std::vector<const ClassInfo *> extensions_;  // class extensions, in registration order
+    std::vector<const ClassInfo *> extensions_;           // class extensions, in registration order
+    std::vector<std::unique_ptr<ClassInfo>> exceptions_;  // the runner's own classes
 };
 
 }  // namespace zrk::script

@@ -4,6 +4,7 @@
 #include "library/builtins.h"
 
 #include "library/bitmapfile.h"
+#include "library/exceptions.h"
 #include "declaration.h"
 #include "encoding.h"
 #include "host.h"
@@ -308,6 +309,8 @@ const HostMember kMembers[] = {
     {"Graphics", "Pixel", 2, GraphicsPixel, nullptr, true},
     {"Graphics", "DrawPicture", 3, GraphicsDrawPicture, nullptr, false},
     {"SpecialFolder", "Temporary", 0, FolderTemporary, nullptr, true},
+    {"RuntimeException", "Message", 0, ExceptionMessageGet, ExceptionMessageSet, true},
+    {"RuntimeException", "ErrorNumber", 0, ExceptionNumberGet, ExceptionNumberSet, true},
 };
 
 // New MemoryBlock(n) is NewMemoryBlock(n), and so on. Window, Application and PopupMenu exist

@@ -7,6 +7,8 @@
 #include "host.h"
 #include "library/ownclasses.h"
 #include "syntax/directives.h"
+#include "library/exceptions.h"
+#include "library/hostnames.h"
 #include "syntax/stack.h"
 
 #include <climits>
@@ -38,16 +40,50 @@ const Node *Resolver::Of(const Expr &e) {
         case Expr::Literal: return Literal(e);
         case Expr::New: {
             const ClassInfo *cls = b_.ClassNamed(e.name);
-            if (!cls) return MakeError(p_, e.at, b_.Unknown("class", e.name, b_.ClassNames()));
+            if (!cls) return MakeError(p_, e.at, UnknownClass(e.name, b_.ClassNames()));
             return NewOf(e.name, cls, e.args, e.at);
         }
-        case Expr::Unary: return MakeUnary(p_, e.op, Of(*e.object), e.at);
+        case Expr::Unary: {
+            const Node *a = Of(*e.object);
+            const Node *n = MakeUnary(p_, e.op, a, e.at);
+            if (n->type == Static::Any) CheckOperands(e, a, nullptr);
+            return n;
+        }
         case Expr::Binary: {
-            const Node *l = Of(*e.object);
-            return MakeBinary(p_, e.op, l, Of(*e.right), e.at);
+            const Node *l = Of(*e.object), *r = Of(*e.right);
+            const Node *n = MakeBinary(p_, e.op, l, r, e.at);
+            if (n->type == Static::Any) CheckOperands(e, l, r);
+            return n;
         }
         case Expr::IsA: return IsA(e);
         default: return Call(e, true);
+    }
+}
+
+// An operator whose operands' types are known before the run, and that no value of those types
+// fits ("a" + 1): the error the operator would raise for any such values is found here, tried on
+// a value of each type (1 for numbers, so that no division by zero stands in for it).
+void Resolver::CheckOperands(const Expr &e, const Node *a, const Node *b) {
+    auto sample = [](Static t, Value &v) {
+        switch (t) {
+            case Static::Integer: v = Value::Integer(1); return true;
+            case Static::Double: v = Value::Double(1); return true;
+            case Static::Boolean: v = Value::Boolean(true); return true;
+            case Static::Color: v = Value::Color(0); return true;
+            case Static::String: v = Value::String(nullptr); return true;
+            default: return false;  // decided as it runs
+        }
+    };
+    Value x, y;
+    if (!sample(a->type, x) || (b && !sample(b->type, y))) return;
+    const Node *ca = MakeConst(p_, std::move(x), a->at);
+    const Node *tried = b ? MakeBinary(p_, e.op, ca, MakeConst(p_, std::move(y), b->at), e.at)
+                          : MakeUnary(p_, e.op, ca, e.at);
+    try {
+        Frame f{nullptr, cx_};
+        tried->eval(*tried, f);
+    } catch (const ScriptError &failure) {
+        Error(failure.at, failure.message);
     }
 }
 
@@ -77,7 +113,7 @@ const Node *Resolver::IsA(const Expr &e) {
     if (cls) return MakeIsA(p_, cls, v, e.at);
     std::vector<std::string> names = b_.ClassNames(), host = HostClassNames();
     names.insert(names.end(), host.begin(), host.end());
-    return MakeError(p_, e.at, b_.Unknown("class", e.name, names), {v});
+    return MakeError(p_, e.at, UnknownClass(e.name, names), {v});
 }
 
 // New Class(args): a host class through the function that makes one, a plug-in class through
@@ -91,7 +127,11 @@ const Node *Resolver::NewOf(const std::string &name, const ClassInfo *cls, const
     n->site = Where(at) + " New " + name;
     const HostClassRow *row = cls && cls->hostClass ? FindHostClass(name) : nullptr;
     n->maker = row && row->made ? row->made : row && row->maker ? FindBuiltin(row->maker) : nullptr;
-    n->args = Args(args, at).nodes;
+    CallArgs a = Args(args, at);
+    n->args = a.nodes;
+    if (cls && !cls->hostClass) CheckConstructor(cls, a, at);
+    if (cls && IsException(cls) && !args.empty()) Error(at, name + " takes no constructor arguments");
+    if (cls && cls->hostClass && !n->maker && !IsException(cls)) Error(at, "unknown class " + name);
     SetNew(*n);
     return n;
 }
@@ -217,13 +257,24 @@ const Node *Resolver::UnknownName(const std::string &name, Position at, std::vec
     for (auto &more : {BuiltinNames(), b_.GlobalNames(), TargetConstantNames()})
         names.insert(names.end(), more.begin(), more.end());
     for (const auto &m : p_.methods) names.push_back(m->name);
-    return MakeError(p_, at, b_.Unknown("name", name, names), std::move(args));
+    std::string host = NotOffered(name);
+    return MakeError(p_, at, host.empty() ? b_.Unknown("name", name, names) : host, std::move(args));
+}
+
+std::string Resolver::UnknownClass(const std::string &name, const std::vector<std::string> &names) const {
+    std::string host = NotOffered(name);
+    return host.empty() ? b_.Unknown("class", name, names) : host;
+}
+
+std::string Resolver::UnknownType(const std::string &name) const {
+    std::string host = NotOffered(name);
+    return host.empty() ? b_.Unknown("type", name, b_.TypeNames()) : host;
 }
 
 const Node *Resolver::BuiltinCall(const Builtin &builtin, const std::string &name, CallArgs a, Position at,
                                   bool wantValue) {
     size_t n = a.nodes.size();
-    if (n < builtin.minArgs || n > builtin.maxArgs)
+    if (!a.tooMany && (n < builtin.minArgs || n > builtin.maxArgs))
         return MakeError(p_, at, WrongCount(builtin.name, builtin.minArgs, builtin.maxArgs, n), a.nodes);
     BuiltinNode *call = p_.Make<BuiltinNode>();
     call->at = at;
@@ -266,8 +317,9 @@ const Signature *Resolver::ChosenOnce(const std::vector<const Signature *> &foun
     for (const Value &v : samples) ptrs.push_back(&v);
     try {
         return b_.Choose(found, name, ArgList{ptrs.data(), ptrs.size()}, nullptr, at);
-    } catch (const ScriptError &) {
-        return nullptr;  // raised when the call runs, after what runs before it
+    } catch (const ScriptError &e) {
+        Error(e.at, e.message);  // no declaration fits these types
+        return nullptr;
     }
 }
 
@@ -286,6 +338,7 @@ Value Resolver::Sample(Static t) {
 // ByRef parameter's variable must be of the parameter's very type, since its value goes back.
 // Parameters left out take their default values; a ParamArray takes the rest as one array.
 const Node *Resolver::MethodCall(const Method &m, CallArgs a, Position at, bool wantValue) {
+    if (a.tooMany) return a.nodes[0];  // the error the arguments make
     size_t given = a.nodes.size(), least = 0, most = m.params.size();
     for (const Method::Parameter &p : m.params)
         if (!p.value && !p.paramArray) least++;
@@ -313,6 +366,7 @@ const Node *Resolver::MethodCall(const Method &m, CallArgs a, Position at, bool 
     }
     for (size_t i = 0; i < m.params.size(); i++) {
         const Method::Parameter &p = m.params[i];
+        CheckStore(p.type, p.what, a.nodes[i], a.nodes[i]->at);
         WriteBack &w = a.back[i];
         if (!p.byref) w.slot = -1;
         if (w.slot >= 0 && !SameType(w.type, p.type))
@@ -438,6 +492,7 @@ const Node *Resolver::Member(const Expr &member, const std::vector<ExprPtr> &arg
     }
     if (self->type != Static::Any && self->type != Static::Object && self->type != Static::Nil)
         return BuiltinMethod(self, member, with, wantValue, callAt);
+    CheckMember(object, self, member);
     MemberNode *m = p_.Make<MemberNode>();
     m->at = member.at;
     m->object = self;
@@ -448,6 +503,7 @@ const Node *Resolver::Member(const Expr &member, const std::vector<ExprPtr> &arg
     m->wantValue = wantValue;
     m->callAt = callAt;
     m->args = std::move(a);
+    CheckMemberCall(object, member, m->args);
     SetMember(*m);
     TypeTag typed;
     if (self->type == Static::Object && OwnMemberType(self->element.cls, member.name, typed)) {
@@ -455,6 +511,49 @@ const Node *Resolver::Member(const Expr &member, const std::vector<ExprPtr> &arg
         m->element = typed.Element();
     }
     return m;
+}
+
+// A member of a value whose type is known before the run: a number, a String or a Boolean has
+// none; a variable of a class has those of its class, whatever the class of the object it holds.
+void Resolver::CheckMember(const Expr &object, const Node *self, const Expr &member) const {
+    switch (self->type) {
+        case Static::Integer:
+        case Static::Double:
+        case Static::Boolean:
+        case Static::Color:
+        case Static::String:
+            return Error(member.at, Describe(object) + " is " + ScalarTitle(TagOf(*self).base) +
+                                        " and has no member " + member.name);
+        default: break;
+    }
+    if (object.kind != Expr::Name) return;
+    const Var *v = Find(object.name);
+    if (!v || v->slot < 0 || v->type.base != Base::Object || !v->type.cls || v->type.array) return;
+    const ClassInfo *cls = v->type.cls;
+    std::vector<std::string> names = b_.MemberNames(cls);
+    if (names.empty() || b_.Member(cls, b_.NameId(member.name))) return;
+    Error(member.at, Unknown(b_.ClassTitle(cls) + " member", member.name, names));
+}
+
+// A method called on a variable of a class, with arguments whose types are known: one of the
+// class's declarations of that name fits them, as the host's compiler requires.
+void Resolver::CheckMemberCall(const Expr &object, const Expr &member, const CallArgs &a) {
+    const Var *v = object.kind == Expr::Name ? Find(object.name) : nullptr;
+    if (!v || v->slot < 0 || v->type.base != Base::Object || !v->type.cls || v->type.array || !a.known ||
+        a.tooMany)
+        return;
+    const MemberSet *set = b_.Member(v->type.cls, b_.NameId(member.name));
+    if (!set || set->host || set->methods.empty() || (set->property && a.nodes.empty())) return;
+    ChosenOnce(set->methods, b_.ClassTitle(v->type.cls) + "." + member.name, a, member.at);
+}
+
+// New of a plug-in's class: arguments for a class without constructors, or of known types that
+// none of its constructors fits, are found before the run.
+void Resolver::CheckConstructor(const ClassInfo *cls, const CallArgs &a, Position at) {
+    const std::vector<const Signature *> &constructors = b_.Constructors(cls);
+    if (a.tooMany || a.nodes.empty()) return;
+    if (constructors.empty()) return Error(at, cls->name + " takes no constructor arguments");
+    ChosenOnce(constructors, "New " + cls->name, a, at);
 }
 
 // The value before the '.' as the first argument of a call.
@@ -540,7 +639,7 @@ const Node *Resolver::ArrayMember(const Node *array, const Expr &member, CallArg
         return MakeError(p_, member.at, script::Unknown("array method", member.name, names), a.nodes);
     }
     size_t n = a.nodes.size();
-    if (n < row->minArgs || n > row->maxArgs)
+    if (!a.tooMany && (n < row->minArgs || n > row->maxArgs))
         return MakeError(p_, member.at, WrongCount(row->name, row->minArgs, row->maxArgs, n, " or "),
                          a.nodes);
     Base e = array->element.base;
@@ -599,6 +698,7 @@ CallArgs Resolver::Args(const std::vector<ExprPtr> &args, Position at) {
     one.nodes.push_back(MakeError(p_, at, std::move(message), std::move(a.nodes)));
     one.back.resize(1);
     one.known = false;
+    one.tooMany = true;
     return one;
 }
 

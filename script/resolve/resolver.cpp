@@ -21,6 +21,11 @@ void Resolver::Script(const ScriptTree &tree) {
     p_.main.keep = true;
     p_.slots = size_t(most_);
     for (size_t i = 0; i < tree.methods.size(); i++) MethodBody(tree.methods[i], *p_.methods[i]);
+    ThrowErrors(std::move(p_.errors));
+}
+
+void Resolver::Error(Position at, std::string message) const {
+    p_.errors.push_back(ScriptError{at, std::move(message)});
 }
 
 // ---- Scopes ----
@@ -56,6 +61,29 @@ std::vector<std::string> Resolver::VisibleNames() const {
     return names;
 }
 
+// A value whose type is known before the run, checked against the type it is stored as: the
+// error the store would raise for any value of that type is found here. A number that only fails
+// for its size (a Double beyond the Integer range) still fails as it runs.
+void Resolver::CheckStore(const TypeTag &type, const std::string &name, const Node *value,
+                          Position at) const {
+    Value sample;
+    switch (value->type) {
+        case Static::Integer: sample = Value::Integer(1); break;
+        case Static::Double: sample = Value::Double(1); break;
+        case Static::Boolean: sample = Value::Boolean(true); break;
+        case Static::Color: sample = Value::Color(0); break;
+        case Static::String: sample = Value::String(nullptr); break;
+        case Static::Nil: break;
+        default: return;  // decided as it runs
+    }
+    try {
+        Value var;
+        StoreValue(b_, var, type, name, std::move(sample), at);
+    } catch (const ScriptError &e) {
+        Error(e.at, e.message);
+    }
+}
+
 std::string Resolver::Where(Position at) const {
     return file_ + ":" + std::to_string(at.line) + ":" + std::to_string(at.column);
 }
@@ -79,7 +107,10 @@ Body Resolver::BodyOf(const Block &block, const std::vector<Var> *given) {
 
 TypeTag Resolver::TypeOf(const std::string &name, bool array, Position at) const {
     TypeTag t;
-    if (!b_.TypeNamed(name, t)) throw ScriptError{at, b_.Unknown("type", name, b_.TypeNames())};
+    if (!b_.TypeNamed(name, t)) {
+        Error(at, UnknownType(name));
+        t = TypeTag{Base::Variant};
+    }
     t.array = array;
     return t;
 }
@@ -91,7 +122,7 @@ void Resolver::DeclareMethods(const std::vector<MethodDecl> &decls) {
         std::unique_ptr<Method> m = Declared(d);
         Defaults(d, *m);
         CheckMethodName(d, *m);
-        p_.methods.push_back(std::move(m));
+        p_.methods.push_back(std::move(m));  // even one whose name is taken, to resolve its body
     }
 }
 
@@ -105,14 +136,14 @@ void Resolver::CheckMethodName(const MethodDecl &d, const Method &m) const {
         for (size_t i = 0; same && i < m.params.size(); i++)
             same = SameType(other->params[i].type, m.params[i].type);
         if (same)
-            throw ScriptError{d.at, what + " is already declared at line " + std::to_string(other->at.line) +
-                                        " with the same parameter types"};
+            return Error(d.at, what + " is already declared at line " + std::to_string(other->at.line) +
+                                   " with the same parameter types");
     }
     if (const std::vector<const Signature *> *g = b_.Globals(d.name))
-        throw ScriptError{
-            d.at, what + " has the name of a plug-in's global method: " + g->front()->method->declaration};
+        return Error(d.at,
+                     what + " has the name of a plug-in's global method: " + g->front()->method->declaration);
     if (const ClassInfo *cls = b_.ClassNamed(d.name))
-        throw ScriptError{d.at, what + " has the name of the class " + b_.ClassTitle(cls)};
+        return Error(d.at, what + " has the name of the class " + b_.ClassTitle(cls));
 }
 
 std::unique_ptr<Method> Resolver::Declared(const MethodDecl &d) const {
@@ -126,7 +157,7 @@ std::unique_ptr<Method> Resolver::Declared(const MethodDecl &d) const {
     for (const ParamDecl &p : d.params) {
         for (const Method::Parameter &q : m->params)
             if (SameWord(q.name, p.name.c_str()))
-                throw ScriptError{p.at, p.name + " is already a parameter of " + d.name};
+                Error(p.at, p.name + " is already a parameter of " + d.name);
         Method::Parameter q{p.name, "the parameter " + p.name + " of " + d.name,
                             TypeOf(p.type, p.array || p.paramArray, p.at), p.byref};
         q.paramArray = p.paramArray;
@@ -145,8 +176,8 @@ void Resolver::Defaults(const MethodDecl &d, Method &m) {
         if (p.paramArray) break;
         if (!p.value && !p.optional) {
             if (optional)
-                throw ScriptError{p.at, "the parameter " + p.name + " of " + d.name +
-                                            " follows one that may be left out: give it a default value"};
+                Error(p.at, "the parameter " + p.name + " of " + d.name +
+                                " follows one that may be left out: give it a default value");
             continue;
         }
         optional = true;
@@ -154,13 +185,20 @@ void Resolver::Defaults(const MethodDecl &d, Method &m) {
             q.value = MakeConst(p_, DefaultOf(q.type), p.at);
             continue;
         }
-        if (const Expr *part = NonConstant(*p.value))
-            throw ScriptError{part->at,
-                              "a default value is a constant: literals, operators and target constants"};
+        if (const Expr *part = NonConstant(*p.value)) {
+            Error(part->at, "a default value is a constant: literals, operators and target constants");
+            q.value = MakeConst(p_, DefaultOf(q.type), p.at);
+            continue;
+        }
         const Node *n = Of(*p.value);
         Frame f{nullptr, cx_};
         Value typed;
-        StoreValue(b_, typed, q.type, q.what, n->eval(*n, f), p.value->at);
+        try {
+            StoreValue(b_, typed, q.type, q.what, n->eval(*n, f), p.value->at);
+        } catch (const ScriptError &e) {
+            Error(e.at, e.message);
+            typed = DefaultOf(q.type);
+        }
         q.value = MakeConst(p_, std::move(typed), p.value->at);
     }
 }
@@ -212,6 +250,8 @@ const Statement *Resolver::StatementOf(const Stmt &s) {
         case Stmt::Return: return Return(s);
         case Stmt::Redim: return Redim(s);
         case Stmt::Continue: return Continue(s);
+        case Stmt::Try: return Try(s);
+        case Stmt::Raise: return Raise(s);
     }
     return Flows(s.at, Flow::Normal);
 }
@@ -277,7 +317,7 @@ const Statement *Resolver::Dim(const Stmt &s) {
     for (const DimGroup &g : s.dims) {
         TypeTag type;
         if (!b_.TypeNamed(g.type, type)) {
-            d->ops.push_back(Failure(s.at, b_.Unknown("type", g.type, b_.TypeNames())));
+            d->ops.push_back(Failure(s.at, UnknownType(g.type)));
             break;
         }
         for (const DimName &n : g.names) d->ops.push_back(DimNamed(g, type, n));
@@ -287,6 +327,7 @@ const Statement *Resolver::Dim(const Stmt &s) {
 }
 
 DimOp Resolver::Failure(Position at, std::string what) {
+    Error(at, what);
     DimOp op;
     op.at = at;
     op.failure = std::move(what);
@@ -308,6 +349,7 @@ DimOp Resolver::DimNamed(const DimGroup &g, const TypeTag &type, const DimName &
     } else if (g.init) {
         op.init = Of(*g.init);
         op.at = g.init->at;
+        CheckStore(op.type, op.name, op.init, op.at);
     }
     op.slot = Declare(n.name, op.type);  // after its initial value: that one cannot name it
     return op;
@@ -393,6 +435,7 @@ const Statement *Resolver::AssignVariable(const Stmt &s, const Node *value) {
     const Var *v = Find(target.name);
     if (!v) return Fails(target.at, script::Unknown("variable", target.name, VisibleNames()), {value});
     if (v->constant) return Fails(target.at, target.name + " is a constant and cannot be assigned", {value});
+    CheckStore(v->type, target.name, value, target.at);
     AssignStmt *a = p_.MakeStatement<AssignStmt>();
     a->at = s.at;
     a->value = value;
@@ -416,6 +459,7 @@ const Statement *Resolver::AssignElement(const Stmt &s, const Var &v, const Node
     e->index = Of(*target.args[0]);
     e->name = name;
     e->what = "an element of " + name;
+    CheckStore(v.type.Element(), e->what, value, value->at);
     SetSetElement(*e);
     return e;
 }
@@ -426,6 +470,7 @@ const Statement *Resolver::AssignMember(const Stmt &s, const Expr &member, const
     m->at = s.at;
     m->value = value;
     m->object = Of(*member.object);
+    CheckMember(*member.object, m->object, member);
     m->name = member.name;
     m->nameId = b_.NameId(member.name);
     m->objectText = Describe(*member.object);

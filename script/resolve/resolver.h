@@ -12,6 +12,9 @@
 
 namespace zrk::script {
 
+// The type of a slot that holds what a node gives.
+TypeTag TagOf(const Node &n);
+
 class Resolver {
 public:
     Resolver(Binding &b, const std::string &file, Program &p)
@@ -33,6 +36,10 @@ private:
     int32_t Declare(const std::string &name, const TypeTag &type);
     std::vector<std::string> VisibleNames() const;
     std::string Where(Position at) const;
+    void Error(Position at, std::string message) const;  // an error found before the run
+    void CheckStore(const TypeTag &type, const std::string &name, const Node *value, Position at) const;
+    std::string UnknownType(const std::string &name) const;  // also the host's types the runner lacks
+    std::string UnknownClass(const std::string &name, const std::vector<std::string> &names) const;
     Body BodyOf(const Block &block, const std::vector<Var> *given = nullptr);
     TypeTag TypeOf(const std::string &name, bool array, Position at) const;
     void DeclareMethods(const std::vector<MethodDecl> &decls);
@@ -50,7 +57,7 @@ private:
     const Statement *Dim(const Stmt &s);
     static size_t StaticsIn(const Block &block);
     const Statement *StaticDim(const Stmt &s);
-    static DimOp Failure(Position at, std::string what);
+    DimOp Failure(Position at, std::string what);  // recorded as an error too
     DimOp DimNamed(const DimGroup &g, const TypeTag &type, const DimName &n);
     const Statement *Const(const Stmt &s);
     const Expr *NonConstant(const Expr &e) const;
@@ -61,6 +68,7 @@ private:
     const Statement *AssignMember(const Stmt &s, const Expr &member, const Node *value);
 
     // ---- Control (resolvestatements.cpp) ----
+    const Node *Condition(const Expr &e);
     const Statement *If(const Stmt &s);
     struct LoopVar {
         int32_t slot = -1;
@@ -80,10 +88,14 @@ private:
     const Statement *Return(const Stmt &s);
     const Statement *Redim(const Stmt &s);
     const Statement *Print(const Stmt &s);
+    const Statement *Try(const Stmt &s);
+    CatchClause Catch(const CatchDecl &c, const Block &block);
+    const Statement *Raise(const Stmt &s);
 
     // ---- Expressions and calls (resolvecalls.cpp) ----
     const Node *Of(const Expr &e);
     const Node *Literal(const Expr &e);
+    void CheckOperands(const Expr &e, const Node *a, const Node *b);
     const Node *IsA(const Expr &e);
     const Node *NewOf(const std::string &name, const ClassInfo *cls, const std::vector<ExprPtr> &args,
                       Position at);
@@ -119,6 +131,9 @@ private:
     WriteBack BackOf(const Expr &e) const;
     const Node *ArrayMember(const Node *array, const Expr &member, CallArgs a, bool wantValue,
                             Position callAt);
+    void CheckMember(const Expr &object, const Node *self, const Expr &member) const;
+    void CheckMemberCall(const Expr &object, const Expr &member, const CallArgs &a);
+    void CheckConstructor(const ClassInfo *cls, const CallArgs &a, Position at);
     const Node *HostModule(const std::string &module, const Expr &member, const std::vector<ExprPtr> &args);
     CallArgs Args(const std::vector<ExprPtr> &args, Position at);
     std::string Describe(const Expr &e) const;

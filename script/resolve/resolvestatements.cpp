@@ -2,11 +2,32 @@
 // Exit and Return, each checked against the loops and the method around it.
 #include "resolve/resolver.h"
 
+#include "library/exceptions.h"
+
 #include <algorithm>
 
 namespace zrk::script {
 
 namespace {
+
+// What a value of a type known before the run is, as a run-time error names it; null for Any.
+const char *KindOfStatic(Static t) {
+    switch (t) {
+        case Static::Nil: return "Nil";
+        case Static::Integer: return "Integer";
+        case Static::Double: return "Double";
+        case Static::Boolean: return "Boolean";
+        case Static::Color: return "Color";
+        case Static::String: return "String";
+        case Static::Object: return "Object";
+        case Static::Array: return "Array";
+        default: return nullptr;
+    }
+}
+
+const char *LoopName(Flow f) { return f == Flow::ExitFor ? "For" : f == Flow::ExitDo ? "Do" : "While"; }
+
+}  // namespace
 
 // The type of a slot that holds what a node gives.
 TypeTag TagOf(const Node &n) {
@@ -26,14 +47,19 @@ TypeTag TagOf(const Node &n) {
     }
 }
 
-const char *LoopName(Flow f) { return f == Flow::ExitFor ? "For" : f == Flow::ExitDo ? "Do" : "While"; }
-
-}  // namespace
+// A condition whose type is known before the run is a Boolean.
+const Node *Resolver::Condition(const Expr &e) {
+    const Node *n = Of(e);
+    const char *kind = KindOfStatic(n->type);
+    if (kind && n->type != Static::Boolean)
+        Error(n->at, std::string("expected a Boolean condition, got ") + kind);
+    return n;
+}
 
 const Statement *Resolver::If(const Stmt &s) {
     IfStmt *i = p_.MakeStatement<IfStmt>();
     i->at = s.at;
-    for (auto &c : s.conditions) i->conditions.push_back(Of(*c));
+    for (auto &c : s.conditions) i->conditions.push_back(Condition(*c));
     for (auto &b : s.blocks) i->bodies.push_back(BodyOf(b));
     SetIf(*i);
     return i;
@@ -46,8 +72,7 @@ Resolver::LoopVar Resolver::LoopVariable(const Stmt &s) {
     const std::string &name = s.target->name;
     if (!s.type.empty()) {
         if (DeclaredHere(name)) l.failure = name + " is already declared";
-        if (l.failure.empty() && !b_.TypeNamed(s.type, l.type))
-            l.failure = b_.Unknown("type", s.type, b_.TypeNames());
+        if (l.failure.empty() && !b_.TypeNamed(s.type, l.type)) l.failure = UnknownType(s.type);
         if (!l.failure.empty()) return l;
         scopes_.emplace_back();
         l.slot = Declare(name, l.type);
@@ -73,6 +98,9 @@ Body Resolver::LoopBody(const Block &block, Flow own) {
 
 const Statement *Resolver::For(const Stmt &s) {
     const Node *from = Of(*s.from), *to = Of(*s.to), *step = s.step ? Of(*s.step) : nullptr;
+    for (const Node *n : {from, to, step})
+        if (n && KindOfStatic(n->type) && n->type != Static::Integer && n->type != Static::Double)
+            Error(s.at, std::string("For needs numbers, got ") + KindOfStatic(n->type));
     // DownTo counts down by its Step: the loop of a Step negated.
     if (s.downTo)
         step = step ? MakeUnary(p_, Op::Negate, step, step->at) : MakeConst(p_, Value::Integer(-1), s.at);
@@ -125,7 +153,7 @@ const Statement *Resolver::ForEach(const Stmt &s) {
 const Statement *Resolver::Loop(const Stmt &s) {
     LoopStmt *l = p_.MakeStatement<LoopStmt>();
     l->at = s.at;
-    l->condition = s.conditions.empty() ? nullptr : Of(*s.conditions[0]);
+    l->condition = s.conditions.empty() ? nullptr : Condition(*s.conditions[0]);
     l->until = s.until;
     l->testAtEnd = s.testAtEnd;
     l->isWhile = s.kind == Stmt::While;
@@ -213,6 +241,7 @@ const Statement *Resolver::Return(const Stmt &s) {
     r->value = Of(*s.value);
     r->type = method_->result;
     r->what = "the result of " + method_->name;
+    CheckStore(r->type, r->what, r->value, r->value->at);
     SetReturn(*r);
     return r;
 }
@@ -237,8 +266,59 @@ const Statement *Resolver::Print(const Stmt &s) {
     PrintStmt *p = p_.MakeStatement<PrintStmt>();
     p->at = s.at;
     p->value = s.value ? Of(*s.value) : nullptr;
+    if (p->value && (p->value->type == Static::Nil || p->value->type == Static::Array))
+        Error(p->value->at, std::string("Print takes a String, a number or a Boolean, not ") +
+                                (p->value->type == Static::Nil ? "Nil" : "an array"));
     SetPrint(*p);
     return p;
+}
+
+// ---- Exceptions ----
+
+const Statement *Resolver::Try(const Stmt &s) {
+    TryStmt *t = p_.MakeStatement<TryStmt>();
+    t->at = s.at;
+    t->body = BodyOf(s.blocks[0]);
+    for (size_t k = 0; k < s.catches.size(); k++) t->catches.push_back(Catch(s.catches[k], s.blocks[k + 1]));
+    if (s.finally) t->finally = BodyOf(s.blocks.back());
+    SetTry(*t);
+    return t;
+}
+
+// "Catch err As Type" declares err in a scope of its own around the Catch's block; "Catch err"
+// catches every RuntimeException, and a bare Catch every exception.
+CatchClause Resolver::Catch(const CatchDecl &c, const Block &block) {
+    CatchClause clause;
+    if (c.name.empty()) {
+        clause.body = BodyOf(block);
+        return clause;
+    }
+    std::string type = c.type.empty() ? "RuntimeException" : c.type;
+    const ClassInfo *cls = b_.ClassNamed(type);
+    if (!cls)
+        Error(c.typeAt, UnknownClass(type, b_.ClassNames()));
+    else if (!IsException(cls))
+        Error(c.typeAt, "Catch takes an exception class, RuntimeException or one below it, not " + type);
+    clause.cls = cls && IsException(cls) ? cls : nullptr;
+    clause.type = TypeTag{Base::Object, clause.cls};
+    scopes_.emplace_back();
+    clause.slot = Declare(c.name, clause.type);
+    clause.body = BodyOf(block);
+    scopes_.pop_back();
+    next_ = clause.slot;
+    return clause;
+}
+
+const Statement *Resolver::Raise(const Stmt &s) {
+    RaiseStmt *r = p_.MakeStatement<RaiseStmt>();
+    r->at = s.at;
+    r->value = Of(*s.value);
+    Static t = r->value->type;
+    if (t != Static::Any && t != Static::Object && t != Static::Nil)
+        Error(s.value->at,
+              "type mismatch: Raise takes a RuntimeException, the value is " + b_.TypeName(TagOf(*r->value)));
+    SetRaise(*r);
+    return r;
 }
 
 }  // namespace zrk::script

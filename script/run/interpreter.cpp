@@ -3,6 +3,7 @@
 #include "run/interpreter.h"
 
 #include "eval/nodes.h"
+#include "library/exceptions.h"
 #include "syntax/stack.h"
 
 #include <algorithm>
@@ -28,7 +29,9 @@ void Interpreter::Run(const std::string &source) {
 void Interpreter::RunHere(const std::string &source) {
     cx_.line = cx_.column = 0;
     try {
-        ScriptTree script = Parse(Tokenize(source));
+        std::vector<ScriptError> unread;
+        std::vector<Token> tokens = Tokenize(source, unread);
+        ScriptTree script = Parse(tokens, std::move(unread));
         Program program;
         Resolve(script, cx_.binding, file_, program);
         if (slots_.size() < program.slots) slots_.resize(program.slots);
@@ -36,6 +39,10 @@ void Interpreter::RunHere(const std::string &source) {
         script::Run(program.main, frame);
     } catch (const std::bad_alloc &) {
         throw ScriptError{cx_.line ? Running() : Position{}, "out of memory"};
+    } catch (const ScriptException &e) {
+        std::string message = ExceptionMessage(e.object);
+        throw ScriptError{
+            e.at, "unhandled " + cx_.binding.ClassName(e.object) + (message.empty() ? "" : ": " + message)};
     }
 }
 

@@ -176,7 +176,8 @@ bool LoadPlugins(Host &host, std::vector<std::string> named) {
     return true;
 }
 
-// Runs the script; 1 after a script error, which is printed as FILE:LINE:COLUMN: message.
+// Runs the script; 1 after a script error, which is printed as FILE:LINE:COLUMN: message (each
+// of them, for the errors found before the run).
 int Execute(Host &host, const RunOptions &o, const std::string &file, const std::string &source,
             Progress &progress, std::FILE *traceOut) {
     Binding binding(host);
@@ -191,7 +192,7 @@ int Execute(Host &host, const RunOptions &o, const std::string &file, const std:
         interpreter.Run(source);
     } catch (const ScriptError &e) {
         std::cout.flush();
-        std::fprintf(stderr, "%s:%d:%d: %s\n", file.c_str(), e.at.line, e.at.column, e.message.c_str());
+        std::fputs(ErrorLines(e, file).c_str(), stderr);
         code = kExitFinding;
     }
     progress.Set(nullptr);

@@ -50,9 +50,12 @@ std::unique_ptr<Stmt> Parser::OneLineIf(std::unique_ptr<Stmt> s) {
 void Parser::ExpectEnd(Kw what) {
     std::string name = KeywordName(what);
     if (!Is(Kw::End)) Fail(Peek(), "expected 'End " + name + "', found " + Shown(Peek()));
-    ++i_;
-    if (!Accept(what) && !AtEndOfStatement())
-        Fail(Peek(), "expected 'End " + name + "', found 'End " + Peek().text + "'");
+    size_t end = i_++;
+    if (!Accept(what) && !AtEndOfStatement()) {
+        const Token &found = Peek();
+        i_ = end;  // the End belongs to a block around this one
+        Fail(found, "expected 'End " + name + "', found 'End " + found.text + "'");
+    }
     EndStatement();
 }
 
@@ -184,6 +187,84 @@ CaseItem Parser::CaseTest() {
         c.b = Expression();
     }
     return c;
+}
+
+// ---- Exceptions ----
+
+bool Parser::AtFinally() const {
+    return tries_ > 0 && Peek().kind == Tok::Name && SameWord(Peek().text, "finally") &&
+           (Peek(1).kind == Tok::EndOfLine || Peek(1).kind == Tok::EndOfFile);
+}
+
+// "Exception [err [As Type]]" at the top level of a method's body: its handler starts there.
+bool Parser::AtHandler() const {
+    if (!method_ || blocks_ > 1 || tries_ > 0) return false;  // 1: in the body, 0: after it
+    if (Peek().kind != Tok::Name || !SameWord(Peek().text, "exception")) return false;
+    if (i_ > 0 && t_[i_ - 1].kind != Tok::EndOfLine) return false;
+    const Token &next = Peek(1);
+    return next.kind == Tok::EndOfLine || next.kind == Tok::EndOfFile || next.kind == Tok::Name;
+}
+
+// Try ... Catch [err [As Type]] ... [Finally ...] End Try
+std::unique_ptr<Stmt> Parser::Try() {
+    auto s = New(Stmt::Try);
+    ++i_;
+    EndStatement();
+    ++tries_;
+    s->blocks.push_back(Inner());
+    while (Accept(Kw::Catch)) {
+        s->catches.push_back(Catch());
+        EndStatement();
+        s->blocks.push_back(Inner());
+    }
+    if (AtFinally()) {
+        ++i_;
+        EndStatement();
+        s->finally = true;
+        s->blocks.push_back(Inner());
+    }
+    --tries_;
+    ExpectEnd(Kw::Try);
+    return s;
+}
+
+// What follows Catch (or a method's Exception): nothing, a name, or a name and its class.
+CatchDecl Parser::Catch() {
+    CatchDecl c;
+    c.at = t_[i_ - 1].at;
+    if (AtEndOfStatement()) return c;
+    c.at = Peek().at;
+    c.name = NameToken("the exception's variable");
+    if (!Accept(Kw::As)) return c;
+    c.typeAt = Peek().at;
+    c.type = NameToken("an exception class");
+    return c;
+}
+
+// The method's handlers: its body becomes the body of a Try whose Catches they are, so that they
+// run when an exception leaves the body.
+void Parser::Handler(MethodDecl &d) {
+    auto t = std::make_unique<Stmt>();
+    t->kind = Stmt::Try;
+    t->at = d.body.empty() ? Peek().at : d.body.front()->at;
+    t->blocks.push_back(std::move(d.body));
+    while (AtHandler()) {
+        ++i_;
+        t->catches.push_back(Catch());
+        EndStatement();
+        t->blocks.push_back(Inner());
+    }
+    d.body.clear();
+    d.body.push_back(std::move(t));
+}
+
+std::unique_ptr<Stmt> Parser::Raise() {
+    auto s = New(Stmt::Raise);
+    ++i_;
+    if (AtEndOfStatement()) Fail(Peek(), "Raise takes the exception to raise: Raise New RuntimeException");
+    s->value = Expression();
+    EndStatement();
+    return s;
 }
 
 }  // namespace zrk::script

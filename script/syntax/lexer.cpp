@@ -11,6 +11,38 @@
 
 namespace zrk::script {
 
+void ThrowErrors(std::vector<ScriptError> errors) {
+    if (errors.empty()) return;
+    auto before = [](const ScriptError &a, const ScriptError &b) {
+        return a.at.line != b.at.line ? a.at.line < b.at.line : a.at.column < b.at.column;
+    };
+    std::stable_sort(errors.begin(), errors.end(), before);
+    std::vector<ScriptError> kept;
+    for (ScriptError &e : errors) {
+        bool told = false;
+        for (size_t k = kept.size(); k-- > 0 && !before(kept[k], e);)
+            told = told || kept[k].message == e.message;
+        if (!told) kept.push_back(std::move(e));
+    }
+    errors.swap(kept);
+    ScriptError all{errors[0].at, errors[0].message};
+    for (size_t i = 1; i < errors.size() && i < kMaxErrors; i++)
+        all.more.push_back(ScriptError{errors[i].at, errors[i].message});
+    all.unreported = errors.size() > kMaxErrors ? errors.size() - kMaxErrors : 0;
+    throw all;
+}
+
+std::string ErrorLines(const ScriptError &e, const std::string &prefix) {
+    auto line = [&](const ScriptError &x) {
+        return prefix + ":" + std::to_string(x.at.line) + ":" + std::to_string(x.at.column) + ": " +
+               x.message + "\n";
+    };
+    std::string text = line(e);
+    for (const ScriptError &x : e.more) text += line(x);
+    if (e.unreported) text += prefix + ": ... and " + std::to_string(e.unreported) + " more errors\n";
+    return text;
+}
+
 bool SameWord(const std::string &a, const char *b) {
     size_t i = 0;
     for (; i < a.size() && b[i]; ++i)
@@ -105,11 +137,21 @@ const SymbolRow kSymbols[] = {
 
 class Lexer {
 public:
-    explicit Lexer(const std::string &source) : s_(source) {}
+    Lexer(const std::string &source, std::vector<ScriptError> &errors) : s_(source), errors_(errors) {}
 
+    // A line with a character or literal that cannot be read is left out whole, its error kept,
+    // and reading goes on at the next line.
     std::vector<Token> Run() {
-        while (i_ < s_.size()) live_ ? Next() : Skipped();
-        if (!open_.empty()) throw ScriptError{open_.back().at, "#If without its #EndIf"};
+        while (i_ < s_.size()) {
+            try {
+                live_ ? Next() : Skipped();
+            } catch (const ScriptError &e) {
+                errors_.push_back(e);
+                while (!out_.empty() && out_.back().kind != Tok::EndOfLine) out_.pop_back();
+                SkipToEndOfLine();
+            }
+        }
+        if (!open_.empty()) errors_.push_back(ScriptError{open_.back().at, "#If without its #EndIf"});
         EndLine();
         Token end;
         end.kind = Tok::EndOfFile;
@@ -300,7 +342,7 @@ private:
     // The tokens of the rest of the line, for an #If's condition.
     std::vector<Token> RestOfLine() {
         size_t end = std::min(s_.find('\n', i_), s_.size());
-        Lexer rest(s_);
+        Lexer rest(s_, errors_);
         rest.i_ = i_;
         rest.lineStart_ = lineStart_;
         rest.line_ = line_;
@@ -331,9 +373,13 @@ private:
         i_ = end;
         if (SameWord(word, "pragma")) return SkipToEndOfLine();
         if (SameWord(word, "If")) {
-            bool outer = live_, taken = live_ && DirectiveCondition(RestOfLine());
+            // Opened before its condition is read: a condition in error still has its #EndIf.
+            bool outer = live_;
+            open_.push_back(Open{at, outer, false, false});
+            live_ = false;
+            bool taken = outer && DirectiveCondition(RestOfLine());
             if (!outer) SkipToEndOfLine();
-            open_.push_back(Open{at, outer, taken, false});
+            open_.back().taken = taken;
             live_ = taken;
             return;
         }
@@ -389,6 +435,7 @@ private:
     };
 
     const std::string &s_;
+    std::vector<ScriptError> &errors_;
     size_t i_ = 0, lineStart_ = 0;
     size_t stop_ = std::string::npos;  // a condition's lexer: where its line ends
     int line_ = 1;
@@ -401,8 +448,8 @@ private:
 
 // Lines may end in LF, CRLF or a CR alone (files saved by old editors): each end becomes one LF
 // before the lexer reads the text, so that every line counts once whatever ends it.
-std::vector<Token> Tokenize(const std::string &source) {
-    if (source.find('\r') == std::string::npos) return Lexer(source).Run();
+std::vector<Token> Tokenize(const std::string &source, std::vector<ScriptError> &errors) {
+    if (source.find('\r') == std::string::npos) return Lexer(source, errors).Run();
     std::string lines;
     lines.reserve(source.size());
     for (size_t i = 0; i < source.size(); i++)
@@ -410,7 +457,7 @@ std::vector<Token> Tokenize(const std::string &source) {
             lines += source[i];
         else if (i + 1 == source.size() || source[i + 1] != '\n')
             lines += '\n';
-    return Lexer(lines).Run();
+    return Lexer(lines, errors).Run();
 }
 
 const char *KeywordName(Kw k) {

@@ -12,10 +12,24 @@ struct Position {
 };
 
 // A script error: where it happened and what it is; the runner prints FILE:LINE:COLUMN: message.
+// Errors found before the run come together: the first here, the others in `more`, in line order.
 struct ScriptError {
+    ScriptError() = default;
+    ScriptError(Position where, std::string what) : at(where), message(std::move(what)) {}
     Position at;
     std::string message;
+    std::vector<ScriptError> more;
+    size_t unreported = 0;  // errors found beyond kMaxErrors, counted but not listed
 };
+
+// The most errors found before the run that are listed; the rest are counted.
+constexpr size_t kMaxErrors = 20;
+// The errors in line order, an error found twice at one place listed once, as one ScriptError
+// thrown; nothing when there are none.
+void ThrowErrors(std::vector<ScriptError> errors);
+// Each error of `e` as "PREFIX:LINE:COLUMN: message", one a line, then "PREFIX: ... and N more
+// errors" when some were not listed.
+std::string ErrorLines(const ScriptError &e, const std::string &prefix);
 
 enum class Tok { Name, Keyword, Integer, Double, String, Color, Symbol, EndOfLine, EndOfFile };
 
@@ -111,9 +125,9 @@ struct Token {
     Position at;
 };
 
-// The whole source as tokens, comments dropped, one EndOfLine after each line that has any.
-// Throws ScriptError for a character or literal it cannot read.
-std::vector<Token> Tokenize(const std::string &source);
+// The whole source as tokens, comments dropped, one EndOfLine after each line that has any. A
+// line with a character or literal that cannot be read is left out, its error added to `errors`.
+std::vector<Token> Tokenize(const std::string &source, std::vector<ScriptError> &errors);
 
 // The keyword spelt as the guide writes it ("ElseIf").
 const char *KeywordName(Kw k);

@@ -3,6 +3,8 @@
 // statements that hold no block.
 #include "syntax/parser.h"
 
+#include <algorithm>
+
 namespace zrk::script {
 
 std::string Parser::Shown(const Token &t) {
@@ -40,8 +42,94 @@ std::string Parser::MemberToken() {
 
 void Parser::Unsupported(const Token &t) { Fail(t, "'" + t.text + "' is not supported by this runner"); }
 
+bool Parser::AtCloser() const {
+    if (i_ > 0 && t_[i_ - 1].kind != Tok::EndOfLine) return false;
+    for (Kw closer : {Kw::End, Kw::Next, Kw::Wend, Kw::Loop, Kw::Else, Kw::ElseIf, Kw::Case, Kw::Catch})
+        if (Is(closer)) return true;
+    return AtFinally() || AtHandler();
+}
+
+// Whether the line from token `at` opens a block: a loop, a Select, an If whose line ends at its
+// Then, a method, a class or a module, a Try.
+bool Parser::Opens(size_t at) const {
+    const Token &t = t_[at];
+    // Protected, Private, Public or Global before a Sub or Function: the method opens the block.
+    if (t.kind == Tok::Name && at + 1 < t_.size() && t_[at + 1].kind == Tok::Keyword) {
+        bool modifier = false;
+        for (const char *w : {"Protected", "Private", "Public", "Global"})
+            modifier = modifier || SameWord(t.text, w);
+        if (modifier) return Opens(at + 1);
+    }
+    if (t.kind != Tok::Keyword) return false;
+    switch (t.keyword) {
+        case Kw::For:
+        case Kw::While:
+        case Kw::Do:
+        case Kw::Select:
+        case Kw::Sub:
+        case Kw::Function:
+        case Kw::Class:
+        case Kw::Module:
+        case Kw::Try: return true;
+        case Kw::If: {
+            size_t end = at;
+            while (end + 1 < t_.size() && t_[end + 1].kind != Tok::EndOfLine &&
+                   t_[end + 1].kind != Tok::EndOfFile)
+                end++;
+            return t_[end].kind == Tok::Keyword && t_[end].keyword == Kw::Then;
+        }
+        default: return false;
+    }
+}
+
+// The word that closes what `opener` opens, as the first word of a line.
+static Kw CloserOf(Kw opener) {
+    switch (opener) {
+        case Kw::For: return Kw::Next;
+        case Kw::While: return Kw::Wend;
+        case Kw::Do: return Kw::Loop;
+        default: return Kw::End;
+    }
+}
+
+// After an error in a statement that opens a block: past the whole block, its nested blocks
+// counted, so that its closing line is not read as one without an opening. A closer that belongs
+// to no block opened here (the End Sub of the method around it) is left to its own.
+void Parser::SkipBlock(size_t start) {
+    std::vector<Kw> open;
+    i_ = start;
+    while (Peek().kind != Tok::EndOfFile) {
+        const Token &t = Peek();
+        if (Opens(i_)) {
+            open.push_back(t.kind == Tok::Keyword ? t.keyword : Peek(1).keyword);  // past a modifier
+        } else if (t.kind == Tok::Keyword && i_ != start) {
+            Kw after = Peek(1).kind == Tok::Keyword ? Peek(1).keyword : Kw::None;
+            bool closer = t.keyword == Kw::End || t.keyword == Kw::Next || t.keyword == Kw::Wend ||
+                          t.keyword == Kw::Loop;
+            size_t k = open.size();
+            while (closer && k-- > 0) {
+                Kw want = CloserOf(open[k]);
+                if (t.keyword == want && (want != Kw::End || after == open[k] || after == Kw::None)) break;
+            }
+            if (closer && k == size_t(-1)) return;  // it closes a block around the one skipped
+            if (closer) open.resize(k);
+        }
+        while (Peek().kind != Tok::EndOfLine && Peek().kind != Tok::EndOfFile) ++i_;
+        while (Peek().kind == Tok::EndOfLine) ++i_;
+        if (open.empty()) return;
+    }
+}
+
+void Parser::Recover(const ScriptError &e) {
+    errors_.push_back(e);
+    if (AtCloser()) return;
+    while (Peek().kind != Tok::EndOfLine && Peek().kind != Tok::EndOfFile) ++i_;
+    if (Peek().kind == Tok::EndOfLine) ++i_;
+}
+
 // The main body is every statement outside the methods, in the order written; a method may
-// come before or after the code that calls it.
+// come before or after the code that calls it. Every syntax error is found before any is
+// reported: after one, reading goes on at the next line.
 ScriptTree Parser::Script() {
     ScriptTree tree;
     for (;;) {
@@ -51,10 +139,17 @@ ScriptTree Parser::Script() {
             tree.methods.push_back(Method());
             continue;
         }
-        if (Peek().kind != Tok::EndOfFile)
-            Fail(Peek(), "'" + Peek().text + "' without a matching opening statement");
-        return tree;
+        if (Peek().kind == Tok::EndOfFile) break;
+        bool told = !errors_.empty() && errors_.back().at.line == Peek().at.line;
+        if (!told)
+            errors_.push_back(
+                ScriptError{Peek().at, "'" + Peek().text + "' without a matching opening statement"});
+        size_t line = i_;
+        while (Peek().kind != Tok::EndOfLine && Peek().kind != Tok::EndOfFile) ++i_;
+        if (i_ == line) ++i_;
     }
+    ThrowErrors(std::move(errors_));
+    return tree;
 }
 
 // Statements up to the word that closes their block (not consumed); at the top level, up to a
@@ -65,10 +160,30 @@ Block Parser::Statements() {
         while (Peek().kind == Tok::EndOfLine) ++i_;
         if (Peek().kind == Tok::EndOfFile) return b;
         if (blocks_ == 0 && Modifier(false) && (Is(Kw::Sub, 1) || Is(Kw::Function, 1))) return b;
-        for (Kw closer : {Kw::End, Kw::Next, Kw::Wend, Kw::Loop, Kw::Else, Kw::ElseIf, Kw::Case})
+        for (Kw closer : {Kw::End, Kw::Next, Kw::Wend, Kw::Loop, Kw::Else, Kw::ElseIf, Kw::Case, Kw::Catch})
             if (Is(closer)) return b;
         if (blocks_ == 0 && (Is(Kw::Sub) || Is(Kw::Function))) return b;
-        b.push_back(Statement());
+        if (AtFinally() || AtHandler()) return b;
+        bool oneLineIf = oneLineIf_;
+        int blocks = blocks_, tries = tries_;  // as they were before the statement that failed
+        size_t start = i_;
+        try {
+            b.push_back(Statement());
+        } catch (const ScriptError &e) {
+            oneLineIf_ = oneLineIf;
+            blocks_ = blocks;
+            tries_ = tries;
+            if (method_ && (Is(Kw::Sub) || Is(Kw::Function))) {
+                errors_.push_back(e);  // a method without its End: the next one starts here
+                return b;
+            }
+            if (Opens(start)) {
+                errors_.push_back(e);
+                SkipBlock(start);
+            } else {
+                Recover(e);
+            }
+        }
     }
 }
 
@@ -103,15 +218,14 @@ std::unique_ptr<Stmt> Parser::Statement() {
         case Kw::Return: return Return();
         case Kw::Redim: return Redim();
         case Kw::Call: return CallStatement();
+        case Kw::Try: return Try();
+        case Kw::Raise: return Raise();
         case Kw::Sub:
         case Kw::Function: MethodInside();
         case Kw::Class:
         case Kw::Module:
-        case Kw::Try:
-        case Kw::Catch:
         case Kw::Goto:
-        case Kw::Declare:
-        case Kw::Raise: Unsupported(Peek());
+        case Kw::Declare: Unsupported(Peek());
         case Kw::Static: return Dim();
         default: return Simple();
     }
@@ -307,6 +421,29 @@ MethodDecl Parser::Method() {
     MethodDecl d;
     d.at = Peek().at;
     d.function = Take().keyword == Kw::Function;
+    try {
+        MethodHeader(d);
+    } catch (const ScriptError &e) {
+        Recover(e);  // its body is still read as its own
+    }
+    method_ = &d;
+    d.body = Inner();
+    if (AtHandler()) Handler(d);
+    if (Is(Kw::Sub) || Is(Kw::Function)) {  // its End is missing, and that is already told
+        method_ = nullptr;
+        return d;
+    }
+    method_ = nullptr;
+    try {
+        ExpectEnd(d.function ? Kw::Function : Kw::Sub);
+    } catch (const ScriptError &e) {
+        Recover(e);
+    }
+    return d;
+}
+
+// The name, the parameters and the result type, up to the end of the line.
+void Parser::MethodHeader(MethodDecl &d) {
     d.name = NameToken(d.function ? "the Function's name" : "the Sub's name");
     if (Accept(Sym::Open)) d.params = Params();
     if (d.function) {
@@ -317,11 +454,6 @@ MethodDecl Parser::Method() {
         Fail(Peek(), "a Sub returns no value: declare a Function to return one");
     }
     EndStatement();
-    method_ = &d;
-    d.body = Inner();
-    method_ = nullptr;
-    ExpectEnd(d.function ? Kw::Function : Kw::Sub);
-    return d;
 }
 
 std::vector<ParamDecl> Parser::Params() {
@@ -375,6 +507,8 @@ std::string Parser::TypeName(bool &array) {
     return name;
 }
 
-ScriptTree Parse(const std::vector<Token> &tokens) { return Parser(tokens).Script(); }
+ScriptTree Parse(const std::vector<Token> &tokens, std::vector<ScriptError> found) {
+    return Parser(tokens, std::move(found)).Script();
+}
 
 }  // namespace zrk::script

@@ -13,7 +13,8 @@ namespace zrk::script {
 
 class Parser {
 public:
-    explicit Parser(const std::vector<Token> &t) : t_(t) {}
+    explicit Parser(const std::vector<Token> &t, std::vector<ScriptError> found = {})
+        : t_(t), errors_(std::move(found)) {}
     ScriptTree Script();
 
 private:
@@ -35,6 +36,12 @@ private:
         if (!Accept(k)) Fail(Peek(), std::string("expected '") + written + "', found " + Shown(Peek()));
     }
     bool AtEndOfStatement() const;
+    // After a syntax error: on to the next line, unless the error is at a word that closes a
+    // block at the start of its line, which the block around it then reads.
+    void Recover(const ScriptError &e);
+    bool AtCloser() const;
+    bool Opens(size_t at) const;
+    void SkipBlock(size_t start);
     void EndStatement();
     std::string NameToken(const char *what);
     std::string MemberToken();
@@ -61,6 +68,7 @@ private:
     std::unique_ptr<Stmt> Simple();
     [[noreturn]] void MethodInside();
     MethodDecl Method();
+    void MethodHeader(MethodDecl &d);
     std::vector<ParamDecl> Params();
     ParamDecl Param();
     std::string TypeName(bool &array);
@@ -77,6 +85,12 @@ private:
     bool DoCondition(Stmt &s);
     std::unique_ptr<Stmt> Do();
     std::unique_ptr<Stmt> Select();
+    std::unique_ptr<Stmt> Try();
+    CatchDecl Catch();
+    std::unique_ptr<Stmt> Raise();
+    bool AtFinally() const;
+    bool AtHandler() const;
+    void Handler(MethodDecl &d);
     std::vector<CaseItem> CaseTests();
     CaseItem CaseTest();
 
@@ -102,10 +116,12 @@ private:
     static constexpr int kMaxHeight = 1000;
 
     const std::vector<Token> &t_;
+    std::vector<ScriptError> errors_;  // the syntax errors found so far
     size_t i_ = 0;
     bool oneLineIf_ = false;
     int depth_ = 0;
     int blocks_ = 0;                      // blocks open around the statement being read
+    int tries_ = 0;                       // Try blocks open around it
     const MethodDecl *method_ = nullptr;  // the method being read
 };
 

@@ -93,6 +93,13 @@ struct CaseItem {
     Position at;
 };
 
+// One Catch of a Try: the variable it declares (none for a bare Catch) and its class as written
+// ("" when none is: RuntimeException).
+struct CatchDecl {
+    std::string name, type;
+    Position at, typeAt;
+};
+
 struct Stmt {
     enum Kind {
         Dim,
@@ -109,7 +116,9 @@ struct Stmt {
         Print,
         Return,
         Redim,
-        Continue
+        Continue,
+        Try,
+        Raise
     } kind;
     Position at;
     std::vector<DimGroup> dims;  // Dim; Const (one group of one name)
@@ -128,6 +137,10 @@ struct Stmt {
     bool isStatic = false;                     // Dim: written Static, kept across calls
     Kw exitWhat = Kw::None;  // Exit: None (the innermost loop or the method), For, Do, While,
                              // Sub or Function; Continue: None, For, Do or While
+    // Try: blocks[0] is the body, then one block per Catch, then the Finally block when
+    // `finally`; Raise: value
+    std::vector<CatchDecl> catches;
+    bool finally = false;
 };
 
 struct ParamDecl {
@@ -159,7 +172,8 @@ struct ScriptTree {
     std::vector<MethodDecl> methods;
 };
 
-// Parses the tokens of a whole script; throws ScriptError at the first syntax error.
-ScriptTree Parse(const std::vector<Token> &tokens);
+// Parses the tokens of a whole script; throws ScriptError with every syntax error it finds.
+// `found`: the lexer's errors, reported with the parser's own.
+ScriptTree Parse(const std::vector<Token> &tokens, std::vector<ScriptError> found = {});
 
 }  // namespace zrk::script

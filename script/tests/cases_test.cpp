@@ -1,7 +1,8 @@
 // The language as scripts: every file of script/tests/cases holds cases, each a line
 // "' case: NAME", then the output it must print, a line "' expect: TEXT" per line printed and
 // "' expect error: LINE:COLUMN: MESSAGE" for the error it ends with (a message of several lines
-// goes on in "' expect:" lines), then its code up to the next case. A case runs alone, in a
+// goes on in "' expect:" lines; the errors found before the run, one such line each, and
+// "' expect error: ... and N more errors" past the twentieth), then its code up to the next case. A case runs alone, in a
 // fresh interpreter, with the lines above it blank, so the line an error names is the file's.
 // "' plugins: A B" at the top names the libraries loaded beside the probe plug-in (default: the
 // rectangles); an expected text ending in "..." is a prefix.

@@ -156,7 +156,6 @@ public:
     HostStringTest() : ScriptTest({"ZRKMainPlugin"}) {}
 };
 
-
 // Strings held by variables are host references like objects: the leak check sees them.
 TEST_F(HostStringTest, VariablesHoldOneReferenceEach) {
     ExpectHeld({

@@ -173,7 +173,8 @@ TEST_F(ScriptTest, TheConstructsTheReferenceSaysAreNotSupported) {
         SCOPED_TRACE(row.first);
         std::string got = Run(row.first + "\nPrint \"ran\"");
         ASSERT_EQ(0u, got.find("error ")) << got;
-        EXPECT_EQ(": " + row.second, got.substr(got.find(':', got.find(':') + 1))) << got;
+        std::string first = got.substr(0, got.find('\n'));  // the errors the row's code has after it
+        EXPECT_EQ(": " + row.second, first.substr(first.find(':', first.find(':') + 1))) << got;
     }
 }
 

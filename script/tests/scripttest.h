@@ -47,7 +47,18 @@ public:
         binding_.reset();
         PluginTest::TearDown();
     }
-    // Runs a script in a fresh interpreter: its output, then "error LINE:COLUMN: message" if it failed.
+    // "error LINE:COLUMN: message", one a line for each error found before the run, then
+    // "error ... and N more errors" for those not listed.
+    static std::string ErrorText(const ScriptError &e) {
+        std::string text =
+            "error " + std::to_string(e.at.line) + ":" + std::to_string(e.at.column) + ": " + e.message;
+        for (const ScriptError &x : e.more)
+            text +=
+                "\nerror " + std::to_string(x.at.line) + ":" + std::to_string(x.at.column) + ": " + x.message;
+        if (e.unreported) text += "\nerror ... and " + std::to_string(e.unreported) + " more errors";
+        return text;
+    }
+    // Runs a script in a fresh interpreter: its output, then its errors (see ErrorText) if it failed.
     std::string Run(const std::string &source) {
         std::ostringstream out;
         std::string result;
@@ -56,7 +67,7 @@ public:
             try {
                 interpreter.Run(source);
             } catch (const ScriptError &e) {
-                out << "error " << e.at.line << ":" << e.at.column << ": " << e.message;
+                out << ErrorText(e);
             }
         }
         return out.str();
