@@ -126,6 +126,7 @@ REALstring Host::MakeString(const void *bytes, int length, uint32_t encoding) {
     buffer[length + 1] = 0;
     r->data = buffer;
     r->reach = size_t(length) + 2;
+    r->capacity = size_t(length) + 2;
     // The four words at once, in the record's order: a host string is made for every value a
     // script computes.
     static_assert(offsetof(REALstringRecord, buffer) == 4 && offsetof(REALstringRecord, length) == 12,
@@ -136,6 +137,40 @@ REALstring Host::MakeString(const void *bytes, int length, uint32_t encoding) {
     if (InPluginCall()) records_->Watch(r);
     if (onReference) onReference(r->address, +1);
     return reinterpret_cast<REALstring>(r->address);
+}
+
+bool Host::AppendToString(REALstring s, const void *bytes, size_t length, uint32_t encoding) {
+    Record *r = FindKind(s, RefKind::String);
+    REALstringRecord *record = reinterpret_cast<REALstringRecord *>(s);
+    if (!r || r->references != 1 || !r->data || record->buffer != r->data) return false;
+    size_t had = r->reach - 2;  // the host's own count: a plug-in may have written the record's
+    if (length > 0x7FFFFFF0u - had) return false;
+    size_t total = had + length, need = total + 2;
+    unsigned char *buffer = static_cast<unsigned char *>(r->data);
+    // The bytes may be the string's own (s = s + s): found again where the buffer moves to.
+    uintptr_t from = uintptr_t(bytes), start = uintptr_t(buffer);
+    bool own = from >= start && from - start < r->capacity;
+    if (need > r->capacity) {
+        size_t room = r->capacity + r->capacity / 2;
+        if (room < need || room > 0x7FFFFFFFu) room = need;
+        void *grown = records_->heap.Grow(buffer, room);
+        if (!grown) return false;
+        if (own) bytes = static_cast<unsigned char *>(grown) + (from - start);
+        buffer = static_cast<unsigned char *>(grown);
+        r->data = buffer;
+        r->capacity = room;
+        record->buffer = buffer;
+    }
+    if (length) std::memmove(buffer + 1 + had, bytes, length);
+    buffer[0] = static_cast<unsigned char>(total > 255 ? 255 : total);
+    buffer[total + 1] = 0;
+    r->reach = total + 2;
+    // The record's words and the copy the check after each call holds them to, alike.
+    record->length = int32_t(total);
+    record->encoding = encoding;
+    uint32_t head[kStringHeadWords] = {1, uint32_t(uintptr_t(buffer)), encoding, uint32_t(total)};
+    std::memcpy(r->head, head, sizeof head);
+    return true;
 }
 
 // Instances are records of the kind of the host class at the root of their chain.

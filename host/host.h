@@ -66,6 +66,12 @@ public:
     REALobject NewInstance(const std::string &className);  // what PluginNewInstance does
     REALobject NewInstance(const ClassInfo *cls);          // the same, the class already found
     REALstring NewString(const std::string &bytes, uint32_t encoding = kEncodingUTF8);
+    // Appends `length` bytes to `s` in its own buffer, which grows with room to spare, and tags it
+    // `encoding`: what `s = s + t` may do when the variable holds the only reference. False, and
+    // nothing changed, when anyone else holds the record (its count is not 1), `s` is not a live
+    // string of the host's own buffer, the buffer is guarded, or memory runs out. A plug-in that
+    // kept a pointer into the old buffer without a reference may find it moved.
+    bool AppendToString(REALstring s, const void *bytes, size_t length, uint32_t encoding);
     REALmemoryBlock NewMemoryBlock(int size);  // zero-filled
     REALmemoryBlock NewMemoryBlock(const std::string &bytes);
     REALmemoryBlock BlockOver(const void *data);            // size -1, data not owned

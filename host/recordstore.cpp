@@ -79,6 +79,27 @@ void SmallBlocks::Free(void *p) {
         std::free(block);
 }
 
+void *SmallBlocks::Grow(void *p, size_t size) {
+    char *block = static_cast<char *>(p) - kHeader;
+    uint32_t c;
+    std::memcpy(&c, block, sizeof c);
+    if (c == kLarge) {
+        // Past the system heap's own step (about half a megabyte under Wine) every block is a
+        // mapping of its own: resizing it keeps the pages it has instead of copying them all.
+        if (size > SIZE_MAX - kHeader) return nullptr;
+        if (ClassOf(size) != kLarge) return p;  // never shrunk into a size class
+        char *grown = static_cast<char *>(std::realloc(block, size + kHeader));
+        return grown ? grown + kHeader : nullptr;
+    }
+    size_t had = size_t(16) << c;
+    if (size <= had) return p;
+    void *moved = Alloc(size);
+    if (!moved) return nullptr;
+    std::memcpy(moved, p, had);
+    Free(p);
+    return moved;
+}
+
 // ---- Data buffers ----
 
 DataHeap::~DataHeap() {
@@ -115,6 +136,11 @@ void DataHeap::Free(void *p) {
     if (it == guardedBlocks_.end()) return blocks_.Free(p);
     spareGuarded_[it->second.second - kPage].push_back(it->second.first);
     guardedBlocks_.erase(it);
+}
+
+void *DataHeap::Grow(void *p, size_t size) {
+    if (guarded_ || guardedBlocks_.count(p)) return nullptr;
+    return blocks_.Grow(p, size ? size : 1);
 }
 
 bool DataHeap::GuardedBefore(const void *address, const void *&data, size_t &size) const {

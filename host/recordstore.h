@@ -57,6 +57,8 @@ struct Record {
     const void *over = nullptr;
     const Record *overRecord = nullptr;
     uint64_t overSerial = 0;
+    // strings: the bytes `data` holds, the room past the zero being what appends grow into
+    size_t capacity = 0;
     // folder items
     bool hasPath = false;
     std::string path;
@@ -112,6 +114,10 @@ public:
 
     void *Alloc(size_t size);  // nullptr when memory runs out
     void Free(void *p);
+    // `p` with room for `size` bytes, moved only when it must be (a larger block is resized in
+    // place where the system can): its bytes kept, those past them not cleared; nullptr when
+    // memory runs out, and `p` as it was.
+    void *Grow(void *p, size_t size);
 
 private:
     static constexpr size_t kClasses = 5;  // 16, 32, 64, 128 and 256 bytes
@@ -130,6 +136,8 @@ public:
     void SetGuarded(bool on) { guarded_ = on; }
     void *Alloc(size_t size);  // zero-filled; nullptr when memory runs out
     void Free(void *p);
+    // What SmallBlocks::Grow does; nullptr for a guarded buffer, which must end at its guard.
+    void *Grow(void *p, size_t size);
     // The guarded buffer whose no-access page holds `address` (its start and size); false when no
     // guard page holds it.
     bool GuardedBefore(const void *address, const void *&data, size_t &size) const;

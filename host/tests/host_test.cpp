@@ -318,6 +318,96 @@ TEST(HostRecords, OverwrittenRecordsFoundAfterTheCall) {
     EXPECT_TRUE(h.violations.empty());
 }
 
+// An append grows the string's own buffer past every size step (a size class, the 255 of the
+// length byte, the system heap's large blocks): each field a library reads stays right, and a
+// block of unknown size over the text reaches the new text and not its zero.
+TEST(HostRecords, AppendGrowsAStringNobodyShares) {
+    Host h;
+    REALstring s = h.NewString("ab", kEncodingWindowsLatin1);
+    const REALstringRecord *r = reinterpret_cast<const REALstringRecord *>(s);
+    std::string want = "ab";
+    struct Row {
+        const char *name;
+        std::string bytes;
+        uint32_t encoding;
+    } rows[] = {
+        {"nothing", "", kEncodingWindowsLatin1},
+        {"within the first buffer", "cdefghij", kEncodingWindowsLatin1},
+        {"past a size class", std::string(100, 'k'), kEncodingUTF8},
+        {"past the length byte", std::string(300, 'l'), kEncodingUTF8},
+        {"past the system heap's step", std::string(600000, 'm'), kEncodingASCII},
+        {"a large block grown again", std::string(700000, 'n'), kEncodingASCII},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_TRUE(h.AppendToString(s, row.bytes.data(), row.bytes.size(), row.encoding));
+        want += row.bytes;
+        EXPECT_EQ(h.Text(s), want);
+        EXPECT_EQ(r->length, int32_t(want.size()));
+        EXPECT_EQ(r->buffer[0], want.size() > 255 ? 255 : want.size());
+        EXPECT_EQ(r->buffer[want.size() + 1], 0);
+        EXPECT_EQ(r->encoding, row.encoding);
+        EXPECT_EQ(r->references, 1);
+        REALmemoryBlock b = h.BlockOver(StringText(s));
+        EXPECT_TRUE(h.BlockReaches(b, 0, want.size(), true));
+        EXPECT_TRUE(h.BlockReaches(b, want.size(), 1, false));  // the closing zero is read, not written
+        EXPECT_FALSE(h.BlockReaches(b, want.size(), 1, true));
+        EXPECT_FALSE(h.BlockReaches(b, want.size() + 1, 1, false));
+        h.Release(b);
+    }
+    // Its own text, wherever the buffer moves to.
+    ASSERT_TRUE(h.AppendToString(s, StringText(s), want.size(), kEncodingASCII));
+    EXPECT_EQ(h.Text(s), want + want);
+    h.Release(s);
+    EXPECT_EQ(h.LiveCount(), 0u);
+    EXPECT_TRUE(h.violations.empty());
+}
+
+// A string someone else holds is never changed in place, nor is anything that is no string of the
+// host's own buffer; nor, in guarded mode, a buffer that must end at its guard page.
+TEST(HostRecords, AppendRefusesWhatItMustNotChange) {
+    Host h;
+    REALstring shared = h.NewString("shared");
+    h.Lock(shared);
+    REALstring guarded = nullptr;
+    h.SetGuarded(true);
+    guarded = h.NewString("guarded");
+    h.SetGuarded(false);
+    REALstring swapped = h.NewString("swapped");
+    static unsigned char elsewhere[] =
+        "\x07"
+        "another";
+    unsigned char *own = reinterpret_cast<REALstringRecord *>(swapped)->buffer;
+    reinterpret_cast<REALstringRecord *>(swapped)->buffer = elsewhere;
+    REALobject object = h.NewInstance("object");
+    struct Row {
+        const char *name;
+        void *ref;
+        std::string text;
+    } rows[] = {
+        {"a string with two references", shared, "shared"},
+        {"a guarded buffer", guarded, "guarded"},
+        {"a buffer a library put in the record", swapped, "another"},
+        {"an object", object, ""},
+        {"nil", nullptr, ""},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_FALSE(h.AppendToString(static_cast<REALstring>(row.ref), "!", 1, kEncodingUTF8));
+        if (h.IsString(row.ref)) {
+            EXPECT_EQ(h.Text(static_cast<REALstring>(row.ref)), row.text);
+        }
+    }
+    EXPECT_EQ(h.RefCount(shared), 2);
+    h.Release(shared);
+    EXPECT_TRUE(h.AppendToString(shared, "!", 1, kEncodingUTF8));  // its last holder's now
+    EXPECT_EQ(h.Text(shared), "shared!");
+    reinterpret_cast<REALstringRecord *>(swapped)->buffer = own;
+    for (void *ref : std::initializer_list<void *>{shared, guarded, swapped, object}) h.Release(ref);
+    EXPECT_EQ(h.LiveCount(), 0u);
+    EXPECT_TRUE(h.violations.empty());
+}
+
 // Thousands of records live at once and dropped in a scattered order: each is found while it
 // lives and not after, whatever was dropped around it; buffers made again start zero-filled.
 TEST(HostRecords, ManyRecordsFoundUntilDropped) {

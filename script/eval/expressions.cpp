@@ -7,6 +7,7 @@
 #include "eval/integers.h"
 #include "host.h"
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 #include <string>
@@ -345,7 +346,7 @@ Value Join(const Value &l, const Value &r, Frame &f, Position at) {
     if (n + m < n || n + m >= 0x7FFFFFF0u)
         Fail(at,
              "out of memory: no room for a String of " + std::to_string(double(n) + double(m)) + " bytes");
-    uint32_t encoding = !n ? r.Encoding() : !m || l.Encoding() == r.Encoding() ? l.Encoding() : kEncodingUTF8;
+    uint32_t encoding = JoinedEncoding(l, r);
     std::string joined;
     try {
         joined.reserve(n + m);
@@ -467,6 +468,22 @@ Value ErrorEval(const Node &n, Frame &f) {
 }
 
 }  // namespace
+
+uint32_t JoinedEncoding(const Value &l, const Value &r) {
+    if (!l.Length()) return r.Encoding();
+    return !r.Length() || l.Encoding() == r.Encoding() ? l.Encoding() : kEncodingUTF8;
+}
+
+Value JoinStrings(const Value &l, const Value &r, Frame &f, Position at) { return Join(l, r, f, at); }
+
+std::vector<const BinaryNode *> JoinsOnto(const Node &n, int32_t slot) {
+    std::vector<const BinaryNode *> joins;
+    const Node *left = &n;
+    for (; left->eval == Concat; left = B(*left).a) joins.push_back(&B(*left));
+    if (left->ref != VarRef || static_cast<const VarNode *>(left)->slot != slot) return {};
+    std::reverse(joins.begin(), joins.end());
+    return joins;
+}
 
 bool Equal(const Value &a, const Value &b) {
     if ((a.IsWide() || b.IsWide()) && a.IsWhole() && b.IsWhole()) return CompareWhole(a, b) == 0;

@@ -46,6 +46,13 @@ Node *MakeError(Program &p, Position at, std::string message, std::vector<const 
 Node *MakeCast(Program &p, const ClassInfo *cls, std::string name, const Node *value, Position at);
 // value IsA ClassName; `cls` null for Object, which every object is.
 Node *MakeIsA(Program &p, const ClassInfo *cls, const Node *value, Position at);
+// Joining two Strings: the encoding the result is tagged with (the one both share, UTF-8 when
+// they differ, an empty side's the other's), and the new host string itself.
+uint32_t JoinedEncoding(const Value &l, const Value &r);
+Value JoinStrings(const Value &l, const Value &r, Frame &f, Position at);
+// v + a + b ...: its joins from the innermost out, when the leftmost operand is the variable in
+// `slot`; none otherwise.
+std::vector<const BinaryNode *> JoinsOnto(const Node &n, int32_t slot);
 
 // ---- Calls ----
 
@@ -250,6 +257,7 @@ struct AssignStmt : Statement {
     TypeTag type;
     std::string name;
     Position target;
+    std::vector<const BinaryNode *> joins;  // s = s + a + b: the joins that append a and b to s
 };
 struct SetMemberStmt : Statement {
     const Node *value = nullptr, *object = nullptr;
@@ -347,6 +355,9 @@ void SetRaise(RaiseStmt &s);
 
 void SetDim(DimStmt &s);
 void SetAssign(AssignStmt &s);
+// s = s + a ...: appended in place where the variable holds the only reference to its string
+// (appends.cpp); false, nothing set, for any other assignment.
+bool SetAppend(AssignStmt &s);
 void SetSetMember(SetMemberStmt &s);
 void SetEval(EvalStmt &s);
 void SetIf(IfStmt &s);

@@ -309,6 +309,7 @@ void SetDim(DimStmt &s) { s.exec = DimExec; }
 void SetAssign(AssignStmt &s) {
     Static t = s.value->type;
     Base b = s.type.base;
+    if (SetAppend(s)) return;
     if (s.type.array)
         s.exec = AssignAny;
     else if ((b == Base::Integer && t == Static::Integer) || (b == Base::Boolean && t == Static::Boolean) ||

@@ -198,6 +198,36 @@ TEST_F(ScriptTest, OverwrittenRecordsEndTheScript) {
     ExpectCases(*this, &ScriptTest::Run, std::begin(kRecords), std::end(kRecords));
 }
 
+// s = s + t: the variable's own string grows in place, one record; a string another holder
+// shares stays as it was, beside the new one the variable takes.
+TEST_F(HostStringTest, AppendsKeepOneRecordUnlessShared) {
+    ExpectHeld({
+        {"appends in place", "Dim s As String = \"a\" + \"b\"\ns = s + \"c\"\ns = s + \"d\" + \"e\"",
+         "string \"abcde\" with 1 reference(s)\n"},
+        {"a copy keeps its text", "Dim s As String = \"a\" + \"b\"\nDim t As String = s\ns = s + \"c\"",
+         "string \"ab\" with 1 reference(s)\nstring \"abc\" with 1 reference(s)\n"},
+        {"an element keeps its text",
+         "Dim s As String = \"a\" + \"b\"\nDim a(0) As String\na(0) = s\ns = s + \"c\"\ns = s + \"d\"",
+         "string \"ab\" with 1 reference(s)\nstring \"abcd\" with 1 reference(s)\n"},
+    });
+}
+
+// A string a plug-in locked and never released keeps its text after the variable appends: the
+// variable's grown string is another record.
+TEST_F(HostStringTest, AStringAPlugInKeepsIsNotAppendedTo) {
+    uint64_t mark = host().Mark();
+    std::string out =
+        Run("Dim s As String = \"he\" + \"ld\"\nKeepStringZRK(s)\n"
+            "Print GetStringMemoryAddressZRK(s)\ns = s + \"!\"\ns = s + \"?\"\nPrint s");
+    ASSERT_EQ("held!?\n", out.substr(out.find('\n') + 1)) << out;
+    REALstring kept = reinterpret_cast<REALstring>(uintptr_t(uint32_t(std::stol(out))));
+    ASSERT_TRUE(host().IsString(kept)) << out;
+    EXPECT_EQ("held", Host::Text(kept));
+    EXPECT_EQ(4, StringLength(kept));
+    EXPECT_EQ("string \"held\" with 1 reference(s)\n", host().LiveSince(mark));
+    host().Release(kept);  // what the plug-in would have
+}
+
 // A plug-in that keeps what it was given is caught by the leak check the runner ends with.
 TEST_F(ScriptTest, LeaksOfAPlugInAreSeen) {
     checkLeaks = false;
