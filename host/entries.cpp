@@ -98,19 +98,19 @@ struct Entries {
     static void E_RegisterPluginVersion(int version) { H().registeredVersion = version; }
     // A fault while the host reads a record names the registration call and what made it.
     static std::string InCall(const char *call) {
-        const std::string &outer = CurrentFaultPhase();
+        const std::string &outer = CurrentlyRunning();
         return outer.empty() ? std::string(call) : std::string(call) + ", within " + outer;
     }
     static void E_PluginRegisterClass(REALclassDefinition *def) {
-        FaultPhase phase(InCall("PluginRegisterClass"));
+        NowRunning running(InCall("PluginRegisterClass"));
         H().Register(def, false);
     }
     static void E_PluginRegisterClassExtension(REALclassDefinition *def) {
-        FaultPhase phase(InCall("PluginRegisterClassExtension"));
+        NowRunning running(InCall("PluginRegisterClassExtension"));
         H().Register(def, true);
     }
     static void E_PluginRegisterMethod(const REALmethodDefinition *def) {
-        FaultPhase phase(InCall("PluginRegisterMethod"));
+        NowRunning running(InCall("PluginRegisterMethod"));
         H().RegisterGlobal(def);
     }
     static double E_REALGetRBVersion() { return H().Version(); }
@@ -118,8 +118,8 @@ struct Entries {
     // A host rule a plug-in broke in an entry, with what was running: a script's call names the
     // member that made it.
     static void Broken(const std::string &what) {
-        const std::string &phase = CurrentFaultPhase();
-        H().Violation(phase.empty() ? what : what + ", during " + phase);
+        const std::string &running = CurrentlyRunning();
+        H().Violation(running.empty() ? what : what + ", during " + running);
     }
 
     // ---- Strings ----

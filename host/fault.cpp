@@ -6,7 +6,7 @@
 
 namespace zrk {
 
-static std::string gPhase;
+static std::string gRunning;
 static UINT gExitCode = 0;  // 0: the exception code
 
 std::string DescribeCodeAddress(const void *address) {
@@ -70,22 +70,22 @@ std::string DescribeException(const EXCEPTION_RECORD &r) {
 static char *gMirror = nullptr;
 static size_t gMirrorSize = 0;
 
-static void SetPhase(const std::string &what) {
-    gPhase = what;
+static void SetRunning(const std::string &what) {
+    gRunning = what;
     if (!gMirror) return;
     size_t n = what.size() < gMirrorSize ? what.size() : gMirrorSize - 1;
     std::memcpy(gMirror, what.data(), n);
     gMirror[n] = 0;
 }
 
-FaultPhase::FaultPhase(const std::string &what) : previous_(gPhase) { SetPhase(what); }
-FaultPhase::~FaultPhase() { SetPhase(previous_); }
-const std::string &CurrentFaultPhase() { return gPhase; }
+NowRunning::NowRunning(const std::string &what) : previous_(gRunning) { SetRunning(what); }
+NowRunning::~NowRunning() { SetRunning(previous_); }
+const std::string &CurrentlyRunning() { return gRunning; }
 
-void MirrorFaultPhase(char *buffer, size_t size) {
+void MirrorCurrentlyRunning(char *buffer, size_t size) {
     gMirror = size ? buffer : nullptr;
     gMirrorSize = size;
-    if (gMirror) SetPhase(gPhase);
+    if (gMirror) SetRunning(gRunning);
 }
 
 void SetFaultExitCode(UINT code) { gExitCode = code; }
@@ -96,8 +96,8 @@ static LONG WINAPI EndOnFault(EXCEPTION_POINTERS *info) {
     const EXCEPTION_RECORD *r = info->ExceptionRecord;
     std::string where = DescribeCodeAddress(r->ExceptionAddress);
     std::fprintf(stderr, "\nunhandled exception 0x%08lx at %s%s%s: ending the process\n",
-                 (unsigned long)r->ExceptionCode, where.c_str(), gPhase.empty() ? "" : " during ",
-                 gPhase.c_str());
+                 (unsigned long)r->ExceptionCode, where.c_str(), gRunning.empty() ? "" : " during ",
+                 gRunning.c_str());
     std::fflush(stderr);
     TerminateProcess(GetCurrentProcess(), gExitCode ? gExitCode : r->ExceptionCode);
     return EXCEPTION_EXECUTE_HANDLER;

@@ -15,28 +15,28 @@ std::string DescribeCodeAddress(const void *address);
 std::string DescribeException(const EXCEPTION_RECORD &r);
 
 // What the process was doing, named in the fault message ("REALPluginMain", a registration call,
-// a script's call). The previous phase comes back on destruction.
-class FaultPhase {
+// a script's call). What ran before comes back on destruction.
+class NowRunning {
 public:
-    explicit FaultPhase(const std::string &what);
-    ~FaultPhase();
-    FaultPhase(const FaultPhase &) = delete;
-    FaultPhase &operator=(const FaultPhase &) = delete;
+    explicit NowRunning(const std::string &what);
+    ~NowRunning();
+    NowRunning(const NowRunning &) = delete;
+    NowRunning &operator=(const NowRunning &) = delete;
 
 private:
     std::string previous_;
 };
 
-// The phase now set ("" outside any).
-const std::string &CurrentFaultPhase();
+// What is running now ("" outside anything).
+const std::string &CurrentlyRunning();
 
-// From now on every phase set (and every phase put back) is also copied into `buffer`, cut to
+// From now on every text set (and every one put back) is also copied into `buffer`, cut to
 // `size - 1` bytes and NUL-ended: memory another process can read after this one ended without a
 // word (nullptr stops the copying).
-void MirrorFaultPhase(char *buffer, size_t size);
+void MirrorCurrentlyRunning(char *buffer, size_t size);
 
 // A fault ends the process at once with this exit code (default: the exception code), after one
-// line on standard error naming the exception, the module and offset, and the phase.
+// line on standard error naming the exception, the module and offset, and what was running.
 void SetFaultExitCode(UINT code);
 
 }  // namespace zrk

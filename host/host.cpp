@@ -41,7 +41,7 @@ Host::~Host() {
     // A library's own code runs as it goes, and may never return: a time limit names it.
     for (auto &p : plugins_)
         if (p->module) {
-            FaultPhase phase("the unloading of " + p->path);
+            NowRunning running("the unloading of " + p->path);
             FreeLibrary(p->module);
         }
     WSACleanup();

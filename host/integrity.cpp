@@ -72,8 +72,8 @@ void Host::Expose(const void *ref) {
 }
 
 void Host::NoteBroken(Record &r, const void *fn) {
-    const std::string &phase = CurrentFaultPhase();
-    std::string call = fn ? NameOf(fn) : !phase.empty() ? phase : "a plug-in call";
+    const std::string &running = CurrentlyRunning();
+    std::string call = fn ? NameOf(fn) : !running.empty() ? running : "a plug-in call";
     brokenRecords.push_back({call, Broken(r, Overwritten(r), RefOffset())});
     Restore(r);
 }

@@ -42,7 +42,7 @@ Plugin *Host::Load(const std::string &dllPath) {
     plugins_.push_back(std::move(p));
     loading_ = plugin;
     {
-        FaultPhase phase("REALPluginMain of " + dllPath);
+        NowRunning running("REALPluginMain of " + dllPath);
         main(ResolverEntry);
     }
     loading_ = nullptr;

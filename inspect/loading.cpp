@@ -34,14 +34,14 @@ DWORD WINAPI LoadThread(void *arg) {
     ExitProcess(gTimeoutExitCode);
 }
 
-// The worker is stopped first, so that the phase it set can be read.
+// The worker is stopped first, so that what it set running can be read.
 [[noreturn]] void EndOnTimeout(Teller &teller, HANDLE worker, const std::string &path, double seconds) {
     SuspendThread(worker);
-    std::string phase = CurrentFaultPhase();
+    std::string running = CurrentlyRunning();
     char limit[64];
     std::snprintf(limit, sizeof limit, "%g", seconds);
     EndWith(teller, "zrkhost: " + path + ": loading did not finish within " + limit + " s" +
-                        (phase.empty() ? " (still in LoadLibrary)" : "; still running " + phase) +
+                        (running.empty() ? " (still in LoadLibrary)" : "; still running " + running) +
                         ": ending the process\n");
 }
 
@@ -82,8 +82,8 @@ BoundedHost::~BoundedHost() {
         SuspendThread(worker);
         char limit[64];
         std::snprintf(limit, sizeof limit, "%g", seconds_);
-        std::string phase = CurrentFaultPhase();
-        EndWith(teller, "zrkhost: " + (phase.empty() ? "the unloading of the plug-ins" : phase) +
+        std::string running = CurrentlyRunning();
+        EndWith(teller, "zrkhost: " + (running.empty() ? "the unloading of the plug-ins" : running) +
                             " did not finish within " + limit + " s: ending the process\n");
     }
     CloseHandle(worker);

@@ -95,7 +95,7 @@ public:
 
 private:
     enum End { Done, Stopped, Unloadable, Budget, Unswept };
-    End Phase(double version, bool full);
+    End Pass(double version, bool full);
     End OneWorker(double version, bool full, bool first, Resume &resume);
     bool Follow(WorkerProcess &w, WorkerLog &log, double version, bool &hung, bool &budget);
     bool Take(const std::vector<std::string> &f, WorkerLog &log, double version);
@@ -115,7 +115,7 @@ private:
     SweepOptions o_;
     DWORD start_;
     SweepResult result_;
-    std::set<std::string> registrations_;  // every worker of every phase sends them again
+    std::set<std::string> registrations_;  // every worker of every pass sends them again
     std::set<std::string> unoffered_;      // the host entries asked for: so are they
     // The members the workers of this host version said they were to call, and those they made
     // a case of.
@@ -137,7 +137,7 @@ int Sweeper::Run() {
                                     std::end(kOtherVersions));
     for (size_t i = 0; i < result_.hostVersions.size(); i++) {
         pass_ = i + 1;
-        End end = Phase(result_.hostVersions[i], i == 0);
+        End end = Pass(result_.hostVersions[i], i == 0);
         if (end == Unloadable) return kExitUsage;
         if (end == Budget) break;
     }
@@ -150,7 +150,7 @@ int Sweeper::Run() {
 
 // Workers one after another until the sweep at `version` is done; the full sweep (fault points
 // and sequences) at the first version, the plain calls at the others.
-Sweeper::End Sweeper::Phase(double version, bool full) {
+Sweeper::End Sweeper::Pass(double version, bool full) {
     Resume resume;
     registered_.clear(), reached_.clear();
     for (bool first = full;; first = false) {

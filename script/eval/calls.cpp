@@ -69,11 +69,11 @@ Value NeedsValueEval(const Node &n, Frame &f) {
 // ---- Plug-in calls ----
 
 Value Invoke(Frame &f, const Signature &s, const Value *self, ArgList args, const CallArgs &written,
-             const std::string &phase, Position at) {
+             const std::string &running, Position at) {
     Binding &b = f.cx.binding;
-    if (!s.byref) return b.Call(s, self, args, nullptr, nullptr, phase, at);
+    if (!s.byref) return b.Call(s, self, args, nullptr, nullptr, running, at);
     ByrefResults back;
-    Value r = b.Call(s, self, args, nullptr, &back, phase, at);
+    Value r = b.Call(s, self, args, nullptr, &back, running, at);
     StoreBack(written, back, f);
     return r;
 }
@@ -85,7 +85,7 @@ Value GlobalEval(const Node &n, Frame &f) {
     ArgList args = a.Run(g.args.nodes, f);
     const Signature *s = g.chosen ? g.chosen : f.cx.binding.Choose(*g.found, g.name, args, nullptr, n.at);
     Value r = Invoke(f, *s, nullptr, args, g.args,
-                     g.phase.For(s, "the call of ", s->method->declaration, g.site), n.at);
+                     g.running.For(s, "the call of ", s->method->declaration, g.site), n.at);
     if (g.wantValue && s->result.base == Base::None) Fail(n.at, g.name + " does not return a value");
     return r;
 }
@@ -130,7 +130,7 @@ Value MethodCall(const MemberNode &m, Frame &f, const Value &self, const MemberS
     if (!s) b.NoneFits(set.methods, b.ClassName(self) + "." + m.name, args, nullptr, m.at);
     if (m.args.known) m.chosen = s;
     Value r = Invoke(f, *s, &self, args, m.args,
-                     m.phase.For(s, "the call of ", s->method->declaration, m.site), m.at);
+                     m.running.For(s, "the call of ", s->method->declaration, m.site), m.at);
     if (m.wantValue && s->result.base == Base::None)
         Fail(m.callAt, m.objectText + "." + m.name + " does not return a value");
     return r;
@@ -148,7 +148,7 @@ Value MemberEval(const Node &n, Frame &f) {
     if (set.host) return HostMemberCall(m, f, self, *set.host, args);
     if (set.property && args.n == 0)
         return b.GetProperty(self, *set.property, set.propertyType,
-                             m.phase.For(set.property, "reading ", set.property->name, m.site), m.at);
+                             m.running.For(set.property, "reading ", set.property->name, m.site), m.at);
     return MethodCall(m, f, self, set, args);
 }
 
@@ -196,12 +196,12 @@ Flow SetMemberExec(const Statement &s, Frame &f) {
     } else if (set->property && args.n == 0) {
         const PropertyInfo &p = *set->property;
         if (!p.setter) Fail(m.member, b.ClassName(self) + "." + m.name + " is read-only");
-        b.SetProperty(self, p, set->propertyType, v, m.phase.For(&p, "setting ", p.name, m.site), m.member);
+        b.SetProperty(self, p, set->propertyType, v, m.running.For(&p, "setting ", p.name, m.site), m.member);
     } else {
         const Signature *chosen = b.Best(set->methods, args, &v);
         if (!chosen) b.NoneFits(set->methods, b.ClassName(self) + "." + m.name, args, &v, m.member);
         const std::string &decl = chosen->method->declaration;
-        b.Call(*chosen, &self, args, &v, nullptr, m.phase.For(chosen, "the call of ", decl, m.site),
+        b.Call(*chosen, &self, args, &v, nullptr, m.running.For(chosen, "the call of ", decl, m.site),
                m.member);
     }
     return Flow::Normal;

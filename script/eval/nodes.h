@@ -59,7 +59,7 @@ std::vector<const BinaryNode *> JoinsOnto(const Node &n, int32_t slot);
 // The text that names a call in a fault ("the call of DECLARATION at FILE:LINE:COLUMN what"),
 // kept by the node that makes the call and made again only when the declaration or property it
 // names changes.
-struct Phase {
+struct RunningText {
     const void *of = nullptr;
     std::string text;
     const std::string &For(const void *key, const char *doing, const std::string &name,
@@ -102,7 +102,7 @@ struct GlobalNode : Node {
     std::string name, site;  // as written; "FILE:LINE:COLUMN name"
     CallArgs args;
     bool wantValue = true;
-    mutable Phase phase;
+    mutable RunningText running;
 };
 
 struct MemberNode : Node {
@@ -115,7 +115,7 @@ struct MemberNode : Node {
     mutable const ClassInfo *cls = nullptr;
     mutable const MemberSet *set = nullptr;
     mutable const Signature *chosen = nullptr;
-    mutable Phase phase;
+    mutable RunningText running;
 };
 
 struct NewNode : Node {
@@ -265,7 +265,7 @@ struct SetMemberStmt : Statement {
     int nameId = -1;
     CallArgs args;
     Position member;
-    mutable Phase phase;
+    mutable RunningText running;
 };
 struct EvalStmt : Statement {
     const Node *call = nullptr;

@@ -115,15 +115,15 @@ public:
                           const Value *assigned) const;
     [[noreturn]] void NoneFits(const std::vector<const Signature *> &found, const std::string &what,
                                ArgList args, const Value *assigned, Position at) const;
-    // Calls the method (the setter when `assigned` is given); `phase` names it in a fault. What
+    // Calls the method (the setter when `assigned` is given); `running` names it in a fault. What
     // the byref parameters hold after the call goes to `back`, which a method with byref
     // parameters needs.
     Value Call(const Signature &s, const Value *self, ArgList args, const Value *assigned, ByrefResults *back,
-               const std::string &phase, Position at);
-    Value GetProperty(const Value &self, const PropertyInfo &p, const TypeTag &t, const std::string &phase,
+               const std::string &running, Position at);
+    Value GetProperty(const Value &self, const PropertyInfo &p, const TypeTag &t, const std::string &running,
                       Position at);
     void SetProperty(const Value &self, const PropertyInfo &p, const TypeTag &t, const Value &v,
-                     const std::string &phase, Position at);
+                     const std::string &running, Position at);
     // A class's own methods named like it (or "Constructor").
     const std::vector<const Signature *> &Constructors(const ClassInfo *cls) const;
     // A new instance of a plug-in class, its constructor run with the arguments.

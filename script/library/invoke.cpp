@@ -183,7 +183,7 @@ std::string TracedArguments(const Binding &b, ArgList args, const Value *assigne
 // ---- Calls ----
 
 Value Binding::Call(const Signature &s, const Value *self, ArgList args, const Value *assigned,
-                    ByrefResults *back, const std::string &phase, Position at) {
+                    ByrefResults *back, const std::string &running, Position at) {
     // Where each argument's words go was read with the declaration.
     uint32_t w[kMaxWords] = {};
     size_t first = self ? 1 : 0, value = assigned ? s.result.base == Base::Double ? 2 : 1 : 0;
@@ -211,7 +211,7 @@ Value Binding::Call(const Signature &s, const Value *self, ArgList args, const V
     std::string traced = trace ? TracedArguments(*this, args, assigned) : "";
     if (trace) trace->Begin();
     {
-        FaultPhase inCall(phase);
+        NowRunning inCall(running);
         result = Returned(*this, assigned ? s.method->setter : s.method->function, w,
                           assigned ? TypeTag() : s.result, s.method->declaration);
     }
@@ -256,10 +256,10 @@ Value ReadProperty(Binding &b, REALobject o, const PropertyInfo &p, Base base) {
 }  // namespace
 
 Value Binding::GetProperty(const Value &self, const PropertyInfo &p, const TypeTag &t,
-                           const std::string &phase, Position at) {
+                           const std::string &running, Position at) {
     Value v;
     {
-        FaultPhase reading(phase);
+        NowRunning reading(running);
         v = ReadProperty(*this, static_cast<REALobject>(self.Ptr()), p, t.base);
     }
     CheckRecords(at);
@@ -283,13 +283,13 @@ void WriteProperty(Host &host, REALobject o, const PropertyInfo &p, Base base, c
 }  // namespace
 
 void Binding::SetProperty(const Value &self, const PropertyInfo &p, const TypeTag &t, const Value &v,
-                          const std::string &phase, Position at) {
+                          const std::string &running, Position at) {
     REALobject o = static_cast<REALobject>(self.Ptr());
     if (Fit(v, t) < 0)
         Fail(at, "type mismatch: " + ClassName(self) + "." + p.name + " is " + p.type + ", the value is " +
                      (t.IsScalar() ? std::string(KindName(v.kind)) : ClassName(v)));
     {
-        FaultPhase setting(phase);
+        NowRunning setting(running);
         WriteProperty(host_, o, p, t.base, v, at);
     }
     CheckRecords(at);
@@ -301,7 +301,7 @@ Value Binding::New(const ClassInfo *cls, ArgList args, const std::string &callSi
     Value v;
     if (trace) trace->Begin();
     {
-        FaultPhase phase("the constructor of " + cls->name + " at " + callSite);
+        NowRunning running("the constructor of " + cls->name + " at " + callSite);
         v = Adopt(host_.NewInstance(cls), Base::Object);
     }
     if (trace) trace->End(at, "New " + cls->name, "", ScriptText(*this, v), v.Ptr());

@@ -138,7 +138,7 @@ private:
 };
 
 // "FILE:LINE:COLUMN: stopped after S s (--timeout)", and a message box it was waiting for; outside
-// the script, what was running then (the phase as the record holds it: this runs on another thread).
+// the script, what was running then (the text the record holds: this runs on another thread).
 std::string Stopped(Progress &progress, const std::string &file, double seconds, const RunRecord &r) {
     char limit[64];
     std::snprintf(limit, sizeof limit, "%g", seconds);
@@ -146,8 +146,8 @@ std::string Stopped(Progress &progress, const std::string &file, double seconds,
     std::string where =
         at.line ? file + ":" + std::to_string(at.line) + ":" + std::to_string(at.column) : file;
     std::string text = where + ": stopped after " + limit + " s (--timeout)";
-    std::string phase(r.phase, strnlen(r.phase, sizeof r.phase));
-    if (!at.line && !phase.empty()) text += " during " + phase;
+    std::string running(r.running, strnlen(r.running, sizeof r.running));
+    if (!at.line && !running.empty()) text += " during " + running;
     if (MessageBoxShown()) text += " while a message box waited for an answer: --press N answers it";
     return text;
 }
@@ -161,7 +161,7 @@ bool LoadPlugins(Host &host, std::vector<std::string> named) {
     if (named.empty()) named.push_back(DefaultPluginFolder());
     for (const std::string &p : named)
         for (const std::string &dll : IsFolder(p) ? DllsIn(p) : std::vector<std::string>{p}) {
-            FaultPhase phase("loading " + dll);
+            NowRunning running("loading " + dll);
             const Plugin *plugin = host.Load(dll);
             if (!plugin) {
                 std::fprintf(stderr, "zrkhost run: %s\n", host.Error().c_str());

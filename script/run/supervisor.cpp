@@ -112,8 +112,8 @@ std::string ExitCodeText(DWORD code) {
 std::string Text(const char *field, size_t size) { return std::string(field, strnlen(field, size)); }
 
 std::string During(const RunRecord &r) {
-    std::string phase = Text(r.phase, sizeof r.phase);
-    return phase.empty() ? "" : " during " + phase;
+    std::string running = Text(r.running, sizeof r.running);
+    return running.empty() ? "" : " during " + running;
 }
 
 // The time limit passed: the running side words the message (it knows the statement), or is ended.
@@ -195,7 +195,7 @@ RunRecord *JoinSupervisor(int argc, char **argv, HANDLE &stop, HANDLE &watcher) 
     SetHandleInformation(watcher, HANDLE_FLAG_INHERIT, 0);
     if (!r) return nullptr;
     gRecord = r;
-    MirrorFaultPhase(r->phase, sizeof r->phase);
+    MirrorCurrentlyRunning(r->running, sizeof r->running);
     gReportFault = SetUnhandledExceptionFilter(EndedByFault);
     return r;
 }

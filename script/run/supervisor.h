@@ -15,7 +15,7 @@ struct RunRecord {
     volatile LONG ended;  // 1: the run chose `code` and the process ends with it
     volatile LONG code;
     volatile LONG told;  // 1: `stopped` holds the time limit's message
-    char phase[512];     // what was running (a plug-in call, a loading, an unloading); "" outside any
+    char running[512];   // what was running (a plug-in call, a loading, an unloading); "" outside any
     char stopped[1024];  // the time limit's message, worded by the running process
 };
 
@@ -28,8 +28,8 @@ struct RunRecord {
 int SuperviseRun(int argc, char **argv, const std::string &file, double seconds);
 
 // The running side: the record, the stop event and the watcher's process its arguments name
-// (argv[1] is "--supervised"); nullptr when they name none. The phase of every fault phase set is
-// mirrored into the record, and a fault that ends the process chooses exit code 3 there.
+// (argv[1] is "--supervised"); nullptr when they name none. What is running, as each NowRunning
+// sets it, is mirrored into the record, and a fault that ends the process chooses exit code 3 there.
 RunRecord *JoinSupervisor(int argc, char **argv, HANDLE &stop, HANDLE &watcher);
 // True when argv (argv[0] is "run") is the running side's command line.
 bool Supervised(int argc, char **argv);

@@ -38,7 +38,7 @@ DWORD gThread = 0;
 // fault handler's) ends the process with exit code 1 and the line it was at.
 LONG CALLBACK Overflowed(EXCEPTION_POINTERS *e) {
     if (e->ExceptionRecord->ExceptionCode != EXCEPTION_STACK_OVERFLOW || !gJob ||
-        GetCurrentThreadId() != gThread || !CurrentFaultPhase().empty())
+        GetCurrentThreadId() != gThread || !CurrentlyRunning().empty())
         return EXCEPTION_CONTINUE_SEARCH;
     std::string line = gJob->overflowed() + "\n";
     DWORD written;

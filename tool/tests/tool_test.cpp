@@ -186,7 +186,7 @@ std::string AsX64(std::string image) {
 
 // A plug-in that cannot be read says why (exit 1), in the tool's own words alone where its reading
 // of the file names the cause; one that never returns from its entry is stopped (exit 3), one
-// that crashes while registering is named with the phase (exit 4).
+// that crashes while registering is named with what was running (exit 4).
 TEST_F(ToolFiles, BadPlugInsAreExplained) {
     std::string image = Bytes(zrk::TestPluginPath("ZRKSamplePlugin"));
     ASSERT_GT(image.size(), 4096u);
