@@ -7,6 +7,7 @@ namespace zrk {
 // returns keeps it, in a process about to end.
 struct Teller::Line {
     LONG holders = 2;
+    HANDLE started = CreateEventA(nullptr, TRUE, FALSE, nullptr);
     HANDLE ready = CreateEventA(nullptr, FALSE, FALSE, nullptr);
     HANDLE written = CreateEventA(nullptr, TRUE, FALSE, nullptr);
     std::string text;
@@ -14,6 +15,7 @@ struct Teller::Line {
 
 void Teller::Release(Line *line) {
     if (InterlockedDecrement(&line->holders)) return;
+    CloseHandle(line->started);
     CloseHandle(line->ready);
     CloseHandle(line->written);
     delete line;
@@ -21,6 +23,7 @@ void Teller::Release(Line *line) {
 
 DWORD WINAPI Teller::Write(void *line) {
     Line *l = static_cast<Line *>(line);
+    SetEvent(l->started);
     WaitForSingleObject(l->ready, INFINITE);
     DWORD written = 0;
     if (!l->text.empty())
@@ -30,8 +33,17 @@ DWORD WINAPI Teller::Write(void *line) {
     return 0;
 }
 
+// The thread runs its code only once every library has seen it start, under the loader lock: it
+// is waited for here, so that a library's code holding that lock later cannot keep it from the
+// line. A thread that does not start within a few seconds is given up on, and Tell writes itself.
 Teller::Teller() : line_(new Line), thread_(CreateThread(nullptr, 0, Write, line_, 0, nullptr)) {
-    if (!thread_) line_->holders = 1;
+    if (!thread_) {
+        line_->holders = 1;
+        return;
+    }
+    if (WaitForSingleObject(line_->started, 5000) == WAIT_OBJECT_0) return;
+    CloseHandle(thread_);  // it keeps its hold on the line, should it ever start
+    thread_ = nullptr;
 }
 
 // Nothing here waits for the thread: its end runs every library's thread detach, which may not return.
