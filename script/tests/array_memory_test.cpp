@@ -42,5 +42,25 @@ TEST_F(ScriptTest, AnArrayTakesItsElementsWidth) {
     }
 }
 
+// The references of String and object elements move with them: each element holds one, whatever
+// Sort, SortWith, Insert, Remove and Pop did, and none is left once the array is gone.
+TEST_F(ScriptTest, CompactElementsHoldOneReferenceThroughEveryMethod) {
+    ExpectHeld({
+        {"strings sorted, shuffled, inserted, removed and popped",
+         "Dim s() As String = Split(\"c b a d\", \" \")\ns.Sort\ns.Shuffle\ns.Sort\ns.Insert 1, "
+         "s(0)\ns.Remove 2\n"
+         "Dim last As String = s.Pop",
+         "string \"a\" with 2 reference(s)\nstring \"c\" with 1 reference(s)\nstring \"d\" with 1 "
+         "reference(s)\n"},
+        {"objects moved by SortWith, popped and inserted back",
+         "Dim k() As Integer = Array(2, 1)\nDim p(1) As ProbeZRK\np(0) = MakeProbeZRK(1)\np(1) = "
+         "MakeProbeZRK(2)\n"
+         "k.SortWith p\nDim q As ProbeZRK = p.Pop\np.Insert 0, q\nRedim p(0)",
+         "object ProbeZRK with 2 reference(s)\n"},
+        {"strings a Redim cut and Nil objects",
+         "Dim s(2) As String\ns(2) = \"x\" + \"y\"\nRedim s(1)\nDim o(3) As ProbeZRK", ""},
+    });
+}
+
 }  // namespace
 }  // namespace zrk::script
