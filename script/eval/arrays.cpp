@@ -17,11 +17,16 @@ namespace {
 
 [[noreturn]] void Fail(Position at, const std::string &what) { throw ScriptError{at, what}; }
 
-// The element `i` names; an error at `at` when there is none.
-size_t At(const ArrayData &a, int32_t i, const std::string &name, Position at) {
-    if (i >= 0 && size_t(i) < a.items.size()) return size_t(i);
+[[noreturn]] __attribute__((noinline)) void OutOfBounds(const ArrayData &a, int32_t i,
+                                                        const std::string &name, Position at) {
     Fail(at, "index " + std::to_string(i) + " is out of bounds: " + name +
-                 (a.items.empty() ? " is empty" : " has indexes 0 to " + std::to_string(a.items.size() - 1)));
+                 (a.Empty() ? " is empty" : " has indexes 0 to " + std::to_string(a.Size() - 1)));
+}
+
+// The element `i` names; an error at `at` when there is none.
+inline size_t At(const ArrayData &a, int32_t i, const std::string &name, Position at) {
+    if (uint32_t(i) < a.Size()) return size_t(i);  // a negative index reads as beyond every array
+    OutOfBounds(a, i, name, at);
 }
 
 int32_t IntegerOf(const Node &n, Frame &f) {
@@ -34,43 +39,98 @@ int32_t IntegerOf(const Node &n, Frame &f) {
 
 const ElementNode &E(const Node &n) { return static_cast<const ElementNode &>(n); }
 
-// The index first: nothing runs between reading the array and reading its element.
-const Value &Element(const Node &n, Frame &f, Value &tmp) {
+// The index first: nothing runs between reading the array and reading its element (`k`). `tmp`
+// holds an array that lives nowhere else (a function's result) while its element is read.
+inline const ArrayData &Element(const Node &n, Frame &f, Value &tmp, size_t &k) {
     const ElementNode &e = E(n);
     int32_t i = IntegerOf(*e.index, f);
     const ArrayData &a = Borrow(*e.array, f, tmp).Items();
-    return a.items[At(a, i, e.name, n.at)];
+    k = At(a, i, e.name, n.at);
+    return a;
 }
 
 Value ElementEval(const Node &n, Frame &f) {
     Value tmp;
-    return Element(n, f, tmp);
+    size_t k;
+    const ArrayData &a = Element(n, f, tmp, k);
+    return a.Get(k);
 }
+// Integer, Boolean and Color elements read as their words, the narrower integer types as Values.
 int32_t ElementInt(const Node &n, Frame &f) {
     Value tmp;
-    return Element(n, f, tmp).i;
+    size_t k;
+    const ArrayData &a = Element(n, f, tmp, k);
+    Layout l = a.Storage();
+    if (l == Layout::Integer) return a.Integers()[k];
+    if (l == Layout::Boolean) return a.Booleans()[k];
+    return l == Layout::Color ? a.Integers()[k] : a.Get(k).i;
 }
 double ElementNum(const Node &n, Frame &f) {
     Value tmp;
-    return Element(n, f, tmp).Number();
+    size_t k;
+    const ArrayData &a = Element(n, f, tmp, k);
+    Layout l = a.Storage();
+    if (l == Layout::Double) return a.Doubles()[k];
+    return l == Layout::Integer ? a.Integers()[k] : a.Get(k).Number();
 }
 
 // a(i) = value: the value first, then the index, then the array.
+inline ArrayData &Target(const SetElementStmt &e, Frame &f, int32_t i, size_t &k, Value &tmp) {
+    ArrayData &a = Borrow(*e.array, f, tmp).Items();
+    k = At(a, i, e.name, e.at);
+    return a;
+}
+void StoreElement(const SetElementStmt &e, Frame &f, ArrayData &a, size_t k, Value v) {
+    Value element;
+    StoreValue(f.cx.binding, element, a.element, e.what, std::move(v), e.value->at);
+    a.Set(k, std::move(element));
+}
 Flow SetElementAny(const Statement &s, Frame &f) {
     const SetElementStmt &e = static_cast<const SetElementStmt &>(s);
     Value v = e.value->eval(*e.value, f), tmp;
-    int32_t i = IntegerOf(*e.index, f);
-    ArrayData &a = Borrow(*e.array, f, tmp).Items();
-    StoreValue(f.cx.binding, a.items[At(a, i, e.name, s.at)], a.element, e.what, std::move(v), e.value->at);
+    size_t k;
+    ArrayData &a = Target(e, f, IntegerOf(*e.index, f), k, tmp);
+    StoreElement(e, f, a, k, std::move(v));
     return Flow::Normal;
 }
-// An Integer into an Integer array: its elements hold Integers from the start.
+// The element types whose elements the statement writes as their words: SetSetElement picks
+// these for an array of that type and a value of the type (or, for Double, an Integer). An array
+// of another layout, which no script should give, still gets a store that stays in its elements.
 Flow SetElementInteger(const Statement &s, Frame &f) {
     const SetElementStmt &e = static_cast<const SetElementStmt &>(s);
     int32_t v = e.value->integer(*e.value, f), i = IntegerOf(*e.index, f);
     Value tmp;
-    ArrayData &a = Borrow(*e.array, f, tmp).Items();
-    a.items[At(a, i, e.name, s.at)].i = v;
+    size_t k;
+    ArrayData &a = Target(e, f, i, k, tmp);
+    if (a.Storage() == Layout::Integer)
+        a.Integers()[k] = v;
+    else
+        StoreElement(e, f, a, k, Value::Integer(v));
+    return Flow::Normal;
+}
+Flow SetElementBoolean(const Statement &s, Frame &f) {
+    const SetElementStmt &e = static_cast<const SetElementStmt &>(s);
+    int32_t v = e.value->integer(*e.value, f), i = IntegerOf(*e.index, f);
+    Value tmp;
+    size_t k;
+    ArrayData &a = Target(e, f, i, k, tmp);
+    if (a.Storage() == Layout::Boolean)
+        a.Booleans()[k] = v != 0;
+    else
+        StoreElement(e, f, a, k, Value::Boolean(v != 0));
+    return Flow::Normal;
+}
+Flow SetElementDouble(const Statement &s, Frame &f) {
+    const SetElementStmt &e = static_cast<const SetElementStmt &>(s);
+    double v = e.value->number(*e.value, f);
+    int32_t i = IntegerOf(*e.index, f);
+    Value tmp;
+    size_t k;
+    ArrayData &a = Target(e, f, i, k, tmp);
+    if (a.Storage() == Layout::Double)
+        a.Doubles()[k] = v;
+    else
+        StoreElement(e, f, a, k, Value::Double(v));
     return Flow::Normal;
 }
 
@@ -96,27 +156,57 @@ Value AsElement(const ArrayOpNode &o, const ArrayData &a, size_t arg, Frame &f) 
     return v;
 }
 
+[[noreturn]] void NoRoom(const ArrayOpNode &o, const ArrayData &a) {
+    Fail(o.at, "out of memory: no room for another element of " + o.name + ", which has " +
+                   std::to_string(a.Size()));
+}
+
+// An Integer onto an Integer array as its word.
+Value Append(const ArrayOpNode &o, ArrayData &a, Frame &f) {
+    const Node &n = *o.args[0];
+    if (a.Storage() == Layout::Integer && n.type == Static::Integer) {
+        int32_t v = n.integer(n, f);
+        try {
+            a.AppendInteger(v);
+        } catch (const std::bad_alloc &) {
+            NoRoom(o, a);
+        }
+        return Value();
+    }
+    Value v = AsElement(o, a, 0, f);
+    try {
+        a.Append(std::move(v));
+    } catch (const std::bad_alloc &) {
+        NoRoom(o, a);
+    }
+    return Value();
+}
+
 Value Insert(const ArrayOpNode &o, ArrayData &a, Frame &f) {
     int32_t i = IntegerOf(*o.args[0], f);
     Value v = AsElement(o, a, 1, f);
-    if (i != int32_t(a.items.size())) At(a, i, o.name, o.args[0]->at);  // the end is a place too
-    a.items.insert(a.items.begin() + i, std::move(v));
+    if (i != int32_t(a.Size())) At(a, i, o.name, o.args[0]->at);  // the end is a place too
+    try {
+        a.Insert(size_t(i), std::move(v));
+    } catch (const std::bad_alloc &) {
+        NoRoom(o, a);
+    }
     return Value();
 }
 
 Value IndexOf(const ArrayOpNode &o, ArrayData &a, Frame &f) {
     Value v = AsElement(o, a, 0, f);
     int32_t from = o.args.size() > 1 ? IntegerOf(*o.args[1], f) : 0;
-    for (size_t k = size_t(std::max(from, 0)); k < a.items.size(); k++)
-        if (Equal(a.items[k], v)) return Value::Integer(int32_t(k));
+    for (size_t k = size_t(std::max(from, 0)); k < a.Size(); k++)
+        if (Equal(a.Get(k), v)) return Value::Integer(int32_t(k));
     return Value::Integer(-1);
 }
 
 // The last element, taken off the array; an out-of-bounds error for an empty one.
 Value Pop(const ArrayOpNode &o, ArrayData &a) {
-    At(a, int32_t(a.items.size()) - 1, o.name, o.at);
-    Value v = std::move(a.items.back());
-    a.items.pop_back();
+    size_t last = At(a, int32_t(a.Size()) - 1, o.name, o.at);
+    Value v = a.Get(last);
+    a.Remove(last);
     return v;
 }
 
@@ -128,21 +218,29 @@ bool Before(const Value &x, const Value &y) {
     return std::isnan(b) ? !std::isnan(a) : a < b;
 }
 
-// The positions of the elements in their sorted order; equal elements keep theirs.
+bool IsNumeric(Layout l) { return l != Layout::Values && l != Layout::String && l != Layout::Object; }
+
+// The positions of the elements in their sorted order; equal elements keep theirs. Numbers are
+// compared as the Doubles Before compares, read once each.
 std::vector<size_t> SortedOrder(const ArrayData &a) {
-    std::vector<size_t> order(a.items.size());
+    std::vector<size_t> order(a.Size());
     for (size_t k = 0; k < order.size(); k++) order[k] = k;
+    if (IsNumeric(a.Storage())) {
+        std::vector<double> keys(a.Size());
+        for (size_t k = 0; k < keys.size(); k++) keys[k] = a.Get(k).Number();
+        std::stable_sort(order.begin(), order.end(), [&](size_t x, size_t y) {
+            return std::isnan(keys[y]) ? !std::isnan(keys[x]) : keys[x] < keys[y];
+        });
+        return order;
+    }
+    std::vector<Value> keys(a.Size());
+    for (size_t k = 0; k < keys.size(); k++) keys[k] = a.Get(k);
     std::stable_sort(order.begin(), order.end(),
-                     [&](size_t x, size_t y) { return Before(a.items[x], a.items[y]); });
+                     [&](size_t x, size_t y) { return Before(keys[x], keys[y]); });
     return order;
 }
 
-void Permute(ArrayData &a, const std::vector<size_t> &order) {
-    std::vector<Value> moved;
-    moved.reserve(order.size());
-    for (size_t k : order) moved.push_back(std::move(a.items[k]));
-    a.items = std::move(moved);
-}
+void Permute(ArrayData &a, const std::vector<size_t> &order) { a.Permute(order); }
 
 // a.SortWith b, c: a sorted, and every other array's elements moved as a's are. Each must be an
 // array of as many elements as a, checked before anything moves.
@@ -152,10 +250,9 @@ Value SortWith(const ArrayOpNode &o, ArrayData &a, Frame &f) {
         others.push_back(n->eval(*n, f));
         if (others.back().kind != Kind::Array)
             Fail(n->at, o.name + ".SortWith takes arrays, given " + f.cx.binding.ClassName(others.back()));
-        if (others.back().Items().items.size() != a.items.size())
-            Fail(n->at, o.name + ".SortWith: the array has " +
-                            std::to_string(others.back().Items().items.size()) + " elements, " + o.name +
-                            " has " + std::to_string(a.items.size()));
+        if (others.back().Items().Size() != a.Size())
+            Fail(n->at, o.name + ".SortWith: the array has " + std::to_string(others.back().Items().Size()) +
+                            " elements, " + o.name + " has " + std::to_string(a.Size()));
     }
     std::vector<size_t> order = SortedOrder(a);
     Permute(a, order);
@@ -171,8 +268,8 @@ Value SortWith(const ArrayOpNode &o, ArrayData &a, Frame &f) {
 // Every order equally likely (Fisher-Yates), from a generator seeded once per run of the process.
 Value Shuffle(ArrayData &a) {
     static std::mt19937 random(uint32_t(GetTickCount()) ^ uint32_t(GetCurrentProcessId() << 16));
-    for (size_t k = a.items.size(); k > 1; k--)
-        std::swap(a.items[k - 1], a.items[std::uniform_int_distribution<size_t>(0, k - 1)(random)]);
+    for (size_t k = a.Size(); k > 1; k--)
+        a.Swap(k - 1, std::uniform_int_distribution<size_t>(0, k - 1)(random));
     return Value();
 }
 
@@ -182,11 +279,11 @@ Value ArrayOpEval(const Node &n, Frame &f) {
     Value held = o.array->eval(*o.array, f);
     ArrayData &a = held.Items();
     switch (o.method->op) {
-        case ArrayOp::Append: a.items.push_back(AsElement(o, a, 0, f)); return Value();
+        case ArrayOp::Append: return Append(o, a, f);
         case ArrayOp::Insert: return Insert(o, a, f);
         case ArrayOp::Remove: {
             int32_t i = IntegerOf(*o.args[0], f);
-            a.items.erase(a.items.begin() + std::ptrdiff_t(At(a, i, o.name, o.args[0]->at)));
+            a.Remove(At(a, i, o.name, o.args[0]->at));
             return Value();
         }
         case ArrayOp::IndexOf: return IndexOf(o, a, f);
@@ -194,7 +291,7 @@ Value ArrayOpEval(const Node &n, Frame &f) {
         case ArrayOp::Sort: Permute(a, SortedOrder(a)); return Value();
         case ArrayOp::SortWith: return SortWith(o, a, f);
         case ArrayOp::Shuffle: return Shuffle(a);
-        case ArrayOp::Ubound: return Value::Integer(int32_t(a.items.size()) - 1);
+        case ArrayOp::Ubound: return Value::Integer(int32_t(a.Size()) - 1);
     }
     return Value();
 }
@@ -213,9 +310,13 @@ Flow ForEachExec(const Statement &s, Frame &f) {
     const ForEachStmt &l = static_cast<const ForEachStmt &>(s);
     Value held = l.array->eval(*l.array, f);
     const ArrayData &a = held.Items();
+    bool same = l.type.IsScalar() && SameType(l.type, a.element);  // no conversion to make
     Flow r = Flow::Normal;
-    for (size_t k = 0; k < a.items.size(); k++) {
-        Store(f, l.slot, l.type, l.name, a.items[k], l.target);
+    for (size_t k = 0; k < a.Size(); k++) {
+        if (same)
+            f.slots[l.slot] = a.Get(k);
+        else
+            Store(f, l.slot, l.type, l.name, a.Get(k), l.target);
         bool stop;
         r = AfterBody(Run(l.body, f), Flow::ExitFor, stop);
         if (stop) break;
@@ -235,15 +336,11 @@ size_t CountOf(int32_t upperBound, const std::string &what, Position at) {
 }
 
 void Resize(ArrayData &a, size_t count, Position at) {
-    std::string room = "out of memory: no room for an array of " + std::to_string(count) + " elements";
-    if (count > a.items.max_size()) Fail(at, room);
-    size_t old = a.items.size();
     try {
-        a.items.resize(count);
+        a.Resize(count);
     } catch (const std::bad_alloc &) {
-        Fail(at, room);
+        Fail(at, "out of memory: no room for an array of " + std::to_string(count) + " elements");
     }
-    for (size_t k = old; k < count; k++) a.items[k] = DefaultOf(a.element);
 }
 
 Value NewArray(const TypeTag &element, size_t count, Position at) {
@@ -292,8 +389,16 @@ void SetArrayOp(ArrayOpNode &n) {
 }
 
 void SetSetElement(SetElementStmt &s) {
-    bool integers = s.array->element.base == Base::Integer && s.value->type == Static::Integer;
-    s.exec = integers ? SetElementInteger : SetElementAny;
+    Base b = s.array->element.base;
+    Static v = s.value->type;
+    if (b == Base::Integer && v == Static::Integer)
+        s.exec = SetElementInteger;
+    else if (b == Base::Boolean && v == Static::Boolean)
+        s.exec = SetElementBoolean;
+    else if (b == Base::Double && (v == Static::Double || v == Static::Integer))
+        s.exec = SetElementDouble;
+    else
+        s.exec = SetElementAny;
 }
 
 void SetRedim(RedimStmt &s) { s.exec = RedimExec; }
@@ -309,10 +414,11 @@ struct ArrayOfNode : Node {
 Value ArrayOfEval(const Node &n, Frame &f) {
     const ArrayOfNode &a = static_cast<const ArrayOfNode &>(n);
     Value v = NewArray(a.element, a.items.size(), a.at);
-    std::vector<Value> &items = v.Items().items;
     for (size_t i = 0; i < a.items.size(); i++) {
         const Node &item = *a.items[i];
-        StoreValue(f.cx.binding, items[i], a.element, a.what, item.eval(item, f), item.at);
+        Value element;
+        StoreValue(f.cx.binding, element, a.element, a.what, item.eval(item, f), item.at);
+        v.Items().Set(i, std::move(element));
     }
     return v;
 }

@@ -192,7 +192,7 @@ Value Abs(HostCall &c) {
 Value Round(HostCall &c) { return Value::Double(std::round(c.Num(0))); }
 Value UBound(HostCall &c) {
     if (c.Arg(0).kind != Kind::Array) c.Fail("UBound takes an array, given " + c.binding.ClassName(c.Arg(0)));
-    return Value::Integer(int32_t(c.Arg(0).Items().items.size()) - 1);
+    return Value::Integer(int32_t(c.Arg(0).Items().Size()) - 1);
 }
 
 // MsgBox has no window to show here: its text becomes a line of output.

@@ -132,7 +132,7 @@ Value Listed(HostCall &c, bool keys) {
     variant.base = Base::Variant;
     Value list = NewArray(variant, d.entries.size(), c.at);
     for (size_t k = 0; k < d.entries.size(); k++)
-        list.Items().items[k] = keys ? d.entries[k].key : d.entries[k].value;
+        list.Items().Set(k, keys ? d.entries[k].key : d.entries[k].value);
     return list;
 }
 Value Keys(HostCall &c) { return Listed(c, true); }

@@ -88,9 +88,9 @@ Value SplitWith(HostCall &c, bool exact) {
                                         ? Fields(s, delimiter->Bytes(), delimiter->Length(), exact)
                                         : Characters(s, exact);
         Value array = NewArray(TypeTag{Base::String}, 0, c.at);
-        std::vector<Value> &items = array.Items().items;
-        items.reserve(pieces.size());
-        for (const Piece &p : pieces) items.push_back(Part(c, s, p));
+        ArrayData &items = array.Items();
+        items.Reserve(pieces.size());
+        for (const Piece &p : pieces) items.Append(Part(c, s, p));
         return array;
     });
 }
@@ -156,14 +156,15 @@ Value Join(HostCall &c) {
     if (a.kind != Kind::Array || a.Items().element.base != Base::String)
         c.Fail("Join takes an array of String, given " + c.binding.ClassName(a));
     const Value *delimiter = c.args.n > 1 ? &c.Text(1) : nullptr;
-    const std::vector<Value> &items = a.Items().items;
+    const ArrayData &items = a.Items();
     return Building(c, [&] {
         std::string out;
-        for (size_t i = 0; i < items.size(); i++) {
+        for (size_t i = 0; i < items.Size(); i++) {
             if (i) delimiter ? out.append(delimiter->Bytes(), delimiter->Length()) : out.append(1, ' ');
-            out.append(items[i].Bytes(), items[i].Length());
+            Value item = items.Get(i);
+            out.append(item.Bytes(), item.Length());
         }
-        uint32_t encoding = items.empty() ? kEncodingUTF8 : items[0].Encoding();
+        uint32_t encoding = items.Empty() ? kEncodingUTF8 : items.Get(0).Encoding();
         return script::NewString(c.binding.host(), out, encoding, c.at);
     });
 }
@@ -243,11 +244,11 @@ Value MakeArray(HostCall &c) {
     const TypeTag &element = *static_cast<const TypeTag *>(c.self);
     return Building(c, [&] {
         Value array = NewArray(element, 0, c.at);
-        std::vector<Value> &items = array.Items().items;
+        ArrayData &items = array.Items();
         for (size_t i = 0; i < c.args.n; i++) {
             const Value &v = c.Arg(i);
             if (v.kind == Kind::Array) c.Fail("Array: an argument is an array, which no element holds");
-            items.push_back(element.IsScalar() ? ToScalar(v, element.base, c.at) : v);
+            items.Append(element.IsScalar() ? ToScalar(v, element.base, c.at) : v);
         }
         return array;
     });
