@@ -6,8 +6,9 @@
 
 namespace zrk {
 
-static std::string gPhase;
-static UINT gExitCode = 0;  // 0: the exception code
+static const std::string gNoPhase;
+static const std::string *gPhase = &gNoPhase;  // the text of the innermost FaultPhase
+static UINT gExitCode = 0;                     // 0: the exception code
 
 std::string DescribeCodeAddress(const void *address) {
     char text[MAX_PATH + 32];
@@ -70,17 +71,18 @@ std::string DescribeException(const EXCEPTION_RECORD &r) {
 static char *gMirror = nullptr;
 static size_t gMirrorSize = 0;
 
-static void SetPhase(const std::string &what) {
+static void SetPhase(const std::string *what) {
     gPhase = what;
     if (!gMirror) return;
-    size_t n = what.size() < gMirrorSize ? what.size() : gMirrorSize - 1;
-    std::memcpy(gMirror, what.data(), n);
+    size_t n = what->size() < gMirrorSize ? what->size() : gMirrorSize - 1;
+    std::memcpy(gMirror, what->data(), n);
     gMirror[n] = 0;
 }
 
-FaultPhase::FaultPhase(const std::string &what) : previous_(gPhase) { SetPhase(what); }
+FaultPhase::FaultPhase(const std::string &what) : own_(what), previous_(gPhase) { SetPhase(&own_); }
+FaultPhase::FaultPhase(const std::string *what) : previous_(gPhase) { SetPhase(what); }
 FaultPhase::~FaultPhase() { SetPhase(previous_); }
-const std::string &CurrentFaultPhase() { return gPhase; }
+const std::string &CurrentFaultPhase() { return *gPhase; }
 
 void MirrorFaultPhase(char *buffer, size_t size) {
     gMirror = size ? buffer : nullptr;
@@ -96,8 +98,8 @@ static LONG WINAPI EndOnFault(EXCEPTION_POINTERS *info) {
     const EXCEPTION_RECORD *r = info->ExceptionRecord;
     std::string where = DescribeCodeAddress(r->ExceptionAddress);
     std::fprintf(stderr, "\nunhandled exception 0x%08lx at %s%s%s: ending the process\n",
-                 (unsigned long)r->ExceptionCode, where.c_str(), gPhase.empty() ? "" : " during ",
-                 gPhase.c_str());
+                 (unsigned long)r->ExceptionCode, where.c_str(), gPhase->empty() ? "" : " during ",
+                 gPhase->c_str());
     std::fflush(stderr);
     TerminateProcess(GetCurrentProcess(), gExitCode ? gExitCode : r->ExceptionCode);
     return EXCEPTION_EXECUTE_HANDLER;

@@ -18,13 +18,17 @@ std::string DescribeException(const EXCEPTION_RECORD &r);
 // a script's call). The previous phase comes back on destruction.
 class FaultPhase {
 public:
-    explicit FaultPhase(const std::string &what);
+    explicit FaultPhase(const std::string &what);  // a copy of `what`
+    // `what` itself, which outlives the phase: a call made again and again names the text its
+    // caller keeps, and no string is made per call.
+    explicit FaultPhase(const std::string *what);
     ~FaultPhase();
     FaultPhase(const FaultPhase &) = delete;
     FaultPhase &operator=(const FaultPhase &) = delete;
 
 private:
-    std::string previous_;
+    std::string own_;
+    const std::string *previous_;
 };
 
 // The phase now set ("" outside any).

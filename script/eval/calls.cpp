@@ -6,6 +6,7 @@
 #include "host.h"
 #include "syntax/stack.h"
 
+#include <cstring>
 #include <new>
 
 namespace zrk::script {
@@ -122,11 +123,38 @@ Value HostMemberCall(const MemberNode &m, Frame &f, const Value &self, const Hos
     return r;
 }
 
+// Whether an argument of static type `t` goes into a parameter of type `p` as the words its typed
+// function gives, as Binding::Call would convert it.
+bool LaidOutDirectly(Static t, const Param &p) {
+    if (p.byref || p.type.array) return false;
+    switch (p.type.base) {
+        case Base::Integer: return t == Static::Integer;
+        case Base::Double: return t == Static::Integer || t == Static::Double;
+        case Base::Boolean: return t == Static::Boolean;
+        case Base::Color: return t == Static::Color;
+        default: return false;
+    }
+}
+
+// A method chosen once for good, with no byref parameter, whose every argument is of a type its
+// parameter takes as it is, and which does not fail for giving no value where one is wanted: its
+// later calls lay out their words themselves (MemberDirect).
+bool Direct(const MemberNode &m, const Signature &s) {
+    if (!m.args.known || m.args.calls || !m.object->ref || s.byref || s.params.size() != m.args.nodes.size())
+        return false;
+    if (m.wantValue && s.result.base == Base::None) return false;
+    if (1 + s.words > kMaxWords) return false;
+    for (size_t i = 0; i < s.params.size(); i++)
+        if (!LaidOutDirectly(m.args.nodes[i]->type, s.params[i])) return false;
+    return true;
+}
+
 Value MethodCall(const MemberNode &m, Frame &f, const Value &self, const MemberSet &set, ArgList args) {
     Binding &b = f.cx.binding;
     const Signature *s = m.chosen ? m.chosen : b.Best(set.methods, args, nullptr);
     if (!s) b.NoneFits(set.methods, b.ClassName(self) + "." + m.name, args, nullptr, m.at);
     if (m.args.known) m.chosen = s;
+    m.direct = m.chosen && Direct(m, *s) ? s : nullptr;
     Value r = Invoke(f, *s, &self, args, m.args,
                      m.phase.For(s, "the call of ", s->method->declaration, m.site), m.at);
     if (m.wantValue && s->result.base == Base::None)
@@ -148,6 +176,34 @@ Value MemberEval(const Node &n, Frame &f) {
         return b.GetProperty(self, *set.property, set.propertyType,
                              m.phase.For(set.property, "reading ", set.property->name, m.site));
     return MethodCall(m, f, self, set, args);
+}
+
+// A member called again on an object of the class met last, its method chosen for good: the
+// words straight from the arguments' typed functions, and the call. Anything else (another
+// class, Nil, a trace) takes the way MemberEval takes.
+Value MemberDirect(const Node &n, Frame &f) {
+    const MemberNode &m = static_cast<const MemberNode &>(n);
+    const Signature *s = m.direct;
+    Binding &b = f.cx.binding;
+    if (!s || s != m.chosen || b.trace) return MemberEval(n, f);
+    const Value &self = *m.object->ref(*m.object, f);  // Direct: lent, nothing among the arguments calls
+    if (self.kind != Kind::Object || self.cls != m.cls) return MemberEval(n, f);
+    CheckStack(n.at);
+    uint32_t w[kMaxWords] = {};
+    w[0] = uint32_t(uintptr_t(self.ref));
+    for (size_t i = 0; i < s->params.size(); i++) {
+        const Node &a = *m.args.nodes[i];
+        const Param &p = s->params[i];
+        uint32_t *at = w + 1 + p.word;
+        if (p.type.base == Base::Double) {
+            double d = a.number(a, f);
+            std::memcpy(at, &d, 8);
+        } else {
+            int32_t v = a.integer(a, f);
+            at[0] = p.type.base == Base::Boolean ? v != 0 : uint32_t(v);
+        }
+    }
+    return b.CallLaidOut(*s, w, m.phase.For(s, "the call of ", s->method->declaration, m.site));
 }
 
 // ---- New ----
@@ -250,7 +306,7 @@ void SetGlobal(GlobalNode &n) {
 }
 
 void SetMember(MemberNode &n) {
-    n.eval = MemberEval;
+    n.eval = MemberDirect;
     n.calls = true;
     n.args.calls = AnyCalls(n.args.nodes);
 }

@@ -107,6 +107,8 @@ struct MemberNode : Node {
     mutable const MemberSet *set = nullptr;
     mutable const Signature *chosen = nullptr;
     mutable Phase phase;
+    // `chosen`, when its words can be laid out straight from the arguments' typed functions.
+    mutable const Signature *direct = nullptr;
 };
 
 struct NewNode : Node {

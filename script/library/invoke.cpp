@@ -33,7 +33,7 @@ uint32_t FloatBits(double d) {
 // The value as the one word a non-Double parameter of that type takes.
 uint32_t WordOf(const Value &v, Base type, Position at) {
     switch (type) {
-        case Base::Integer: return uint32_t(ToScalar(v, Base::Integer, at).i);
+        case Base::Integer: return uint32_t(v.kind == Kind::Integer ? v.i : ToScalar(v, Base::Integer, at).i);
         case Base::Single: return FloatBits(v.Number());
         case Base::Boolean: return v.i != 0 ? 1u : 0u;
         case Base::Color: return uint32_t(v.i);
@@ -204,25 +204,49 @@ Value Binding::Call(const Signature &s, const Value *self, ArgList args, const V
                 host_.Release(reinterpret_cast<void *>(uintptr_t(slots[i][0])));
         throw;
     }
+    if (trace) return Traced(s, self, args, assigned, back, phase, at, w, slots);
     Value result;
-    std::string traced = trace ? TracedArguments(*this, args, assigned) : "";
-    if (trace) trace->Begin();
     {
-        FaultPhase inCall(phase);
+        FaultPhase inCall(&phase);
         result = Returned(*this, assigned ? s.method->setter : s.method->function, w,
                           assigned ? TypeTag() : s.result, s.method->declaration);
     }
-    if (trace)
-        trace->End(at, (self ? ClassName(*self) + "." : "") + s.method->declaration + (assigned ? " =" : ""),
-                   traced, assigned || s.result.base == Base::None ? "nothing" : ScriptText(*this, result),
-                   result.Ptr());
+    if (s.byref) TakeBack(s, args, back, slots);
+    return result;
+}
+
+Value Binding::CallLaidOut(const Signature &s, const uint32_t *w, const std::string &phase) {
+    FaultPhase inCall(&phase);
+    return Returned(*this, s.method->function, w, s.result, s.method->declaration);
+}
+
+// The call as Call makes it, told to the trace: the arguments as written before, the result after.
+Value Binding::Traced(const Signature &s, const Value *self, ArgList args, const Value *assigned,
+                      ByrefResults *back, const std::string &phase, Position at, const uint32_t *w,
+                      uint32_t (*slots)[2]) {
+    Value result;
+    std::string traced = TracedArguments(*this, args, assigned);
+    trace->Begin();
+    {
+        FaultPhase inCall(&phase);
+        result = Returned(*this, assigned ? s.method->setter : s.method->function, w,
+                          assigned ? TypeTag() : s.result, s.method->declaration);
+    }
+    trace->End(at, (self ? ClassName(*self) + "." : "") + s.method->declaration + (assigned ? " =" : ""),
+               traced, assigned || s.result.base == Base::None ? "nothing" : ScriptText(*this, result),
+               result.Ptr());
+    if (s.byref) TakeBack(s, args, back, slots);
+    return result;
+}
+
+// What the byref slots hold after the call, each the caller's: into `back` when given, else dropped.
+void Binding::TakeBack(const Signature &s, ArgList args, ByrefResults *back, uint32_t (*slots)[2]) const {
     for (size_t i = 0; i < args.n; i++)
         if (s.params[i].byref) {
             Value v = FromSlot(*this, slots[i], s.params[i].type.base, s.method->declaration);
             if (back) back->values[i] = std::move(v);
             if (back) back->changed |= 1u << i;
         }
-    return result;
 }
 
 // ---- Properties ----
@@ -230,7 +254,7 @@ Value Binding::Call(const Signature &s, const Value *self, ArgList args, const V
 Value Binding::GetProperty(const Value &self, const PropertyInfo &p, const TypeTag &t,
                            const std::string &phase) {
     REALobject o = static_cast<REALobject>(self.Ptr());
-    FaultPhase reading(phase);
+    FaultPhase reading(&phase);
     switch (t.base) {
         case Base::Integer: return Value::Integer(host_.GetInt(o, p));
         case Base::Color: return Value::Color(uint32_t(host_.GetInt(o, p)));
@@ -248,7 +272,7 @@ void Binding::SetProperty(const Value &self, const PropertyInfo &p, const TypeTa
     if (Fit(v, t) < 0)
         Fail(at, "type mismatch: " + ClassName(self) + "." + p.name + " is " + p.type + ", the value is " +
                      (t.IsScalar() ? std::string(KindName(v.kind)) : ClassName(v)));
-    FaultPhase setting(phase);
+    FaultPhase setting(&phase);
     switch (t.base) {
         case Base::Integer:
         case Base::Color: return host_.SetInt(o, p, ToScalar(v, t.base, at).i);
