@@ -181,11 +181,16 @@ void StoreBack(const CallArgs &args, ByrefResults &back, Frame &f);
 // A call of a Sub or Function of the script: the arguments go into the parameters' slots of a
 // new frame, each converted to its parameter's type; what a ByRef parameter holds at the end
 // goes back into the variable written as its argument.
+// How an argument goes into its parameter's slot: as the word its typed function gives, or as a
+// value converted to the parameter's type.
+enum class PassAs : uint8_t { Value, Integer, Double };
 struct MethodCallNode : Node {
     const Method *method = nullptr;
     std::vector<const Node *> args;
     std::vector<WriteBack> back;  // per parameter; slot -1 when nothing goes back
     bool backs = false;           // some parameter's value goes back
+    std::vector<PassAs> pass;     // per argument
+    Value initial;                // a Function's result as it starts, when a scalar; else Nil
 };
 void SetMethodCall(MethodCallNode &n);
 

@@ -81,6 +81,15 @@ Flow IfExec(const Statement &s, Frame &f) {
     return Flow::Normal;
 }
 
+// Every condition a Boolean: each read as its word.
+Flow IfBooleans(const Statement &s, Frame &f) {
+    const IfStmt &i = static_cast<const IfStmt &>(s);
+    size_t n = i.conditions.size();
+    for (size_t k = 0; k < n; k++)
+        if (i.conditions[k]->integer(*i.conditions[k], f)) return Run(i.bodies[k], f);
+    return n < i.bodies.size() ? Run(i.bodies[n], f) : Flow::Normal;
+}
+
 Flow LoopExec(const Statement &s, Frame &f) {
     const LoopStmt &l = static_cast<const LoopStmt &>(s);
     Flow own = l.isWhile ? Flow::ExitWhile : Flow::ExitDo;
@@ -323,7 +332,11 @@ void SetAssign(AssignStmt &s) {
 }
 
 void SetEval(EvalStmt &s) { s.exec = EvalExec; }
-void SetIf(IfStmt &s) { s.exec = IfExec; }
+void SetIf(IfStmt &s) {
+    s.exec = IfBooleans;
+    for (const Node *c : s.conditions)
+        if (c->type != Static::Boolean) s.exec = IfExec;
+}
 void SetLoop(LoopStmt &s) { s.exec = LoopExec; }
 void SetFlow(FlowStmt &s) { s.exec = FlowExec; }
 void SetSelect(SelectStmt &s) { s.exec = SelectExec; }
