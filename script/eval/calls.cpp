@@ -59,6 +59,39 @@ Value HostMemberEval(const Node &n, Frame &f) {
     return m.member->get(c);
 }
 
+// Asc(Mid(s, i, 1)), with s and i read without a call: the byte itself, and no string made for it.
+// A Mid of one byte is that byte's string (the empty string past the end), whose Asc is the byte
+// (0 for the empty string).
+const BuiltinNode &MidOf(const Node &asc) {
+    return static_cast<const BuiltinNode &>(*static_cast<const BuiltinNode &>(asc).args[0]);
+}
+int32_t AscOfMidInt(const Node &n, Frame &f) {
+    const BuiltinNode &mid = MidOf(n);
+    Value tmp;
+    const Value &s = Borrow(*mid.args[0], f, tmp);
+    if (s.kind != Kind::String) return BuiltinEval(n, f).i;  // the error Mid gives
+    int32_t start = mid.args[1]->integer(*mid.args[1], f);
+    if (start < 1) Fail(mid.at, "Mid counts from 1, given " + std::to_string(start));
+    size_t k = size_t(start) - 1;
+    return k < s.Length() ? static_cast<unsigned char>(s.Bytes()[k]) : 0;
+}
+Value AscOfMidEval(const Node &n, Frame &f) { return Value::Integer(AscOfMidInt(n, f)); }
+double AscOfMidNum(const Node &n, Frame &f) { return AscOfMidInt(n, f); }
+
+bool IsBuiltin(const Node *n, const char *name) {
+    auto *b = dynamic_cast<const BuiltinNode *>(n);
+    return b && b->builtin && std::strcmp(b->builtin->name, name) == 0;
+}
+bool IsAscOfMidChar(const BuiltinNode &n) {
+    if (!IsBuiltin(&n, "Asc") || n.args.size() != 1 || !IsBuiltin(n.args[0], "Mid")) return false;
+    const BuiltinNode &mid = MidOf(n);
+    if (mid.args.size() != 3) return false;
+    auto *one = dynamic_cast<const ConstNode *>(mid.args[2]);
+    return mid.args[0]->type == Static::String && !mid.args[0]->calls &&
+           mid.args[1]->type == Static::Integer && !mid.args[1]->calls && one &&
+           one->value.kind == Kind::Integer && one->value.i == 1;
+}
+
 Value NeedsValueEval(const Node &n, Frame &f) {
     const ErrorNode &e = static_cast<const ErrorNode &>(n);
     e.first[0]->eval(*e.first[0], f);
@@ -294,6 +327,11 @@ void SetBuiltin(BuiltinNode &n) {
     TypedResult(n, StaticOf(n.builtin->result));
     if (n.builtin->flags & kBuiltinArray) n.type = Static::Array;  // of n.element, set by the resolver
     if (n.builtin->flags & kBuiltinArray && n.builtin->result == Base::Variant) n.eval = ArrayBuiltinEval;
+    if (IsAscOfMidChar(n)) {
+        n.eval = AscOfMidEval;
+        n.integer = AscOfMidInt;
+        n.number = AscOfMidNum;
+    }
 }
 
 void SetGlobal(GlobalNode &n) {

@@ -302,6 +302,8 @@ struct SelectStmt : Statement {
     const Node *value = nullptr;
     std::vector<std::vector<const Node *>> tests;  // per Case: true when any of them is
     std::vector<Body> bodies;                      // per Case, then the Case Else body if any
+    // When every test is `= an Integer literal` of an Integer value: the literals, per Case.
+    std::vector<std::vector<int32_t>> literals;
 };
 // a(i) = value
 struct SetElementStmt : Statement {

@@ -119,6 +119,28 @@ Flow SelectExec(const Statement &s, Frame &f) {
     return r;
 }
 
+// An Integer value and Cases of Integer literals: the value compared with them as words.
+Flow SelectLiterals(const Statement &s, Frame &f) {
+    const SelectStmt &c = static_cast<const SelectStmt &>(s);
+    int32_t v = c.value->integer(*c.value, f);
+    for (size_t k = 0; k < c.literals.size(); k++)
+        for (int32_t x : c.literals[k])
+            if (x == v) return Run(c.bodies[k], f);
+    return c.bodies.size() > c.literals.size() ? Run(c.bodies.back(), f) : Flow::Normal;
+}
+
+// The literal a test compares the value in `slot` with by =, if it is one.
+bool LiteralTest(const Node *test, int32_t slot, int32_t &literal) {
+    auto *b = dynamic_cast<const BinaryNode *>(test);
+    if (!b || b->op != Op::Equal) return false;
+    auto *v = dynamic_cast<const VarNode *>(b->a);
+    auto *k = dynamic_cast<const ConstNode *>(b->b);
+    if (!v || v->slot != slot || v->type != Static::Integer || !k || k->value.kind != Kind::Integer)
+        return false;
+    literal = k->value.i;
+    return true;
+}
+
 Flow FlowExec(const Statement &s, Frame &) { return static_cast<const FlowStmt &>(s).flow; }
 
 Flow PrintExec(const Statement &s, Frame &f) {
@@ -339,7 +361,21 @@ void SetIf(IfStmt &s) {
 }
 void SetLoop(LoopStmt &s) { s.exec = LoopExec; }
 void SetFlow(FlowStmt &s) { s.exec = FlowExec; }
-void SetSelect(SelectStmt &s) { s.exec = SelectExec; }
+void SetSelect(SelectStmt &s) {
+    s.exec = SelectExec;
+    if (s.value->type != Static::Integer) return;
+    std::vector<std::vector<int32_t>> literals;
+    for (const std::vector<const Node *> &tests : s.tests) {
+        literals.emplace_back();
+        for (const Node *t : tests) {
+            int32_t x;
+            if (!LiteralTest(t, s.slot, x)) return;
+            literals.back().push_back(x);
+        }
+    }
+    s.literals = std::move(literals);
+    s.exec = SelectLiterals;
+}
 void SetPrint(PrintStmt &s) { s.exec = PrintExec; }
 
 void SetFor(ForStmt &s) {
