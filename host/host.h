@@ -65,7 +65,8 @@ public:
     REALobject NewInstance(const std::string &className);  // what PluginNewInstance does
     REALobject NewInstance(const ClassInfo *cls);          // the same, the class already found
     REALstring NewString(const std::string &bytes, uint32_t encoding = kEncodingUTF8);
-    REALmemoryBlock NewMemoryBlock(int size);  // zero-filled
+    REALstring NewString(const char *bytes, size_t n, uint32_t encoding);  // n below 2^31
+    REALmemoryBlock NewMemoryBlock(int size);                              // zero-filled
     REALmemoryBlock NewMemoryBlock(const std::string &bytes);
     REALmemoryBlock BlockOver(const void *data);            // size -1, data not owned
     REALfolderItem NewFolderItem(const std::string &path);  // Windows path, byte for byte

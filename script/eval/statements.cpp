@@ -103,6 +103,20 @@ Flow LoopExec(const Statement &s, Frame &f) {
     }
 }
 
+// While or Do While/Until with a Boolean condition at the top: the condition read as its word.
+Flow LoopBooleanTop(const Statement &s, Frame &f) {
+    const LoopStmt &l = static_cast<const LoopStmt &>(s);
+    Flow own = l.isWhile ? Flow::ExitWhile : Flow::ExitDo;
+    const Node &c = *l.condition;
+    int32_t go = l.until ? 0 : 1;
+    while ((c.integer(c, f) != 0) == (go != 0)) {
+        bool stop;
+        Flow r = AfterBody(Run(l.body, f), own, stop);
+        if (stop) return r;
+    }
+    return Flow::Normal;
+}
+
 // The first Case one of whose tests holds runs, and no other; Case Else when none does.
 Flow SelectExec(const Statement &s, Frame &f) {
     const SelectStmt &c = static_cast<const SelectStmt &>(s);
@@ -359,7 +373,10 @@ void SetIf(IfStmt &s) {
     for (const Node *c : s.conditions)
         if (c->type != Static::Boolean) s.exec = IfExec;
 }
-void SetLoop(LoopStmt &s) { s.exec = LoopExec; }
+void SetLoop(LoopStmt &s) {
+    bool top = s.condition && !s.testAtEnd && s.condition->type == Static::Boolean;
+    s.exec = top ? LoopBooleanTop : LoopExec;
+}
 void SetFlow(FlowStmt &s) { s.exec = FlowExec; }
 void SetSelect(SelectStmt &s) {
     s.exec = SelectExec;
