@@ -6,6 +6,7 @@
 #include "host.h"
 #include "syntax/stack.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -59,14 +60,16 @@ Value HostMemberEval(const Node &n, Frame &f) {
     return m.member->get(c);
 }
 
+// The built-in call that is the only argument of another.
+const BuiltinNode &InnerCall(const Node &outer) {
+    return static_cast<const BuiltinNode &>(*static_cast<const BuiltinNode &>(outer).args[0]);
+}
+
 // Asc(Mid(s, i, 1)), with s and i read without a call: the byte itself, and no string made for it.
 // A Mid of one byte is that byte's string (the empty string past the end), whose Asc is the byte
 // (0 for the empty string).
-const BuiltinNode &MidOf(const Node &asc) {
-    return static_cast<const BuiltinNode &>(*static_cast<const BuiltinNode &>(asc).args[0]);
-}
 int32_t AscOfMidInt(const Node &n, Frame &f) {
-    const BuiltinNode &mid = MidOf(n);
+    const BuiltinNode &mid = InnerCall(n);
     Value tmp;
     const Value &s = Borrow(*mid.args[0], f, tmp);
     if (s.kind != Kind::String) return BuiltinEval(n, f).i;  // the error Mid gives
@@ -78,18 +81,38 @@ int32_t AscOfMidInt(const Node &n, Frame &f) {
 Value AscOfMidEval(const Node &n, Frame &f) { return Value::Integer(AscOfMidInt(n, f)); }
 double AscOfMidNum(const Node &n, Frame &f) { return AscOfMidInt(n, f); }
 
+// Len(Left(s, n)), with s and n read without a call: the length the cut would have, and no string
+// made for it. Left cuts a length at or below 0 to the empty string, one beyond the text to the text.
+int32_t LenOfLeftInt(const Node &n, Frame &f) {
+    const BuiltinNode &left = InnerCall(n);
+    Value tmp;
+    const Value &s = Borrow(*left.args[0], f, tmp);
+    if (s.kind != Kind::String) return BuiltinEval(n, f).i;  // the error Left gives
+    int32_t count = left.args[1]->integer(*left.args[1], f);
+    return count <= 0 ? 0 : int32_t(std::min<size_t>(size_t(count), s.Length()));
+}
+Value LenOfLeftEval(const Node &n, Frame &f) { return Value::Integer(LenOfLeftInt(n, f)); }
+double LenOfLeftNum(const Node &n, Frame &f) { return LenOfLeftInt(n, f); }
+
 bool IsBuiltin(const Node *n, const char *name) {
     auto *b = dynamic_cast<const BuiltinNode *>(n);
     return b && b->builtin && std::strcmp(b->builtin->name, name) == 0;
 }
 bool IsAscOfMidChar(const BuiltinNode &n) {
     if (!IsBuiltin(&n, "Asc") || n.args.size() != 1 || !IsBuiltin(n.args[0], "Mid")) return false;
-    const BuiltinNode &mid = MidOf(n);
+    const BuiltinNode &mid = InnerCall(n);
     if (mid.args.size() != 3) return false;
     auto *one = dynamic_cast<const ConstNode *>(mid.args[2]);
     return mid.args[0]->type == Static::String && !mid.args[0]->calls &&
            mid.args[1]->type == Static::Integer && !mid.args[1]->calls && one &&
            one->value.kind == Kind::Integer && one->value.i == 1;
+}
+
+bool IsLenOfLeft(const BuiltinNode &n) {
+    if (!IsBuiltin(&n, "Len") || n.args.size() != 1 || !IsBuiltin(n.args[0], "Left")) return false;
+    const BuiltinNode &left = InnerCall(n);
+    return left.args.size() == 2 && left.args[0]->type == Static::String && !left.args[0]->calls &&
+           left.args[1]->type == Static::Integer && !left.args[1]->calls;
 }
 
 Value NeedsValueEval(const Node &n, Frame &f) {
@@ -331,6 +354,11 @@ void SetBuiltin(BuiltinNode &n) {
         n.eval = AscOfMidEval;
         n.integer = AscOfMidInt;
         n.number = AscOfMidNum;
+    }
+    if (IsLenOfLeft(n)) {
+        n.eval = LenOfLeftEval;
+        n.integer = LenOfLeftInt;
+        n.number = LenOfLeftNum;
     }
 }
 
