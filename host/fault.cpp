@@ -6,8 +6,9 @@
 
 namespace zrk {
 
-static std::string gRunning;
-static UINT gExitCode = 0;  // 0: the exception code
+static const std::string gNothingRunning;
+static const std::string *gRunning = &gNothingRunning;  // the text of the innermost NowRunning
+static UINT gExitCode = 0;                     // 0: the exception code
 
 std::string DescribeCodeAddress(const void *address) {
     char text[MAX_PATH + 32];
@@ -70,17 +71,18 @@ std::string DescribeException(const EXCEPTION_RECORD &r) {
 static char *gMirror = nullptr;
 static size_t gMirrorSize = 0;
 
-static void SetRunning(const std::string &what) {
+static void SetRunning(const std::string *what) {
     gRunning = what;
     if (!gMirror) return;
-    size_t n = what.size() < gMirrorSize ? what.size() : gMirrorSize - 1;
-    std::memcpy(gMirror, what.data(), n);
+    size_t n = what->size() < gMirrorSize ? what->size() : gMirrorSize - 1;
+    std::memcpy(gMirror, what->data(), n);
     gMirror[n] = 0;
 }
 
-NowRunning::NowRunning(const std::string &what) : previous_(gRunning) { SetRunning(what); }
+NowRunning::NowRunning(const std::string &what) : own_(what), previous_(gRunning) { SetRunning(&own_); }
+NowRunning::NowRunning(const std::string *what) : previous_(gRunning) { SetRunning(what); }
 NowRunning::~NowRunning() { SetRunning(previous_); }
-const std::string &CurrentlyRunning() { return gRunning; }
+const std::string &CurrentlyRunning() { return *gRunning; }
 
 void MirrorCurrentlyRunning(char *buffer, size_t size) {
     gMirror = size ? buffer : nullptr;
@@ -96,8 +98,8 @@ static LONG WINAPI EndOnFault(EXCEPTION_POINTERS *info) {
     const EXCEPTION_RECORD *r = info->ExceptionRecord;
     std::string where = DescribeCodeAddress(r->ExceptionAddress);
     std::fprintf(stderr, "\nunhandled exception 0x%08lx at %s%s%s: ending the process\n",
-                 (unsigned long)r->ExceptionCode, where.c_str(), gRunning.empty() ? "" : " during ",
-                 gRunning.c_str());
+                 (unsigned long)r->ExceptionCode, where.c_str(), gRunning->empty() ? "" : " during ",
+                 gRunning->c_str());
     std::fflush(stderr);
     TerminateProcess(GetCurrentProcess(), gExitCode ? gExitCode : r->ExceptionCode);
     return EXCEPTION_EXECUTE_HANDLER;

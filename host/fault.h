@@ -18,13 +18,17 @@ std::string DescribeException(const EXCEPTION_RECORD &r);
 // a script's call). What ran before comes back on destruction.
 class NowRunning {
 public:
-    explicit NowRunning(const std::string &what);
+    explicit NowRunning(const std::string &what);  // a copy of `what`
+    // `what` itself, which outlives this scope: a call made again and again names the text its
+    // caller keeps, and no string is made per call.
+    explicit NowRunning(const std::string *what);
     ~NowRunning();
     NowRunning(const NowRunning &) = delete;
     NowRunning &operator=(const NowRunning &) = delete;
 
 private:
-    std::string previous_;
+    std::string own_;
+    const std::string *previous_;
 };
 
 // What is running now ("" outside anything).

@@ -326,6 +326,10 @@ REALstring Host::NewString(const std::string &bytes, uint32_t encoding) {
     return MakeString(bytes.data(), int(bytes.size()), encoding);
 }
 
+REALstring Host::NewString(const char *bytes, size_t n, uint32_t encoding) {
+    return MakeString(bytes, int(n), encoding);
+}
+
 REALmemoryBlock Host::NewMemoryBlock(int size) { return MakeBlock(size < 0 ? 0 : size, nullptr); }
 
 REALmemoryBlock Host::NewMemoryBlock(const std::string &bytes) {

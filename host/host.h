@@ -72,7 +72,8 @@ public:
     // string of the host's own buffer, the buffer is guarded, or memory runs out. A plug-in that
     // kept a pointer into the old buffer without a reference may find it moved.
     bool AppendToString(REALstring s, const void *bytes, size_t length, uint32_t encoding);
-    REALmemoryBlock NewMemoryBlock(int size);  // zero-filled
+    REALstring NewString(const char *bytes, size_t n, uint32_t encoding);  // n below 2^31
+    REALmemoryBlock NewMemoryBlock(int size);                              // zero-filled
     REALmemoryBlock NewMemoryBlock(const std::string &bytes);
     REALmemoryBlock BlockOver(const void *data);            // size -1, data not owned
     REALfolderItem NewFolderItem(const std::string &path);  // Windows path, byte for byte

@@ -8,6 +8,8 @@
 #include "host.h"
 #include "syntax/stack.h"
 
+#include <algorithm>
+#include <cstring>
 #include <new>
 
 namespace zrk::script {
@@ -58,6 +60,61 @@ Value HostMemberEval(const Node &n, Frame &f) {
     CheckCount(m.member->name, m.member->args, m.member->args, args.n, n.at);
     HostCall c{f.cx.binding, f.cx.out, nullptr, m.member->name, args, n.at};
     return m.member->get(c);
+}
+
+// The built-in call that is the only argument of another.
+const BuiltinNode &InnerCall(const Node &outer) {
+    return static_cast<const BuiltinNode &>(*static_cast<const BuiltinNode &>(outer).args[0]);
+}
+
+// Asc(Mid(s, i, 1)), with s and i read without a call: the byte itself, and no string made for it.
+// A Mid of one byte is that byte's string (the empty string past the end), whose Asc is the byte
+// (0 for the empty string).
+int32_t AscOfMidInt(const Node &n, Frame &f) {
+    const BuiltinNode &mid = InnerCall(n);
+    Value tmp;
+    const Value &s = Borrow(*mid.args[0], f, tmp);
+    if (s.kind != Kind::String) return BuiltinEval(n, f).i;  // the error Mid gives
+    int32_t start = mid.args[1]->integer(*mid.args[1], f);
+    if (start < 1) Fail(mid.at, "Mid counts from 1, given " + std::to_string(start));
+    size_t k = size_t(start) - 1;
+    return k < s.Length() ? static_cast<unsigned char>(s.Bytes()[k]) : 0;
+}
+Value AscOfMidEval(const Node &n, Frame &f) { return Value::Integer(AscOfMidInt(n, f)); }
+double AscOfMidNum(const Node &n, Frame &f) { return AscOfMidInt(n, f); }
+
+// Len(Left(s, n)), with s and n read without a call: the length the cut would have, and no string
+// made for it. Left cuts a length at or below 0 to the empty string, one beyond the text to the text.
+int32_t LenOfLeftInt(const Node &n, Frame &f) {
+    const BuiltinNode &left = InnerCall(n);
+    Value tmp;
+    const Value &s = Borrow(*left.args[0], f, tmp);
+    if (s.kind != Kind::String) return BuiltinEval(n, f).i;  // the error Left gives
+    int32_t count = left.args[1]->integer(*left.args[1], f);
+    return count <= 0 ? 0 : int32_t(std::min<size_t>(size_t(count), s.Length()));
+}
+Value LenOfLeftEval(const Node &n, Frame &f) { return Value::Integer(LenOfLeftInt(n, f)); }
+double LenOfLeftNum(const Node &n, Frame &f) { return LenOfLeftInt(n, f); }
+
+bool IsBuiltin(const Node *n, const char *name) {
+    auto *b = dynamic_cast<const BuiltinNode *>(n);
+    return b && b->builtin && std::strcmp(b->builtin->name, name) == 0;
+}
+bool IsAscOfMidChar(const BuiltinNode &n) {
+    if (!IsBuiltin(&n, "Asc") || n.args.size() != 1 || !IsBuiltin(n.args[0], "Mid")) return false;
+    const BuiltinNode &mid = InnerCall(n);
+    if (mid.args.size() != 3) return false;
+    auto *one = dynamic_cast<const ConstNode *>(mid.args[2]);
+    return mid.args[0]->type == Static::String && !mid.args[0]->calls &&
+           mid.args[1]->type == Static::Integer && !mid.args[1]->calls && one &&
+           one->value.kind == Kind::Integer && one->value.i == 1;
+}
+
+bool IsLenOfLeft(const BuiltinNode &n) {
+    if (!IsBuiltin(&n, "Len") || n.args.size() != 1 || !IsBuiltin(n.args[0], "Left")) return false;
+    const BuiltinNode &left = InnerCall(n);
+    return left.args.size() == 2 && left.args[0]->type == Static::String && !left.args[0]->calls &&
+           left.args[1]->type == Static::Integer && !left.args[1]->calls;
 }
 
 Value NeedsValueEval(const Node &n, Frame &f) {
@@ -124,11 +181,38 @@ Value HostMemberCall(const MemberNode &m, Frame &f, const Value &self, const Hos
     return r;
 }
 
+// Whether an argument of static type `t` goes into a parameter of type `p` as the words its typed
+// function gives, as Binding::Call would convert it.
+bool LaidOutDirectly(Static t, const Param &p) {
+    if (p.byref || p.type.array) return false;
+    switch (p.type.base) {
+        case Base::Integer: return t == Static::Integer;
+        case Base::Double: return t == Static::Integer || t == Static::Double;
+        case Base::Boolean: return t == Static::Boolean;
+        case Base::Color: return t == Static::Color;
+        default: return false;
+    }
+}
+
+// A method chosen once for good, with no byref parameter, whose every argument is of a type its
+// parameter takes as it is, and which does not fail for giving no value where one is wanted: its
+// later calls lay out their words themselves (MemberDirect).
+bool Direct(const MemberNode &m, const Signature &s) {
+    if (!m.args.known || m.args.calls || !m.object->ref || s.byref || s.params.size() != m.args.nodes.size())
+        return false;
+    if (m.wantValue && s.result.base == Base::None) return false;
+    if (1 + s.words > kMaxWords) return false;
+    for (size_t i = 0; i < s.params.size(); i++)
+        if (!LaidOutDirectly(m.args.nodes[i]->type, s.params[i])) return false;
+    return true;
+}
+
 Value MethodCall(const MemberNode &m, Frame &f, const Value &self, const MemberSet &set, ArgList args) {
     Binding &b = f.cx.binding;
     const Signature *s = m.chosen ? m.chosen : b.Best(set.methods, args, nullptr);
     if (!s) b.NoneFits(set.methods, b.ClassName(self) + "." + m.name, args, nullptr, m.at);
     if (m.args.known) m.chosen = s;
+    m.direct = m.chosen && Direct(m, *s) ? s : nullptr;
     Value r = Invoke(f, *s, &self, args, m.args,
                      m.running.For(s, "the call of ", s->method->declaration, m.site), m.at);
     if (m.wantValue && s->result.base == Base::None)
@@ -150,6 +234,34 @@ Value MemberEval(const Node &n, Frame &f) {
         return b.GetProperty(self, *set.property, set.propertyType,
                              m.running.For(set.property, "reading ", set.property->name, m.site), m.at);
     return MethodCall(m, f, self, set, args);
+}
+
+// A member called again on an object of the class met last, its method chosen for good: the
+// words straight from the arguments' typed functions, and the call. Anything else (another
+// class, Nil, a trace) takes the way MemberEval takes.
+Value MemberDirect(const Node &n, Frame &f) {
+    const MemberNode &m = static_cast<const MemberNode &>(n);
+    const Signature *s = m.direct;
+    Binding &b = f.cx.binding;
+    if (!s || s != m.chosen || b.trace) return MemberEval(n, f);
+    const Value &self = *m.object->ref(*m.object, f);  // Direct: lent, nothing among the arguments calls
+    if (self.kind != Kind::Object || self.cls != m.cls) return MemberEval(n, f);
+    CheckStack(n.at);
+    uint32_t w[kMaxWords] = {};
+    w[0] = uint32_t(uintptr_t(self.ref));
+    for (size_t i = 0; i < s->params.size(); i++) {
+        const Node &a = *m.args.nodes[i];
+        const Param &p = s->params[i];
+        uint32_t *at = w + 1 + p.word;
+        if (p.type.base == Base::Double) {
+            double d = a.number(a, f);
+            std::memcpy(at, &d, 8);
+        } else {
+            int32_t v = a.integer(a, f);
+            at[0] = p.type.base == Base::Boolean ? v != 0 : uint32_t(v);
+        }
+    }
+    return b.CallLaidOut(*s, w, m.running.For(s, "the call of ", s->method->declaration, m.site), m.at);
 }
 
 // ---- New ----
@@ -241,6 +353,16 @@ void SetBuiltin(BuiltinNode &n) {
     TypedResult(n, StaticOf(n.builtin->result));
     if (n.builtin->flags & kBuiltinArray) n.type = Static::Array;  // of n.element, set by the resolver
     if (n.builtin->flags & kBuiltinArray && n.builtin->result == Base::Variant) n.eval = ArrayBuiltinEval;
+    if (IsAscOfMidChar(n)) {
+        n.eval = AscOfMidEval;
+        n.integer = AscOfMidInt;
+        n.number = AscOfMidNum;
+    }
+    if (IsLenOfLeft(n)) {
+        n.eval = LenOfLeftEval;
+        n.integer = LenOfLeftInt;
+        n.number = LenOfLeftNum;
+    }
 }
 
 void SetGlobal(GlobalNode &n) {
@@ -253,7 +375,7 @@ void SetGlobal(GlobalNode &n) {
 }
 
 void SetMember(MemberNode &n) {
-    n.eval = MemberEval;
+    n.eval = MemberDirect;
     n.calls = true;
     n.args.calls = AnyCalls(n.args.nodes);
 }

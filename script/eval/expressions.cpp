@@ -289,6 +289,52 @@ template <Op op> double NumOp(const Node &n, Frame &f) {
     return x / y;
 }
 
+// Where a number operand comes from: a Double variable's slot, an Integer variable's slot or a
+// literal, read in place, or a node.
+enum class NumFrom { Node, Var, IntVar, Const };
+
+template <NumFrom F> double NumOperand(const Node *n, Frame &f) {
+    if constexpr (F == NumFrom::Var) return f.slots[static_cast<const VarNode *>(n)->slot].d;
+    if constexpr (F == NumFrom::IntVar) return f.slots[static_cast<const VarNode *>(n)->slot].i;
+    if constexpr (F == NumFrom::Const) return static_cast<const ConstNode *>(n)->value.Number();
+    return n->number(*n, f);
+}
+
+template <Op op, NumFrom A, NumFrom C> double NumOpFrom(const Node &n, Frame &f) {
+    const BinaryNode &b = B(n);
+    double x = NumOperand<A>(b.a, f), y = NumOperand<C>(b.b, f);
+    if constexpr (op == Op::Add) return x + y;
+    if constexpr (op == Op::Subtract) return x - y;
+    return x * y;
+}
+
+NumFrom NumFromOf(const Node *n) {
+    return n->number == VarNum      ? NumFrom::Var
+           : n->number == VarIntNum ? NumFrom::IntVar
+           : n->number == ConstNum  ? NumFrom::Const
+                                    : NumFrom::Node;
+}
+
+template <Op op, NumFrom A> Node::NumFn NumOpRight(NumFrom y) {
+    switch (y) {
+        case NumFrom::Var: return NumOpFrom<op, A, NumFrom::Var>;
+        case NumFrom::IntVar: return NumOpFrom<op, A, NumFrom::IntVar>;
+        case NumFrom::Const: return NumOpFrom<op, A, NumFrom::Const>;
+        default: return NumOpFrom<op, A, NumFrom::Node>;
+    }
+}
+
+// + - * of two numbers, one of them a Double, for where the operands come from.
+template <Op op> Node::NumFn NumOpFor(const Node *a, const Node *b) {
+    NumFrom y = NumFromOf(b);
+    switch (NumFromOf(a)) {
+        case NumFrom::Var: return NumOpRight<op, NumFrom::Var>(y);
+        case NumFrom::IntVar: return NumOpRight<op, NumFrom::IntVar>(y);
+        case NumFrom::Const: return NumOpRight<op, NumFrom::Const>(y);
+        default: return NumOpRight<op, NumFrom::Node>(y);
+    }
+}
+
 // \ and Mod of numbers that may be Doubles: each operand to an Integer at its own place.
 template <Op op> int32_t IntOfNumbers(const Node &n, Frame &f) {
     const BinaryNode &b = B(n);
@@ -592,6 +638,11 @@ Node *MakeBinary(Program &p, Op op, const Node *a, const Node *b, Position at) {
         n->type = Static::Any;
         n->eval = BinaryEval;
     }
+    if (n->type == Static::Double && n->number == NumOp<Op::Add>) n->number = NumOpFor<Op::Add>(a, b);
+    if (n->type == Static::Double && n->number == NumOp<Op::Subtract>)
+        n->number = NumOpFor<Op::Subtract>(a, b);
+    if (n->type == Static::Double && n->number == NumOp<Op::Multiply>)
+        n->number = NumOpFor<Op::Multiply>(a, b);
     return n;
 }
 

@@ -5,16 +5,13 @@
 
 #include "syntax/stack.h"
 
+#include <cstring>
+
 namespace zrk::script {
 
 // ---- The stack of frames ----
 
-Value *FrameStack::Push(size_t n) {
-    if (chunk_ < chunks_.size() && used_ + n <= chunks_[chunk_].size()) {
-        Value *slots = chunks_[chunk_].data() + used_;
-        used_ += n;
-        return slots;
-    }
+Value *FrameStack::PushBlock(size_t n) {
     // The next block, made (or made larger) when it cannot hold the frame; the blocks below
     // stay where they are, and with them the frames of the calls in progress.
     size_t next = used_ || chunk_ < chunks_.size() ? chunk_ + 1 : chunk_;
@@ -26,13 +23,21 @@ Value *FrameStack::Push(size_t n) {
     }
     chunk_ = next;
     used_ = n;
+    top_ = chunks_[chunk_].data() + n;
+    room_ = chunks_[chunk_].size() - n;
     return chunks_[chunk_].data();
 }
 
-void FrameStack::Pop(Mark m, Value *slots, size_t n) {
-    for (size_t k = 0; k < n; k++) slots[k].Reset();
+void FrameStack::PopBlock(Mark m) {
     chunk_ = m.chunk;
     used_ = m.used;
+    if (chunk_ < chunks_.size()) {
+        top_ = chunks_[chunk_].data() + used_;
+        room_ = chunks_[chunk_].size() - used_;
+    } else {
+        top_ = nullptr;
+        room_ = 0;
+    }
 }
 
 namespace {
@@ -47,12 +52,11 @@ const MethodCallNode &C(const Node &n) { return static_cast<const MethodCallNode
 // the other methods pay nothing for them).
 template <bool Keeps> class Activation {
 public:
+    // One compare bounds the call: the nesting of the script's calls. The runner's own stack is
+    // checked as the body starts to run (Run), which is where a call recurses.
     Activation(const Node &n, Frame &caller) : c_(C(n)), caller_(caller), mark_(caller.cx.frames.Top()) {
-        CheckStack(n.at);
         Context &cx = caller.cx;
-        if (cx.depth >= kMaxCallDepth)
-            Fail(n.at, "stack overflow: calls of the script's methods nested " +
-                           std::to_string(kMaxCallDepth) + " deep, here " + c_.method->name);
+        if (cx.depth >= kMaxCallDepth) TooDeep(n);
         slots_ = cx.frames.Push(c_.method->slots);
         ++cx.depth;
         if (Keeps) TakeStatics();
@@ -67,10 +71,13 @@ public:
 
     // The arguments passed, the body run, the ByRef parameters' values given back: the result
     // is in slot 0.
-    Value *Run() {
+    [[gnu::always_inline]] Value *Run() {
         const Method &m = *c_.method;
         Frame inner{slots_, caller_.cx};
-        if (m.function) slots_[0] = DefaultOf(m.result);
+        if (c_.initial.kind != Kind::Nil)
+            Fresh(slots_[0], c_.initial.kind, c_.initial.u);  // a scalar, which holds no reference
+        else if (m.function)
+            slots_[0] = DefaultOf(m.result);
         for (size_t i = 0; i < c_.args.size(); i++) Pass(i, inner);
         script::Run(m.body, inner);
         if (c_.backs) Back(inner);
@@ -96,17 +103,32 @@ private:
         m.running = outer_;
     }
 
-    // An Integer or a number into a parameter of that type as its word; anything else
-    // converted as a variable of the parameter's type would convert it.
+    // The slots of a new frame are Nil, and a scalar goes into one as its bits.
+    static void Fresh(Value &slot, Kind k, uint64_t bits) {
+        slot.kind = k;
+        slot.cls = nullptr;
+        slot.u = bits;
+    }
+    [[noreturn]] void TooDeep(const Node &n) {
+        Fail(n.at, "stack overflow: calls of the script's methods nested " + std::to_string(kMaxCallDepth) +
+                       " deep, here " + c_.method->name);
+    }
+
+    // An Integer or a number into a parameter of that type as its word (as SetMethodCall chose);
+    // anything else converted as a variable of the parameter's type would convert it.
     void Pass(size_t i, Frame &inner) {
         const Node &a = *c_.args[i];
-        const Method::Parameter &p = c_.method->params[i];
         Value &slot = slots_[i + 1];
-        if (p.type.base == Base::Integer && !p.type.array && a.type == Static::Integer) {
-            slot = Value::Integer(a.integer(a, caller_));
-        } else if (p.type.base == Base::Double && !p.type.array && a.number) {
-            slot = Value::Double(a.number(a, caller_));
+        PassAs how = c_.pass[i];
+        if (how == PassAs::Integer) {
+            Fresh(slot, Kind::Integer, uint32_t(a.integer(a, caller_)));
+        } else if (how == PassAs::Double) {
+            double d = a.number(a, caller_);
+            uint64_t bits;
+            std::memcpy(&bits, &d, 8);  // not through the x87 unit, which would change a NaN's bits
+            Fresh(slot, Kind::Double, bits);
         } else {
+            const Method::Parameter &p = c_.method->params[i];
             Store(inner, int32_t(i + 1), p.type, p.what, a.ref ? *a.ref(a, caller_) : a.eval(a, caller_),
                   a.at);
         }
@@ -180,6 +202,16 @@ void SetMethodCall(MethodCallNode &n) {
     if (n.type == Static::Integer || n.type == Static::Double)
         n.number = m.keeps ? CallNum<true> : CallNum<false>;
     for (const WriteBack &w : n.back) n.backs = n.backs || w.slot >= 0;
+    Value initial = m.function && !m.result.array ? DefaultOf(m.result) : Value();
+    if (initial.kind < Kind::String) n.initial = std::move(initial);
+    n.pass.clear();
+    for (size_t i = 0; i < n.args.size(); i++) {
+        const Node &a = *n.args[i];
+        const TypeTag &p = m.params[i].type;
+        n.pass.push_back(p.base == Base::Integer && !p.array && a.type == Static::Integer ? PassAs::Integer
+                         : p.base == Base::Double && !p.array && a.number                 ? PassAs::Double
+                                                                                          : PassAs::Value);
+    }
 }
 
 void SetReturn(ReturnStmt &s) {

@@ -116,6 +116,8 @@ struct MemberNode : Node {
     mutable const MemberSet *set = nullptr;
     mutable const Signature *chosen = nullptr;
     mutable RunningText running;
+    // `chosen`, when its words can be laid out straight from the arguments' typed functions.
+    mutable const Signature *direct = nullptr;
 };
 
 struct NewNode : Node {
@@ -188,11 +190,16 @@ void StoreBack(const CallArgs &args, ByrefResults &back, Frame &f);
 // A call of a Sub or Function of the script: the arguments go into the parameters' slots of a
 // new frame, each converted to its parameter's type; what a ByRef parameter holds at the end
 // goes back into the variable written as its argument.
+// How an argument goes into its parameter's slot: as the word its typed function gives, or as a
+// value converted to the parameter's type.
+enum class PassAs : uint8_t { Value, Integer, Double };
 struct MethodCallNode : Node {
     const Method *method = nullptr;
     std::vector<const Node *> args;
     std::vector<WriteBack> back;  // per parameter; slot -1 when nothing goes back
     bool backs = false;           // some parameter's value goes back
+    std::vector<PassAs> pass;     // per argument
+    Value initial;                // a Function's result as it starts, when a scalar; else Nil
 };
 void SetMethodCall(MethodCallNode &n);
 
@@ -305,6 +312,8 @@ struct SelectStmt : Statement {
     const Node *value = nullptr;
     std::vector<std::vector<const Node *>> tests;  // per Case: true when any of them is
     std::vector<Body> bodies;                      // per Case, then the Case Else body if any
+    // When every test is `= an Integer literal` of an Integer value: the literals, per Case.
+    std::vector<std::vector<int32_t>> literals;
 };
 // a(i) = value
 struct SetElementStmt : Statement {

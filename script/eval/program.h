@@ -25,10 +25,34 @@ public:
         size_t chunk = 0, used = 0;
     };
     Mark Top() const { return Mark{chunk_, used_}; }
-    Value *Push(size_t n);                     // n Nil slots
-    void Pop(Mark m, Value *slots, size_t n);  // drops what the slots hold
+    // n Nil slots: from the block in use while it has room, else from the next.
+    Value *Push(size_t n) {
+        if (n <= room_) {
+            Value *slots = top_;
+            top_ += n;
+            room_ -= n;
+            used_ += n;
+            return slots;
+        }
+        return PushBlock(n);
+    }
+    // Drops what the slots hold.
+    void Pop(Mark m, Value *slots, size_t n) {
+        for (size_t k = 0; k < n; k++) slots[k].Reset();
+        if (m.chunk == chunk_) {
+            top_ -= used_ - m.used;
+            room_ += used_ - m.used;
+            used_ = m.used;
+            return;
+        }
+        PopBlock(m);
+    }
 
 private:
+    Value *PushBlock(size_t n);
+    void PopBlock(Mark m);
+    Value *top_ = nullptr;  // the next free slot of the block in use
+    size_t room_ = 0;       // the free slots after it
     std::vector<std::vector<Value>> chunks_;
     size_t chunk_ = 0, used_ = 0;
 };

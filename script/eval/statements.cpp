@@ -81,6 +81,15 @@ Flow IfExec(const Statement &s, Frame &f) {
     return Flow::Normal;
 }
 
+// Every condition a Boolean: each read as its word.
+Flow IfBooleans(const Statement &s, Frame &f) {
+    const IfStmt &i = static_cast<const IfStmt &>(s);
+    size_t n = i.conditions.size();
+    for (size_t k = 0; k < n; k++)
+        if (i.conditions[k]->integer(*i.conditions[k], f)) return Run(i.bodies[k], f);
+    return n < i.bodies.size() ? Run(i.bodies[n], f) : Flow::Normal;
+}
+
 Flow LoopExec(const Statement &s, Frame &f) {
     const LoopStmt &l = static_cast<const LoopStmt &>(s);
     Flow own = l.isWhile ? Flow::ExitWhile : Flow::ExitDo;
@@ -92,6 +101,20 @@ Flow LoopExec(const Statement &s, Frame &f) {
         if (stop) return r;
         if (l.testAtEnd && !goOn()) return Flow::Normal;
     }
+}
+
+// While or Do While/Until with a Boolean condition at the top: the condition read as its word.
+Flow LoopBooleanTop(const Statement &s, Frame &f) {
+    const LoopStmt &l = static_cast<const LoopStmt &>(s);
+    Flow own = l.isWhile ? Flow::ExitWhile : Flow::ExitDo;
+    const Node &c = *l.condition;
+    int32_t go = l.until ? 0 : 1;
+    while ((c.integer(c, f) != 0) == (go != 0)) {
+        bool stop;
+        Flow r = AfterBody(Run(l.body, f), own, stop);
+        if (stop) return r;
+    }
+    return Flow::Normal;
 }
 
 // The first Case one of whose tests holds runs, and no other; Case Else when none does.
@@ -108,6 +131,28 @@ Flow SelectExec(const Statement &s, Frame &f) {
     }
     f.slots[c.slot].Reset();
     return r;
+}
+
+// An Integer value and Cases of Integer literals: the value compared with them as words.
+Flow SelectLiterals(const Statement &s, Frame &f) {
+    const SelectStmt &c = static_cast<const SelectStmt &>(s);
+    int32_t v = c.value->integer(*c.value, f);
+    for (size_t k = 0; k < c.literals.size(); k++)
+        for (int32_t x : c.literals[k])
+            if (x == v) return Run(c.bodies[k], f);
+    return c.bodies.size() > c.literals.size() ? Run(c.bodies.back(), f) : Flow::Normal;
+}
+
+// The literal a test compares the value in `slot` with by =, if it is one.
+bool LiteralTest(const Node *test, int32_t slot, int32_t &literal) {
+    auto *b = dynamic_cast<const BinaryNode *>(test);
+    if (!b || b->op != Op::Equal) return false;
+    auto *v = dynamic_cast<const VarNode *>(b->a);
+    auto *k = dynamic_cast<const ConstNode *>(b->b);
+    if (!v || v->slot != slot || v->type != Static::Integer || !k || k->value.kind != Kind::Integer)
+        return false;
+    literal = k->value.i;
+    return true;
 }
 
 Flow FlowExec(const Statement &s, Frame &) { return static_cast<const FlowStmt &>(s).flow; }
@@ -324,10 +369,31 @@ void SetAssign(AssignStmt &s) {
 }
 
 void SetEval(EvalStmt &s) { s.exec = EvalExec; }
-void SetIf(IfStmt &s) { s.exec = IfExec; }
-void SetLoop(LoopStmt &s) { s.exec = LoopExec; }
+void SetIf(IfStmt &s) {
+    s.exec = IfBooleans;
+    for (const Node *c : s.conditions)
+        if (c->type != Static::Boolean) s.exec = IfExec;
+}
+void SetLoop(LoopStmt &s) {
+    bool top = s.condition && !s.testAtEnd && s.condition->type == Static::Boolean;
+    s.exec = top ? LoopBooleanTop : LoopExec;
+}
 void SetFlow(FlowStmt &s) { s.exec = FlowExec; }
-void SetSelect(SelectStmt &s) { s.exec = SelectExec; }
+void SetSelect(SelectStmt &s) {
+    s.exec = SelectExec;
+    if (s.value->type != Static::Integer) return;
+    std::vector<std::vector<int32_t>> literals;
+    for (const std::vector<const Node *> &tests : s.tests) {
+        literals.emplace_back();
+        for (const Node *t : tests) {
+            int32_t x;
+            if (!LiteralTest(t, s.slot, x)) return;
+            literals.back().push_back(x);
+        }
+    }
+    s.literals = std::move(literals);
+    s.exec = SelectLiterals;
+}
 void SetPrint(PrintStmt &s) { s.exec = PrintExec; }
 
 void SetFor(ForStmt &s) {

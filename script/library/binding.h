@@ -120,6 +120,9 @@ public:
     // parameters needs.
     Value Call(const Signature &s, const Value *self, ArgList args, const Value *assigned, ByrefResults *back,
                const std::string &running, Position at);
+    // The call itself, its words laid out already (the receiver's first), for a call that has no
+    // byref parameter and no assigned value and is not traced.
+    Value CallLaidOut(const Signature &s, const uint32_t *w, const std::string &running, Position at);
     Value GetProperty(const Value &self, const PropertyInfo &p, const TypeTag &t, const std::string &running,
                       Position at);
     void SetProperty(const Value &self, const PropertyInfo &p, const TypeTag &t, const Value &v,
@@ -141,6 +144,10 @@ public:
 
 private:
     struct ClassEntry;
+    Value Traced(const Signature &s, const Value *self, ArgList args, const Value *assigned,
+                 ByrefResults *back, const std::string &running, Position at, const uint32_t *w,
+                 uint32_t (*slots)[2]);
+    void TakeBack(const Signature &s, ArgList args, ByrefResults *back, uint32_t (*slots)[2]) const;
     void IndexRegistrations();
     void AddExceptionClasses();
     void IndexClass(const ClassInfo *cls);

@@ -339,14 +339,11 @@ Value NewString(Host &host, const std::string &bytes, uint32_t encoding, Positio
     return Value::String(s);
 }
 
+// The bytes go straight into the host's string, through no copy of their own.
 Value NewString(Host &host, const char *bytes, size_t n, uint32_t encoding, Position at) {
-    std::string text;
-    try {
-        text.assign(bytes, n);
-    } catch (const std::bad_alloc &) {
-        throw ScriptError{at, "out of memory: no room for a String of " + std::to_string(n) + " bytes"};
-    }
-    return NewString(host, text, encoding, at);
+    REALstring s = n < 0x7FFFFFF0u ? host.NewString(bytes, n, encoding) : nullptr;
+    if (!s) throw ScriptError{at, "out of memory: no room for a String of " + std::to_string(n) + " bytes"};
+    return Value::String(s);
 }
 
 const Builtin *FindBuiltin(const std::string &name) {

@@ -21,7 +21,9 @@ struct HostCall {
     Position at;  // where the call is written: every error of the call is raised there
 
     const Value &Arg(size_t i) const { return *args.v[i]; }
-    int32_t Int(size_t i) const { return ToScalar(Arg(i), Base::Integer, at).i; }
+    int32_t Int(size_t i) const {
+        return Arg(i).kind == Kind::Integer ? Arg(i).i : ToScalar(Arg(i), Base::Integer, at).i;
+    }
     double Num(size_t i) const { return ToScalar(Arg(i), Base::Double, at).d; }
     const Value &Text(size_t i) const;  // the argument, which must be a String
     [[noreturn]] void Fail(const std::string &what) const { throw ScriptError{at, what}; }

@@ -33,7 +33,7 @@ uint32_t FloatBits(double d) {
 // The value as the one word a non-Double parameter of that type takes.
 uint32_t WordOf(const Value &v, Base type, Position at) {
     switch (type) {
-        case Base::Integer: return uint32_t(ToScalar(v, Base::Integer, at).i);
+        case Base::Integer: return uint32_t(v.kind == Kind::Integer ? v.i : ToScalar(v, Base::Integer, at).i);
         case Base::Single: return FloatBits(v.Number());
         case Base::Boolean: return v.i != 0 ? 1u : 0u;
         case Base::Color: return uint32_t(v.i);
@@ -207,26 +207,56 @@ Value Binding::Call(const Signature &s, const Value *self, ArgList args, const V
                 host_.Release(reinterpret_cast<void *>(uintptr_t(slots[i][0])));
         throw;
     }
+    if (trace) return Traced(s, self, args, assigned, back, running, at, w, slots);
     Value result;
-    std::string traced = trace ? TracedArguments(*this, args, assigned) : "";
-    if (trace) trace->Begin();
     {
-        NowRunning inCall(running);
+        NowRunning inCall(&running);
         result = Returned(*this, assigned ? s.method->setter : s.method->function, w,
                           assigned ? TypeTag() : s.result, s.method->declaration);
     }
-    if (trace)
-        trace->End(at, (self ? ClassName(*self) + "." : "") + s.method->declaration + (assigned ? " =" : ""),
-                   traced, assigned || s.result.base == Base::None ? "nothing" : ScriptText(*this, result),
-                   result.Ptr());
+    if (s.byref) TakeBack(s, args, back, slots);
+    CheckRecords(at);
+    return result;
+}
+
+Value Binding::CallLaidOut(const Signature &s, const uint32_t *w, const std::string &running, Position at) {
+    Value result;
+    {
+        NowRunning inCall(&running);
+        result = Returned(*this, s.method->function, w, s.result, s.method->declaration);
+    }
+    CheckRecords(at);
+    return result;
+}
+
+// The call as Call makes it, told to the trace: the arguments as written before, the result after.
+Value Binding::Traced(const Signature &s, const Value *self, ArgList args, const Value *assigned,
+                      ByrefResults *back, const std::string &running, Position at, const uint32_t *w,
+                      uint32_t (*slots)[2]) {
+    Value result;
+    std::string traced = TracedArguments(*this, args, assigned);
+    trace->Begin();
+    {
+        NowRunning inCall(&running);
+        result = Returned(*this, assigned ? s.method->setter : s.method->function, w,
+                          assigned ? TypeTag() : s.result, s.method->declaration);
+    }
+    trace->End(at, (self ? ClassName(*self) + "." : "") + s.method->declaration + (assigned ? " =" : ""),
+               traced, assigned || s.result.base == Base::None ? "nothing" : ScriptText(*this, result),
+               result.Ptr());
+    if (s.byref) TakeBack(s, args, back, slots);
+    CheckRecords(at);
+    return result;
+}
+
+// What the byref slots hold after the call, each the caller's: into `back` when given, else dropped.
+void Binding::TakeBack(const Signature &s, ArgList args, ByrefResults *back, uint32_t (*slots)[2]) const {
     for (size_t i = 0; i < args.n; i++)
         if (s.params[i].byref) {
             Value v = FromSlot(*this, slots[i], s.params[i].type.base, s.method->declaration);
             if (back) back->values[i] = std::move(v);
             if (back) back->changed |= 1u << i;
         }
-    CheckRecords(at);
-    return result;
 }
 
 void Binding::CheckRecords(Position at) {
@@ -259,7 +289,7 @@ Value Binding::GetProperty(const Value &self, const PropertyInfo &p, const TypeT
                            const std::string &running, Position at) {
     Value v;
     {
-        NowRunning reading(running);
+        NowRunning reading(&running);
         v = ReadProperty(*this, static_cast<REALobject>(self.Ptr()), p, t.base);
     }
     CheckRecords(at);
@@ -289,7 +319,7 @@ void Binding::SetProperty(const Value &self, const PropertyInfo &p, const TypeTa
         Fail(at, "type mismatch: " + ClassName(self) + "." + p.name + " is " + p.type + ", the value is " +
                      (t.IsScalar() ? std::string(KindName(v.kind)) : ClassName(v)));
     {
-        NowRunning setting(running);
+        NowRunning setting(&running);
         WriteProperty(host_, o, p, t.base, v, at);
     }
     CheckRecords(at);
