@@ -8,7 +8,7 @@ namespace zrk {
 
 static const std::string gNothingRunning;
 static const std::string *gRunning = &gNothingRunning;  // the text of the innermost NowRunning
-static UINT gExitCode = 0;                     // 0: the exception code
+static UINT gExitCode = 0;                              // 0: the exception code
 
 std::string DescribeCodeAddress(const void *address) {
     char text[MAX_PATH + 32];

@@ -193,10 +193,7 @@ std::vector<std::string> Binding::ClassNames() const {
     return names;
 }
 
-namespace {
-
-
-}  // namespace
+namespace {}  // namespace
 
 std::string Binding::Unknown(const std::string &what, const std::string &name,
                              const std::vector<std::string> &names) const {
