@@ -6,7 +6,7 @@
 
 namespace zrk {
 
-// The exit codes of every command. The inspecting commands use the first five; `run` ends with
+// The exit codes of every command. The examining commands use the first five; `run` ends with
 // a script error as a finding, and has codes of its own from 3; `sweep` uses the first three.
 enum ExitCode : int {
     kExitDone = 0,

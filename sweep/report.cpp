@@ -1,10 +1,10 @@
 // What `zrkhost sweep` prints, as text and as JSON.
 #include "report.h"
 
-#include "inspect/fileversion.h"
+#include "examine/fileversion.h"
 #include "host.h"
-#include "inspect/json.h"
-#include "inspect/report.h"
+#include "examine/json.h"
+#include "examine/report.h"
 
 #include <cstdio>
 #include <sstream>

@@ -1,7 +1,7 @@
 // All shipped plug-ins loaded into one host process: each registers cleanly and no class or
 // global method name collides with another library's.
 #include "declaration.h"
-#include "inspect/markdown.h"
+#include "examine/markdown.h"
 #include "shipped_plugins.h"
 #include "testing.h"
 

@@ -1,11 +1,11 @@
-// zrkhost's command line for its inspecting commands: each command's word (and the older flag
+// zrkhost's command line for its examining commands: each command's word (and the older flag
 // that does the same), the options with their values, and each command's usage and help.
 #include "options.h"
 
 namespace zrk {
 namespace {
 
-// An inspecting command: its word, the mode it sets, its arguments, and what it does.
+// An examining command: its word, the mode it sets, its arguments, and what it does.
 struct Command {
     const char *word, *mode, *arguments, *help;
 };

@@ -1,4 +1,4 @@
-// zrkhost's command line for its inspecting commands: each command's word (and the older flag
+// zrkhost's command line for its examining commands: each command's word (and the older flag
 // that does the same), the options with their values, and each command's usage and help, from
 // which the tool's usage and `zrkhost help` are printed.
 #pragma once
@@ -24,9 +24,9 @@ struct Options {
 
 // The command line after the program's name; `error` says what is wrong with it.
 Options ParseOptions(int argc, char **argv);
-// The inspecting commands' usage lines, then those of run and sweep and how to ask for help.
+// The examining commands' usage lines, then those of run and sweep and how to ask for help.
 std::string UsageText();
-// What `zrkhost help COMMAND` and `zrkhost COMMAND --help` print for an inspecting command ("":
+// What `zrkhost help COMMAND` and `zrkhost COMMAND --help` print for an examining command ("":
 // all of them, with the options and exit codes they share); "" when `command` is none of them.
 std::string HelpText(const std::string &command);
 

@@ -1,14 +1,14 @@
 // zrkhost: loads a plug-in DLL into the emulated host and prints what it registered, checks its
 // declarations, or compares two builds; `zrkhost run` runs a script, `zrkhost sweep` sweeps a
 // plug-in with hostile calls.
-#include "inspect/check.h"
+#include "examine/check.h"
 #include "fault.h"
-#include "inspect/fileversion.h"
+#include "examine/fileversion.h"
 #include "host.h"
-#include "inspect/loading.h"
-#include "inspect/markdown.h"
+#include "examine/loading.h"
+#include "examine/markdown.h"
 #include "options.h"
-#include "inspect/report.h"
+#include "examine/report.h"
 #include "run/run.h"
 #include "run/runoptions.h"
 #include "sweep/options.h"

@@ -1,7 +1,7 @@
 // The Markdown reference: notes read from their file format, matched against what a plug-in
 // registered, merged into the page and taken out again; property groups in their own column; the
 // summary's plurals; the index.
-#include "inspect/markdown.h"
+#include "examine/markdown.h"
 #include "testing.h"
 
 #include <deque>
