@@ -96,41 +96,37 @@ Flow SetElementAny(const Statement &s, Frame &f) {
 // The element types whose elements the statement writes as their words: SetSetElement picks
 // these for an array of that type and a value of the type (or, for Double, an Integer). An array
 // of another layout, which no script should give, still gets a store that stays in its elements.
-Flow SetElementInteger(const Statement &s, Frame &f) {
+// Each of the three says how it reads its value, writes it as its word and boxes it otherwise.
+struct IntegerStore {
+    static constexpr Layout kLayout = Layout::Integer;
+    static int32_t Read(const Node &n, Frame &f) { return n.integer(n, f); }
+    static void Put(ArrayData &a, size_t k, int32_t v) { a.Integers()[k] = v; }
+    static Value Boxed(int32_t v) { return Value::Integer(v); }
+};
+struct BooleanStore {
+    static constexpr Layout kLayout = Layout::Boolean;
+    static bool Read(const Node &n, Frame &f) { return n.integer(n, f) != 0; }
+    static void Put(ArrayData &a, size_t k, bool v) { a.Booleans()[k] = v; }
+    static Value Boxed(bool v) { return Value::Boolean(v); }
+};
+struct DoubleStore {
+    static constexpr Layout kLayout = Layout::Double;
+    static double Read(const Node &n, Frame &f) { return n.number(n, f); }
+    static void Put(ArrayData &a, size_t k, double v) { a.Doubles()[k] = v; }
+    static Value Boxed(double v) { return Value::Double(v); }
+};
+
+template <class Store> Flow SetElementAs(const Statement &s, Frame &f) {
     const SetElementStmt &e = static_cast<const SetElementStmt &>(s);
-    int32_t v = e.value->integer(*e.value, f), i = IntegerOf(*e.index, f);
-    Value tmp;
-    size_t k;
-    ArrayData &a = Target(e, f, i, k, tmp);
-    if (a.Storage() == Layout::Integer)
-        a.Integers()[k] = v;
-    else
-        StoreElement(e, f, a, k, Value::Integer(v));
-    return Flow::Normal;
-}
-Flow SetElementBoolean(const Statement &s, Frame &f) {
-    const SetElementStmt &e = static_cast<const SetElementStmt &>(s);
-    int32_t v = e.value->integer(*e.value, f), i = IntegerOf(*e.index, f);
-    Value tmp;
-    size_t k;
-    ArrayData &a = Target(e, f, i, k, tmp);
-    if (a.Storage() == Layout::Boolean)
-        a.Booleans()[k] = v != 0;
-    else
-        StoreElement(e, f, a, k, Value::Boolean(v != 0));
-    return Flow::Normal;
-}
-Flow SetElementDouble(const Statement &s, Frame &f) {
-    const SetElementStmt &e = static_cast<const SetElementStmt &>(s);
-    double v = e.value->number(*e.value, f);
+    auto v = Store::Read(*e.value, f);
     int32_t i = IntegerOf(*e.index, f);
     Value tmp;
     size_t k;
     ArrayData &a = Target(e, f, i, k, tmp);
-    if (a.Storage() == Layout::Double)
-        a.Doubles()[k] = v;
+    if (a.Storage() == Store::kLayout)
+        Store::Put(a, k, v);
     else
-        StoreElement(e, f, a, k, Value::Double(v));
+        StoreElement(e, f, a, k, Store::Boxed(v));
     return Flow::Normal;
 }
 
@@ -392,11 +388,11 @@ void SetSetElement(SetElementStmt &s) {
     Base b = s.array->element.base;
     Static v = s.value->type;
     if (b == Base::Integer && v == Static::Integer)
-        s.exec = SetElementInteger;
+        s.exec = SetElementAs<IntegerStore>;
     else if (b == Base::Boolean && v == Static::Boolean)
-        s.exec = SetElementBoolean;
+        s.exec = SetElementAs<BooleanStore>;
     else if (b == Base::Double && (v == Static::Double || v == Static::Integer))
-        s.exec = SetElementDouble;
+        s.exec = SetElementAs<DoubleStore>;
     else
         s.exec = SetElementAny;
 }

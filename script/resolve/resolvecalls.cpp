@@ -19,17 +19,10 @@ namespace {
 
 // A type as the resolver knows it, for a message.
 const char *StaticName(Static t) {
-    switch (t) {
-        case Static::Nil: return "Nil";
-        case Static::Integer: return "Integer";
-        case Static::Double: return "Double";
-        case Static::Boolean: return "Boolean";
-        case Static::Color: return "Color";
-        case Static::String: return "String";
-        case Static::Object: return "an object";
-        case Static::Array: return "an array";
-        default: return "Variant";
-    }
+    if (t == Static::Object) return "an object";
+    if (t == Static::Array) return "an array";
+    const char *kind = KindOfStatic(t);
+    return kind ? kind : "Variant";
 }
 
 }  // namespace

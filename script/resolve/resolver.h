@@ -15,6 +15,10 @@ namespace zrk::script {
 // The type of a slot that holds what a node gives.
 TypeTag TagOf(const Node &n);
 
+// What a value of a type known before the run is, as a run-time error names it ("Integer",
+// "Object"); null for Any.
+const char *KindOfStatic(Static t);
+
 class Resolver {
 public:
     Resolver(Binding &b, const std::string &file, Program &p)

@@ -8,9 +8,7 @@
 
 namespace zrk::script {
 
-namespace {
-
-// What a value of a type known before the run is, as a run-time error names it; null for Any.
+// What a value of a type known before the run is, as a run-time error names it.
 const char *KindOfStatic(Static t) {
     switch (t) {
         case Static::Nil: return "Nil";
@@ -24,6 +22,8 @@ const char *KindOfStatic(Static t) {
         default: return nullptr;
     }
 }
+
+namespace {
 
 const char *LoopName(Flow f) { return f == Flow::ExitFor ? "For" : f == Flow::ExitDo ? "Do" : "While"; }
 

@@ -538,6 +538,15 @@ TEST(RunCommand, TraceShowsEachPlugInCall) {
     EXPECT_EQ(toErr.err.rfind("-e:1:7: CreateRamStreamZRK(guesssize as integer) as RamStreamZRK (4) -> ", 0),
               0u)
         << toErr.err;
+    // A script or a DLL after --trace is no trace file: the trace goes to standard error.
+    const std::string script = temp.path() + "\\traced.rbs";
+    std::ofstream(script, std::ios::binary) << "Print CreateRamStreamZRK(2) <> Nil";
+    Outcome named =
+        RunZrkhost({"run", "--trace", script, ShippedPluginPath("ZRKRamStreamPlugin")}, temp.path());
+    EXPECT_EQ(0u, named.code) << named.err;
+    EXPECT_EQ("True\n", named.out);
+    EXPECT_NE(named.err.find("traced.rbs:1:7: CreateRamStreamZRK(guesssize as integer)"), std::string::npos)
+        << named.err;
 }
 
 }  // namespace zrk::script
