@@ -55,6 +55,7 @@ struct Options {
     std::string lua = "Z:\\usr\\bin\\lua5.4";
     int rounds = 5;
     bool loops = true, language = true;  // --only loops | language
+    std::string group;                   // --only GROUP: that workload of the language alone
 };
 
 std::string Quote(const std::string &a) {
@@ -202,14 +203,15 @@ bool Parse(int argc, char **argv, Options &o) {
             o.lua = argv[++i];
         else if (a == "--rounds" && i + 1 < argc)
             o.rounds = std::max(1, std::atoi(argv[++i]));
-        else if (a == "--only" && i + 1 < argc &&
-                 (std::string(argv[i + 1]) == "loops" || std::string(argv[i + 1]) == "language")) {
-            o.loops = std::string(argv[++i]) == "loops";
+        else if (a == "--only" && i + 1 < argc) {
+            std::string only = argv[++i];
+            o.loops = only == "loops";
             o.language = !o.loops;
+            if (only != "loops" && only != "language") o.group = only;
         } else {
             std::fprintf(
                 stderr,
-                "usage: bench_script [--zrkhost EXE]... [--lua LUA] [--rounds R] [--only loops|language]\n");
+                "usage: bench_script [--zrkhost EXE]... [--lua LUA] [--rounds R] [--only loops|language|GROUP]\n");
             return false;
         }
     }
@@ -289,7 +291,13 @@ double MedianOf(const std::vector<double> &v) {
 // Every workload against Lua: the median ratio of each, the cost per unit at each size of the
 // workloads timed at three, and the geometric mean and the largest ratio of the headline ones.
 void TimeLanguage(const Options &o) {
-    std::vector<Workload> workloads = LanguageWorkloads();
+    std::vector<Workload> workloads;
+    for (Workload &w : LanguageWorkloads())
+        if (o.group.empty() || w.group == o.group) workloads.push_back(std::move(w));
+    if (workloads.empty()) {
+        std::printf("no workload is named \"%s\"\n", o.group.c_str());
+        return;
+    }
     std::vector<Timings> all(workloads.size());
     for (int r = 0; r < o.rounds; r++)
         for (size_t i = 0; i < workloads.size(); i++) {

@@ -74,6 +74,48 @@ double ElementNum(const Node &n, Frame &f) {
     return l == Layout::Integer ? a.Integers()[k] : a.Get(k).Number();
 }
 
+// a(i) of an array variable and an Integer index: the array read in its slot, the index in its
+// own slot when it is a variable, else from its node; the elements of the type read as words,
+// any other layout as above.
+ArrayData &InSlot(const Node *array, Frame &f) {
+    return f.slots[static_cast<const VarNode *>(array)->slot].Items();
+}
+template <bool IndexInSlot> int32_t IndexIn(const Node *index, Frame &f) {
+    if constexpr (IndexInSlot) return f.slots[static_cast<const VarNode *>(index)->slot].i;
+    return index->integer(*index, f);
+}
+int32_t IntAt(const ArrayData &a, int32_t i, const Node &n) {
+    size_t k = At(a, i, E(n).name, n.at);
+    Layout l = a.Storage();
+    if (l == Layout::Integer || l == Layout::Color) return a.Integers()[k];
+    if (l == Layout::Boolean) return a.Booleans()[k];
+    return a.Get(k).i;
+}
+double NumAt(const ArrayData &a, int32_t i, const Node &n) {
+    size_t k = At(a, i, E(n).name, n.at);
+    Layout l = a.Storage();
+    if (l == Layout::Double) return a.Doubles()[k];
+    return l == Layout::Integer ? a.Integers()[k] : a.Get(k).Number();
+}
+template <bool IndexInSlot> int32_t VarElementInt(const Node &n, Frame &f) {
+    int32_t i = IndexIn<IndexInSlot>(E(n).index, f);
+    const ArrayData &a = InSlot(E(n).array, f);
+    if (a.Storage() == Layout::Integer && uint32_t(i) < a.Size()) return a.Integers()[i];
+    return IntAt(a, i, n);
+}
+template <bool IndexInSlot> int32_t VarElementBoolean(const Node &n, Frame &f) {
+    int32_t i = IndexIn<IndexInSlot>(E(n).index, f);
+    const ArrayData &a = InSlot(E(n).array, f);
+    if (a.Storage() == Layout::Boolean && uint32_t(i) < a.Size()) return a.Booleans()[i];
+    return IntAt(a, i, n);
+}
+template <bool IndexInSlot> double VarElementNum(const Node &n, Frame &f) {
+    int32_t i = IndexIn<IndexInSlot>(E(n).index, f);
+    const ArrayData &a = InSlot(E(n).array, f);
+    if (a.Storage() == Layout::Double && uint32_t(i) < a.Size()) return a.Doubles()[i];
+    return NumAt(a, i, n);
+}
+
 // a(i) = value: the value first, then the index, then the array.
 inline ArrayData &Target(const SetElementStmt &e, Frame &f, int32_t i, size_t &k, Value &tmp) {
     ArrayData &a = Borrow(*e.array, f, tmp).Items();
@@ -128,6 +170,23 @@ template <class Store> Flow SetElementAs(const Statement &s, Frame &f) {
     else
         StoreElement(e, f, a, k, Store::Boxed(v));
     return Flow::Normal;
+}
+// The same into an array variable with an Integer index, both read in place as above.
+template <class Store, bool IndexInSlot> Flow SetVarElementAs(const Statement &s, Frame &f) {
+    const SetElementStmt &e = static_cast<const SetElementStmt &>(s);
+    auto v = Store::Read(*e.value, f);
+    int32_t i = IndexIn<IndexInSlot>(e.index, f);
+    ArrayData &a = InSlot(e.array, f);
+    size_t k = At(a, i, e.name, e.at);
+    if (a.Storage() == Store::kLayout)
+        Store::Put(a, k, v);
+    else
+        StoreElement(e, f, a, k, Store::Boxed(v));
+    return Flow::Normal;
+}
+template <class Store> Statement::ExecFn SetElementFor(const SetElementStmt &s) {
+    if (!dynamic_cast<const VarNode *>(s.array) || s.index->type != Static::Integer) return SetElementAs<Store>;
+    return dynamic_cast<const VarNode *>(s.index) ? SetVarElementAs<Store, true> : SetVarElementAs<Store, false>;
 }
 
 // ---- Methods ----
@@ -308,13 +367,14 @@ Flow ForEachExec(const Statement &s, Frame &f) {
     const ArrayData &a = held.Items();
     bool same = l.type.IsScalar() && SameType(l.type, a.element);  // no conversion to make
     Flow r = Flow::Normal;
+    CheckRoom(l.body);
     for (size_t k = 0; k < a.Size(); k++) {
         if (same)
             f.slots[l.slot] = a.Get(k);
         else
             Store(f, l.slot, l.type, l.name, a.Get(k), l.target);
         bool stop;
-        r = AfterBody(Run(l.body, f), Flow::ExitFor, stop);
+        r = AfterBody(RunPass(l.body, f), Flow::ExitFor, stop);
         if (stop) break;
     }
     if (l.owns) f.slots[l.slot].Reset();
@@ -369,6 +429,11 @@ Node *MakeElement(Program &p, const Node *array, const Node *index, std::string 
     if (n->type == Static::Integer || n->type == Static::Boolean || n->type == Static::Color)
         n->integer = ElementInt;
     if (n->type == Static::Integer || n->type == Static::Double) n->number = ElementNum;
+    if (!dynamic_cast<const VarNode *>(array) || index->type != Static::Integer) return n;
+    bool inSlot = dynamic_cast<const VarNode *>(index) != nullptr;
+    if (n->type == Static::Integer) n->integer = inSlot ? VarElementInt<true> : VarElementInt<false>;
+    if (n->type == Static::Boolean) n->integer = inSlot ? VarElementBoolean<true> : VarElementBoolean<false>;
+    if (n->type == Static::Double) n->number = inSlot ? VarElementNum<true> : VarElementNum<false>;
     return n;
 }
 
@@ -388,11 +453,11 @@ void SetSetElement(SetElementStmt &s) {
     Base b = s.array->element.base;
     Static v = s.value->type;
     if (b == Base::Integer && v == Static::Integer)
-        s.exec = SetElementAs<IntegerStore>;
+        s.exec = SetElementFor<IntegerStore>(s);
     else if (b == Base::Boolean && v == Static::Boolean)
-        s.exec = SetElementAs<BooleanStore>;
+        s.exec = SetElementFor<BooleanStore>(s);
     else if (b == Base::Double && (v == Static::Double || v == Static::Integer))
-        s.exec = SetElementAs<DoubleStore>;
+        s.exec = SetElementFor<DoubleStore>(s);
     else
         s.exec = SetElementAny;
 }

@@ -300,12 +300,25 @@ template <NumFrom F> double NumOperand(const Node *n, Frame &f) {
     return n->number(*n, f);
 }
 
-template <Op op, NumFrom A, NumFrom C> double NumOpFrom(const Node &n, Frame &f) {
-    const BinaryNode &b = B(n);
-    double x = NumOperand<A>(b.a, f), y = NumOperand<C>(b.b, f);
+template <Op op> double NumResult(double x, double y) {
     if constexpr (op == Op::Add) return x + y;
     if constexpr (op == Op::Subtract) return x - y;
     return x * y;
+}
+
+template <Op op, NumFrom A, NumFrom C> double NumOpFrom(const Node &n, Frame &f) {
+    const BinaryNode &b = B(n);
+    double x = NumOperand<A>(b.a, f), y = NumOperand<C>(b.b, f);
+    return NumResult<op>(x, y);
+}
+
+// A left operand read in place and a right one that calls nothing, so that nothing it does can
+// change the left one's variable: the right one first. The left is then read last, straight into
+// the sum, and `d = d + i * 0.5` waits on its variable's last value once a turn, not twice.
+template <Op op, NumFrom A> double NumOpRightFirst(const Node &n, Frame &f) {
+    const BinaryNode &b = B(n);
+    double y = b.b->number(*b.b, f);
+    return NumResult<op>(NumOperand<A>(b.a, f), y);
 }
 
 NumFrom NumFromOf(const Node *n) {
@@ -315,23 +328,24 @@ NumFrom NumFromOf(const Node *n) {
                                     : NumFrom::Node;
 }
 
-template <Op op, NumFrom A> Node::NumFn NumOpRight(NumFrom y) {
-    switch (y) {
+template <Op op, NumFrom A> Node::NumFn NumOpRight(const Node *b) {
+    switch (NumFromOf(b)) {
         case NumFrom::Var: return NumOpFrom<op, A, NumFrom::Var>;
         case NumFrom::IntVar: return NumOpFrom<op, A, NumFrom::IntVar>;
         case NumFrom::Const: return NumOpFrom<op, A, NumFrom::Const>;
-        default: return NumOpFrom<op, A, NumFrom::Node>;
+        default:
+            if (A != NumFrom::Node && !b->calls) return NumOpRightFirst<op, A>;
+            return NumOpFrom<op, A, NumFrom::Node>;
     }
 }
 
 // + - * of two numbers, one of them a Double, for where the operands come from.
 template <Op op> Node::NumFn NumOpFor(const Node *a, const Node *b) {
-    NumFrom y = NumFromOf(b);
     switch (NumFromOf(a)) {
-        case NumFrom::Var: return NumOpRight<op, NumFrom::Var>(y);
-        case NumFrom::IntVar: return NumOpRight<op, NumFrom::IntVar>(y);
-        case NumFrom::Const: return NumOpRight<op, NumFrom::Const>(y);
-        default: return NumOpRight<op, NumFrom::Node>(y);
+        case NumFrom::Var: return NumOpRight<op, NumFrom::Var>(b);
+        case NumFrom::IntVar: return NumOpRight<op, NumFrom::IntVar>(b);
+        case NumFrom::Const: return NumOpRight<op, NumFrom::Const>(b);
+        default: return NumOpRight<op, NumFrom::Node>(b);
     }
 }
 

@@ -138,7 +138,25 @@ struct Body {
     int32_t first = 0, end = 0;
     bool keep = false;  // the main body: its variables stay until the interpreter is cleared
 };
+// A body run where the stack may have grown since the last look (a method's, or one nested in
+// a statement): its room checked, then one pass.
 Flow Run(const Body &b, Frame &f);
+void CheckRoom(const Body &b);
+void DropLocals(const Body &b, Frame &f);
+// One pass over a body whose room its caller has checked, as a loop does on each pass after
+// checking once: each statement in turn, with its place kept for the time limit, then the
+// variables the body declares dropped.
+inline Flow RunPass(const Body &b, Frame &f) {
+    Flow r = Flow::Normal;
+    for (const Statement *s : b.statements) {
+        f.cx.line = s->at.line;
+        f.cx.column = s->at.column;
+        r = s->exec(*s, f);
+        if (r != Flow::Normal) break;
+    }
+    if (b.first != b.end && !b.keep) DropLocals(b, f);
+    return r;
+}
 
 // A Sub or Function of the script, resolved: its frame holds the result in slot 0, then the
 // parameters in their order, then the locals.

@@ -59,6 +59,64 @@ Flow AssignDouble(const Statement &s, Frame &f) {
     f.slots[a.slot].d = a.value->number(*a.value, f);
     return Flow::Normal;
 }
+// v = v + x, v - x or v * x, of an Integer or a Double variable and an x that calls nothing (and
+// so cannot store into v): worked on the variable's slot, with no node between.
+// Where x comes from: a literal, a variable's slot, or its node.
+enum class Operand { Const, Var, Node };
+
+template <Op op, Operand X> Flow AssignIntegerOnto(const Statement &s, Frame &f) {
+    const AssignStmt &a = static_cast<const AssignStmt &>(s);
+    const Node &x = *static_cast<const BinaryNode *>(a.value)->b;
+    uint32_t y;
+    if constexpr (X == Operand::Const) y = uint32_t(static_cast<const ConstNode &>(x).value.i);
+    if constexpr (X == Operand::Var) y = uint32_t(f.slots[static_cast<const VarNode &>(x).slot].i);
+    if constexpr (X == Operand::Node) y = uint32_t(x.integer(x, f));
+    int32_t &v = f.slots[a.slot].i;
+    if constexpr (op == Op::Add) v = int32_t(uint32_t(v) + y);
+    if constexpr (op == Op::Subtract) v = int32_t(uint32_t(v) - y);
+    if constexpr (op == Op::Multiply) v = int32_t(uint32_t(v) * y);
+    return Flow::Normal;
+}
+template <Op op> Flow AssignDoubleOnto(const Statement &s, Frame &f) {
+    const AssignStmt &a = static_cast<const AssignStmt &>(s);
+    const Node &x = *static_cast<const BinaryNode *>(a.value)->b;
+    double y = x.number(x, f);
+    double &v = f.slots[a.slot].d;
+    if constexpr (op == Op::Add) v = v + y;
+    if constexpr (op == Op::Subtract) v = v - y;
+    if constexpr (op == Op::Multiply) v = v * y;
+    return Flow::Normal;
+}
+
+template <Op op> Statement::ExecFn IntegerOnto(Operand x) {
+    return x == Operand::Const ? AssignIntegerOnto<op, Operand::Const>
+           : x == Operand::Var ? AssignIntegerOnto<op, Operand::Var>
+                               : AssignIntegerOnto<op, Operand::Node>;
+}
+
+// The function for v = v OP x, if the assignment is one of those above.
+Statement::ExecFn AssignOnto(const AssignStmt &s) {
+    auto *b = dynamic_cast<const BinaryNode *>(s.value);
+    auto *v = b ? dynamic_cast<const VarNode *>(b->a) : nullptr;
+    if (!v || v->slot != s.slot || b->b->calls || s.type.array) return nullptr;
+    if (s.type.base == Base::Integer && v->type == Static::Integer && b->type == Static::Integer &&
+        b->b->type == Static::Integer) {
+        Operand x = dynamic_cast<const ConstNode *>(b->b) ? Operand::Const
+                    : dynamic_cast<const VarNode *>(b->b) ? Operand::Var
+                                                          : Operand::Node;
+        if (b->op == Op::Add) return IntegerOnto<Op::Add>(x);
+        if (b->op == Op::Subtract) return IntegerOnto<Op::Subtract>(x);
+        if (b->op == Op::Multiply) return IntegerOnto<Op::Multiply>(x);
+    }
+    if (s.type.base == Base::Double && v->type == Static::Double && b->type == Static::Double &&
+        (b->b->type == Static::Double || b->b->type == Static::Integer)) {
+        if (b->op == Op::Add) return AssignDoubleOnto<Op::Add>;
+        if (b->op == Op::Subtract) return AssignDoubleOnto<Op::Subtract>;
+        if (b->op == Op::Multiply) return AssignDoubleOnto<Op::Multiply>;
+    }
+    return nullptr;
+}
+
 // A String, an object of the variable's class or anything into a Variant: the value itself.
 Flow AssignValue(const Statement &s, Frame &f) {
     const AssignStmt &a = static_cast<const AssignStmt &>(s);
@@ -94,10 +152,11 @@ Flow LoopExec(const Statement &s, Frame &f) {
     const LoopStmt &l = static_cast<const LoopStmt &>(s);
     Flow own = l.isWhile ? Flow::ExitWhile : Flow::ExitDo;
     auto goOn = [&] { return !l.condition || Truth(*l.condition, f) != l.until; };
+    CheckRoom(l.body);
     for (;;) {
         if (!l.testAtEnd && !goOn()) return Flow::Normal;
         bool stop;
-        Flow r = AfterBody(Run(l.body, f), own, stop);
+        Flow r = AfterBody(RunPass(l.body, f), own, stop);
         if (stop) return r;
         if (l.testAtEnd && !goOn()) return Flow::Normal;
     }
@@ -109,9 +168,10 @@ Flow LoopBooleanTop(const Statement &s, Frame &f) {
     Flow own = l.isWhile ? Flow::ExitWhile : Flow::ExitDo;
     const Node &c = *l.condition;
     int32_t go = l.until ? 0 : 1;
+    CheckRoom(l.body);
     while ((c.integer(c, f) != 0) == (go != 0)) {
         bool stop;
-        Flow r = AfterBody(Run(l.body, f), own, stop);
+        Flow r = AfterBody(RunPass(l.body, f), own, stop);
         if (stop) return r;
     }
     return Flow::Normal;
@@ -235,10 +295,11 @@ Flow ForAny(const Statement &s, Frame &f) {
     if (step.Number() == 0) Fail(l.step->at, "a For loop with Step 0 never ends");
     Store(f, l.slot, l.type, l.name, std::move(from), l.from->at);
     double by = step.Number();
+    CheckRoom(l.body);
     for (;;) {
         if (!Within(f.slots[l.slot], to, by)) return Flow::Normal;
         bool stop;
-        Flow r = AfterBody(Run(l.body, f), Flow::ExitFor, stop);
+        Flow r = AfterBody(RunPass(l.body, f), Flow::ExitFor, stop);
         if (stop) return r;
         Value &now = f.slots[l.slot];
         if (!whole)
@@ -262,11 +323,12 @@ template <End E> Flow ForInteger(const Statement &s, Frame &f) {
     if (by == 0) Fail(l.step->at, "a For loop with Step 0 never ends");
     f.slots[l.slot] = Value::Integer(from);  // a variable the loop declares starts as Nil
     int32_t end = E == End::Var ? static_cast<const VarNode *>(l.to)->slot : 0;
+    CheckRoom(l.body);
     for (;;) {
         int32_t now = f.slots[l.slot].i;
         if (by > 0 ? now > limit : now < limit) return Flow::Normal;
         bool stop;
-        Flow r = AfterBody(Run(l.body, f), Flow::ExitFor, stop);
+        Flow r = AfterBody(RunPass(l.body, f), Flow::ExitFor, stop);
         if (stop) return r;
         now = f.slots[l.slot].i;
         int32_t next = int32_t(uint32_t(now) + uint32_t(by));
@@ -296,17 +358,16 @@ Flow ContinueOf(Flow own) {
 }
 
 Flow Run(const Body &b, Frame &f) {
-    Flow r = Flow::Normal;
+    CheckRoom(b);
+    return RunPass(b, f);
+}
+
+void CheckRoom(const Body &b) {
     if (!b.statements.empty()) CheckStack(b.statements[0]->at);
-    for (const Statement *s : b.statements) {
-        f.cx.line = s->at.line;
-        f.cx.column = s->at.column;
-        r = s->exec(*s, f);
-        if (r != Flow::Normal) break;
-    }
-    if (!b.keep)
-        for (int32_t k = b.first; k < b.end; k++) f.slots[k] = Value();
-    return r;
+}
+
+void DropLocals(const Body &b, Frame &f) {
+    for (int32_t k = b.first; k < b.end; k++) f.slots[k] = Value();
 }
 
 bool Truth(const Node &n, Frame &f) {
@@ -355,6 +416,10 @@ void SetAssign(AssignStmt &s) {
     Static t = s.value->type;
     Base b = s.type.base;
     if (SetAppend(s)) return;
+    if (Statement::ExecFn onto = AssignOnto(s)) {
+        s.exec = onto;
+        return;
+    }
     if (s.type.array)
         s.exec = AssignAny;
     else if ((b == Base::Integer && t == Static::Integer) || (b == Base::Boolean && t == Static::Boolean) ||
