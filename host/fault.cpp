@@ -70,24 +70,54 @@ std::string DescribeException(const EXCEPTION_RECORD &r) {
 
 static char *gMirror = nullptr;
 static size_t gMirrorSize = 0;
+static uint32_t gRunningSerial = 0;  // of the innermost NowRunning's text; 0: made for the call
+// The kept text whose bytes the mirror holds from its second byte on, and its serial then: naming
+// it again writes its first byte back, and nothing running zeroes that byte alone, so that the
+// calls of one place write two bytes, not their text twice.
+static const std::string *gMirrored = nullptr;
+static uint32_t gMirroredSerial = 0;
 
-static void SetRunning(const std::string *what) {
+static void SetRunning(const std::string *what, uint32_t serial) {
     gRunning = what;
+    gRunningSerial = serial;
     if (!gMirror) return;
+    if (what->empty()) {
+        gMirror[0] = 0;
+        return;
+    }
+    if (serial && what == gMirrored && serial == gMirroredSerial) {
+        gMirror[0] = (*what)[0];
+        return;
+    }
     size_t n = what->size() < gMirrorSize ? what->size() : gMirrorSize - 1;
     std::memcpy(gMirror, what->data(), n);
     gMirror[n] = 0;
+    gMirrored = serial ? what : nullptr;
+    gMirroredSerial = serial;
 }
 
-NowRunning::NowRunning(const std::string &what) : own_(what), previous_(gRunning) { SetRunning(&own_); }
-NowRunning::NowRunning(const std::string *what) : previous_(gRunning) { SetRunning(what); }
-NowRunning::~NowRunning() { SetRunning(previous_); }
+void KeptText::Set(std::string text) {
+    static uint32_t last = 0;
+    text_ = std::move(text);
+    if (++last == 0) last = 1;  // 0 is a text made for one call
+    serial_ = last;
+}
+
+NowRunning::NowRunning(const std::string &what)
+    : own_(what), previous_(gRunning), previousSerial_(gRunningSerial) {
+    SetRunning(&own_, 0);
+}
+NowRunning::NowRunning(const KeptText &what) : previous_(gRunning), previousSerial_(gRunningSerial) {
+    SetRunning(&what.Text(), what.Serial());
+}
+NowRunning::~NowRunning() { SetRunning(previous_, previousSerial_); }
 const std::string &CurrentlyRunning() { return *gRunning; }
 
 void MirrorCurrentlyRunning(char *buffer, size_t size) {
     gMirror = size ? buffer : nullptr;
     gMirrorSize = size;
-    if (gMirror) SetRunning(gRunning);
+    gMirrored = nullptr;
+    if (gMirror) SetRunning(gRunning, gRunningSerial);
 }
 
 void SetFaultExitCode(UINT code) { gExitCode = code; }

@@ -542,6 +542,56 @@ TEST(HostFaults, ExceptionsDescribedInOneLine) {
     }
 }
 
+// The copy of what is running that another process reads: always the innermost text, whether
+// it was written whole or only had its first byte put back, and "" outside every call.
+TEST(HostFaults, TheMirrorHoldsWhatRunsNow) {
+    char mirror[16];
+    std::memset(mirror, 'x', sizeof mirror);
+    zrk::MirrorCurrentlyRunning(mirror, sizeof mirror);
+    auto now = [&] { return std::string(mirror, strnlen(mirror, sizeof mirror)); };
+    EXPECT_EQ(now(), "");
+    zrk::KeptText a, b;
+    a.Set("call A");
+    b.Set("call B");
+    for (int pass = 0; pass < 2; pass++) {  // the second pass meets texts the mirror holds already
+        {
+            zrk::NowRunning inA(a);
+            EXPECT_EQ(now(), "call A");
+            {
+                zrk::NowRunning inner("loading x");
+                EXPECT_EQ(now(), "loading x");
+            }
+            EXPECT_EQ(now(), "call A");
+        }
+        EXPECT_EQ(now(), "");
+        {
+            zrk::NowRunning inB(b);
+            EXPECT_EQ(now(), "call B");
+        }
+    }
+    a.Set("call Z");  // the same text object, another text of the same length
+    {
+        zrk::NowRunning inA(a);
+        EXPECT_EQ(now(), "call Z");
+    }
+    zrk::KeptText longer;
+    longer.Set("a text longer than the mirror");
+    for (int pass = 0; pass < 2; pass++) {
+        zrk::NowRunning in(longer);
+        EXPECT_EQ(now(), "a text longer t");
+    }
+    {
+        zrk::KeptText made("made once");  // serial 0: written whole
+        zrk::NowRunning once(made);
+        EXPECT_EQ(now(), "made once");
+    }
+    EXPECT_EQ(now(), "");
+    zrk::MirrorCurrentlyRunning(nullptr, 0);
+    zrk::NowRunning unseen(a);
+    EXPECT_EQ(now(), "");
+    EXPECT_EQ(zrk::CurrentlyRunning(), "call Z");
+}
+
 TEST(HostFaults, NthCallFails) {
     Host h;
     void *build = h.Resolve("REALBuildString");

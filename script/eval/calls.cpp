@@ -126,7 +126,7 @@ Value NeedsValueEval(const Node &n, Frame &f) {
 // ---- Plug-in calls ----
 
 Value Invoke(Frame &f, const Signature &s, const Value *self, ArgList args, const CallArgs &written,
-             const std::string &running, Position at) {
+             const KeptText &running, Position at) {
     Binding &b = f.cx.binding;
     if (!s.byref) return b.Call(s, self, args, nullptr, nullptr, running, at);
     ByrefResults back;

@@ -61,11 +61,11 @@ std::vector<const BinaryNode *> JoinsOnto(const Node &n, int32_t slot);
 // names changes.
 struct RunningText {
     const void *of = nullptr;
-    std::string text;
-    const std::string &For(const void *key, const char *doing, const std::string &name,
-                           const std::string &site) {
-        if (of != key || text.empty()) {
-            text = doing + name + " at " + site;
+    KeptText text;
+    const KeptText &For(const void *key, const char *doing, const std::string &name,
+                        const std::string &site) {
+        if (of != key || text.Text().empty()) {
+            text.Set(doing + name + " at " + site);
             of = key;
         }
         return text;

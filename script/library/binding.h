@@ -5,6 +5,7 @@
 #pragma once
 
 #include "values/types.h"
+#include "fault.h"
 
 #include <iosfwd>
 #include <memory>
@@ -119,14 +120,14 @@ public:
     // the byref parameters hold after the call goes to `back`, which a method with byref
     // parameters needs.
     Value Call(const Signature &s, const Value *self, ArgList args, const Value *assigned, ByrefResults *back,
-               const std::string &running, Position at);
+               const KeptText &running, Position at);
     // The call itself, its words laid out already (the receiver's first), for a call that has no
     // byref parameter and no assigned value and is not traced.
-    Value CallLaidOut(const Signature &s, const uint32_t *w, const std::string &running, Position at);
-    Value GetProperty(const Value &self, const PropertyInfo &p, const TypeTag &t, const std::string &running,
+    Value CallLaidOut(const Signature &s, const uint32_t *w, const KeptText &running, Position at);
+    Value GetProperty(const Value &self, const PropertyInfo &p, const TypeTag &t, const KeptText &running,
                       Position at);
     void SetProperty(const Value &self, const PropertyInfo &p, const TypeTag &t, const Value &v,
-                     const std::string &running, Position at);
+                     const KeptText &running, Position at);
     // A class's own methods named like it (or "Constructor").
     const std::vector<const Signature *> &Constructors(const ClassInfo *cls) const;
     // A new instance of a plug-in class, its constructor run with the arguments.
@@ -145,7 +146,7 @@ public:
 private:
     struct ClassEntry;
     Value Traced(const Signature &s, const Value *self, ArgList args, const Value *assigned,
-                 ByrefResults *back, const std::string &running, Position at, const uint32_t *w,
+                 ByrefResults *back, const KeptText &running, Position at, const uint32_t *w,
                  uint32_t (*slots)[2]);
     void TakeBack(const Signature &s, ArgList args, ByrefResults *back, uint32_t (*slots)[2]) const;
     void IndexRegistrations();

@@ -183,7 +183,7 @@ std::string TracedArguments(const Binding &b, ArgList args, const Value *assigne
 // ---- Calls ----
 
 Value Binding::Call(const Signature &s, const Value *self, ArgList args, const Value *assigned,
-                    ByrefResults *back, const std::string &running, Position at) {
+                    ByrefResults *back, const KeptText &running, Position at) {
     // Where each argument's words go was read with the declaration.
     uint32_t w[kMaxWords] = {};
     size_t first = self ? 1 : 0, value = assigned ? s.result.base == Base::Double ? 2 : 1 : 0;
@@ -210,7 +210,7 @@ Value Binding::Call(const Signature &s, const Value *self, ArgList args, const V
     if (trace) return Traced(s, self, args, assigned, back, running, at, w, slots);
     Value result;
     {
-        NowRunning inCall(&running);
+        NowRunning inCall(running);
         result = Returned(*this, assigned ? s.method->setter : s.method->function, w,
                           assigned ? TypeTag() : s.result, s.method->declaration);
     }
@@ -219,10 +219,10 @@ Value Binding::Call(const Signature &s, const Value *self, ArgList args, const V
     return result;
 }
 
-Value Binding::CallLaidOut(const Signature &s, const uint32_t *w, const std::string &running, Position at) {
+Value Binding::CallLaidOut(const Signature &s, const uint32_t *w, const KeptText &running, Position at) {
     Value result;
     {
-        NowRunning inCall(&running);
+        NowRunning inCall(running);
         result = Returned(*this, s.method->function, w, s.result, s.method->declaration);
     }
     CheckRecords(at);
@@ -231,13 +231,13 @@ Value Binding::CallLaidOut(const Signature &s, const uint32_t *w, const std::str
 
 // The call as Call makes it, told to the trace: the arguments as written before, the result after.
 Value Binding::Traced(const Signature &s, const Value *self, ArgList args, const Value *assigned,
-                      ByrefResults *back, const std::string &running, Position at, const uint32_t *w,
+                      ByrefResults *back, const KeptText &running, Position at, const uint32_t *w,
                       uint32_t (*slots)[2]) {
     Value result;
     std::string traced = TracedArguments(*this, args, assigned);
     trace->Begin();
     {
-        NowRunning inCall(&running);
+        NowRunning inCall(running);
         result = Returned(*this, assigned ? s.method->setter : s.method->function, w,
                           assigned ? TypeTag() : s.result, s.method->declaration);
     }
@@ -286,10 +286,10 @@ Value ReadProperty(Binding &b, REALobject o, const PropertyInfo &p, Base base) {
 }  // namespace
 
 Value Binding::GetProperty(const Value &self, const PropertyInfo &p, const TypeTag &t,
-                           const std::string &running, Position at) {
+                           const KeptText &running, Position at) {
     Value v;
     {
-        NowRunning reading(&running);
+        NowRunning reading(running);
         v = ReadProperty(*this, static_cast<REALobject>(self.Ptr()), p, t.base);
     }
     CheckRecords(at);
@@ -313,13 +313,13 @@ void WriteProperty(Host &host, REALobject o, const PropertyInfo &p, Base base, c
 }  // namespace
 
 void Binding::SetProperty(const Value &self, const PropertyInfo &p, const TypeTag &t, const Value &v,
-                          const std::string &running, Position at) {
+                          const KeptText &running, Position at) {
     REALobject o = static_cast<REALobject>(self.Ptr());
     if (Fit(v, t) < 0)
         Fail(at, "type mismatch: " + ClassName(self) + "." + p.name + " is " + p.type + ", the value is " +
                      (t.IsScalar() ? std::string(KindName(v.kind)) : ClassName(v)));
     {
-        NowRunning setting(&running);
+        NowRunning setting(running);
         WriteProperty(host_, o, p, t.base, v, at);
     }
     CheckRecords(at);
