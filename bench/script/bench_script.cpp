@@ -209,9 +209,9 @@ bool Parse(int argc, char **argv, Options &o) {
             o.language = !o.loops;
             if (only != "loops" && only != "language") o.group = only;
         } else {
-            std::fprintf(
-                stderr,
-                "usage: bench_script [--zrkhost EXE]... [--lua LUA] [--rounds R] [--only loops|language|GROUP]\n");
+            std::fprintf(stderr,
+                         "usage: bench_script [--zrkhost EXE]... [--lua LUA] [--rounds R] [--only "
+                         "loops|language|GROUP]\n");
             return false;
         }
     }

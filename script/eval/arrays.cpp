@@ -77,11 +77,8 @@ double ElementNum(const Node &n, Frame &f) {
 // a(i) of an array variable and an Integer index: the array read in its slot, the index in its
 // own slot when it is a variable, else from its node; the elements of the type read as words,
 // any other layout as above.
-ArrayData &InSlot(const Node *array, Frame &f) {
-    return f.slots[static_cast<const VarNode *>(array)->slot].Items();
-}
-template <bool IndexInSlot> int32_t IndexIn(const Node *index, Frame &f) {
-    if constexpr (IndexInSlot) return f.slots[static_cast<const VarNode *>(index)->slot].i;
+template <bool IndexInSlot> int32_t IndexIn(const Node *index, int32_t slot, Frame &f) {
+    if constexpr (IndexInSlot) return f.slots[slot].i;
     return index->integer(*index, f);
 }
 int32_t IntAt(const ArrayData &a, int32_t i, const Node &n) {
@@ -98,20 +95,23 @@ double NumAt(const ArrayData &a, int32_t i, const Node &n) {
     return l == Layout::Integer ? a.Integers()[k] : a.Get(k).Number();
 }
 template <bool IndexInSlot> int32_t VarElementInt(const Node &n, Frame &f) {
-    int32_t i = IndexIn<IndexInSlot>(E(n).index, f);
-    const ArrayData &a = InSlot(E(n).array, f);
+    const ElementNode &e = E(n);
+    int32_t i = IndexIn<IndexInSlot>(e.index, e.indexSlot, f);
+    const ArrayData &a = f.slots[e.arraySlot].Items();
     if (a.Storage() == Layout::Integer && uint32_t(i) < a.Size()) return a.Integers()[i];
     return IntAt(a, i, n);
 }
 template <bool IndexInSlot> int32_t VarElementBoolean(const Node &n, Frame &f) {
-    int32_t i = IndexIn<IndexInSlot>(E(n).index, f);
-    const ArrayData &a = InSlot(E(n).array, f);
+    const ElementNode &e = E(n);
+    int32_t i = IndexIn<IndexInSlot>(e.index, e.indexSlot, f);
+    const ArrayData &a = f.slots[e.arraySlot].Items();
     if (a.Storage() == Layout::Boolean && uint32_t(i) < a.Size()) return a.Booleans()[i];
     return IntAt(a, i, n);
 }
 template <bool IndexInSlot> double VarElementNum(const Node &n, Frame &f) {
-    int32_t i = IndexIn<IndexInSlot>(E(n).index, f);
-    const ArrayData &a = InSlot(E(n).array, f);
+    const ElementNode &e = E(n);
+    int32_t i = IndexIn<IndexInSlot>(e.index, e.indexSlot, f);
+    const ArrayData &a = f.slots[e.arraySlot].Items();
     if (a.Storage() == Layout::Double && uint32_t(i) < a.Size()) return a.Doubles()[i];
     return NumAt(a, i, n);
 }
@@ -175,8 +175,8 @@ template <class Store> Flow SetElementAs(const Statement &s, Frame &f) {
 template <class Store, bool IndexInSlot> Flow SetVarElementAs(const Statement &s, Frame &f) {
     const SetElementStmt &e = static_cast<const SetElementStmt &>(s);
     auto v = Store::Read(*e.value, f);
-    int32_t i = IndexIn<IndexInSlot>(e.index, f);
-    ArrayData &a = InSlot(e.array, f);
+    int32_t i = IndexIn<IndexInSlot>(e.index, e.indexSlot, f);
+    ArrayData &a = f.slots[e.arraySlot].Items();
     size_t k = At(a, i, e.name, e.at);
     if (a.Storage() == Store::kLayout)
         Store::Put(a, k, v);
@@ -184,9 +184,14 @@ template <class Store, bool IndexInSlot> Flow SetVarElementAs(const Statement &s
         StoreElement(e, f, a, k, Store::Boxed(v));
     return Flow::Normal;
 }
-template <class Store> Statement::ExecFn SetElementFor(const SetElementStmt &s) {
-    if (!dynamic_cast<const VarNode *>(s.array) || s.index->type != Static::Integer) return SetElementAs<Store>;
-    return dynamic_cast<const VarNode *>(s.index) ? SetVarElementAs<Store, true> : SetVarElementAs<Store, false>;
+template <class Store> Statement::ExecFn SetElementFor(SetElementStmt &s) {
+    auto *variable = dynamic_cast<const VarNode *>(s.array);
+    auto *index = dynamic_cast<const VarNode *>(s.index);
+    if (!variable || s.index->type != Static::Integer) return SetElementAs<Store>;
+    s.arraySlot = variable->slot;
+    if (!index) return SetVarElementAs<Store, false>;
+    s.indexSlot = index->slot;
+    return SetVarElementAs<Store, true>;
 }
 
 // ---- Methods ----
@@ -429,13 +434,18 @@ Node *MakeElement(Program &p, const Node *array, const Node *index, std::string 
     if (n->type == Static::Integer || n->type == Static::Boolean || n->type == Static::Color)
         n->integer = ElementInt;
     if (n->type == Static::Integer || n->type == Static::Double) n->number = ElementNum;
-    if (!dynamic_cast<const VarNode *>(array) || index->type != Static::Integer) return n;
-    bool inSlot = dynamic_cast<const VarNode *>(index) != nullptr;
+    auto *inSlot = dynamic_cast<const VarNode *>(index);
+    if (inSlot) n->indexSlot = inSlot->slot;
+    auto *variable = dynamic_cast<const VarNode *>(array);
+    if (!variable || index->type != Static::Integer) return n;
+    n->arraySlot = variable->slot;
     if (n->type == Static::Integer) n->integer = inSlot ? VarElementInt<true> : VarElementInt<false>;
     if (n->type == Static::Boolean) n->integer = inSlot ? VarElementBoolean<true> : VarElementBoolean<false>;
     if (n->type == Static::Double) n->number = inSlot ? VarElementNum<true> : VarElementNum<false>;
     return n;
 }
+
+bool IntegerElementInSlots(const Node &n) { return n.integer == VarElementInt<true>; }
 
 void SetArrayOp(ArrayOpNode &n) {
     n.eval = ArrayOpEval;

@@ -5,6 +5,7 @@
 #include "library/ownclasses.h"
 
 #include "eval/integers.h"
+#include "values/array.h"
 #include "host.h"
 
 #include <algorithm>
@@ -244,38 +245,56 @@ template <Op op> int32_t IntResult(int32_t x, int32_t y, Position at) {
     return Compared(op, x < y ? -1 : x > y ? 1 : 0);
 }
 
-// Where an Integer operand comes from: a variable's slot or a literal, read in place, or a node.
-enum class From { Node, Var, Const };
+// Where an Integer operand comes from: a variable's slot or a literal, read in place, an
+// element of an Integer array variable at an index variable, read in place while it is there,
+// or a node.
+enum class From { Node, Var, Const, Element };
 
-template <From F> int32_t Operand(const Node *n, Frame &f) {
-    if constexpr (F == From::Var) return f.slots[static_cast<const VarNode *>(n)->slot].i;
-    if constexpr (F == From::Const) return static_cast<const ConstNode *>(n)->value.i;
-    return n->integer(*n, f);
+template <From F> int32_t Operand(const Node *n, int32_t word, Frame &f) {
+    if constexpr (F == From::Var) return f.slots[word].i;
+    if constexpr (F == From::Const) return word;
+    if constexpr (F == From::Element) {
+        const ElementNode &e = static_cast<const ElementNode &>(*n);
+        int32_t i = f.slots[e.indexSlot].i;
+        const ArrayData &a = f.slots[e.arraySlot].Items();
+        if (a.Storage() == Layout::Integer && uint32_t(i) < a.Size()) return a.Integers()[i];
+    }
+    return n->integer(*n, f);  // an element elsewhere, or an index out of bounds, is the node's
 }
 
 // The left operand first: the right one may call a method that changes the left one's variable.
 template <Op op, From A, From C> int32_t IntOp(const Node &n, Frame &f) {
     const BinaryNode &b = B(n);
-    int32_t x = Operand<A>(b.a, f);
-    int32_t y = Operand<C>(b.b, f);
+    int32_t x = Operand<A>(b.a, b.wordA, f);
+    int32_t y = Operand<C>(b.b, b.wordB, f);
     return IntResult<op>(x, y, n.at);
 }
 
 From FromOf(const Node *n) {
-    return n->integer == VarInt ? From::Var : n->integer == ConstInt ? From::Const : From::Node;
+    return n->integer == VarInt        ? From::Var
+           : n->integer == ConstInt    ? From::Const
+           : IntegerElementInSlots(*n) ? From::Element
+                                       : From::Node;
+}
+
+template <Op op, From A> Node::IntFn IntOpRight(From y) {
+    switch (y) {
+        case From::Var: return IntOp<op, A, From::Var>;
+        case From::Const: return IntOp<op, A, From::Const>;
+        case From::Element: return IntOp<op, A, From::Element>;
+        default: return IntOp<op, A, From::Node>;
+    }
 }
 
 // The Integer operator for where its operands come from.
 template <Op op> Node::IntFn IntOpFor(const Node *a, const Node *b) {
-    From x = FromOf(a), y = FromOf(b);
-    if (x == From::Var) {
-        if (y == From::Var) return IntOp<op, From::Var, From::Var>;
-        if (y == From::Const) return IntOp<op, From::Var, From::Const>;
-        return IntOp<op, From::Var, From::Node>;
+    From y = FromOf(b);
+    switch (FromOf(a)) {
+        case From::Var: return IntOpRight<op, From::Var>(y);
+        case From::Const: return IntOpRight<op, From::Const>(y);
+        case From::Element: return IntOpRight<op, From::Element>(y);
+        default: return IntOpRight<op, From::Node>(y);
     }
-    if (y == From::Var) return IntOp<op, From::Node, From::Var>;
-    if (y == From::Const) return IntOp<op, From::Node, From::Const>;
-    return IntOp<op, From::Node, From::Node>;
 }
 
 template <Op op> double NumOp(const Node &n, Frame &f) {
@@ -293,10 +312,10 @@ template <Op op> double NumOp(const Node &n, Frame &f) {
 // literal, read in place, or a node.
 enum class NumFrom { Node, Var, IntVar, Const };
 
-template <NumFrom F> double NumOperand(const Node *n, Frame &f) {
-    if constexpr (F == NumFrom::Var) return f.slots[static_cast<const VarNode *>(n)->slot].d;
-    if constexpr (F == NumFrom::IntVar) return f.slots[static_cast<const VarNode *>(n)->slot].i;
-    if constexpr (F == NumFrom::Const) return static_cast<const ConstNode *>(n)->value.Number();
+template <NumFrom F> double NumOperand(const Node *n, int32_t word, double number, Frame &f) {
+    if constexpr (F == NumFrom::Var) return f.slots[word].d;
+    if constexpr (F == NumFrom::IntVar) return f.slots[word].i;
+    if constexpr (F == NumFrom::Const) return number;
     return n->number(*n, f);
 }
 
@@ -308,7 +327,7 @@ template <Op op> double NumResult(double x, double y) {
 
 template <Op op, NumFrom A, NumFrom C> double NumOpFrom(const Node &n, Frame &f) {
     const BinaryNode &b = B(n);
-    double x = NumOperand<A>(b.a, f), y = NumOperand<C>(b.b, f);
+    double x = NumOperand<A>(b.a, b.wordA, b.numberA, f), y = NumOperand<C>(b.b, b.wordB, b.numberB, f);
     return NumResult<op>(x, y);
 }
 
@@ -318,7 +337,7 @@ template <Op op, NumFrom A, NumFrom C> double NumOpFrom(const Node &n, Frame &f)
 template <Op op, NumFrom A> double NumOpRightFirst(const Node &n, Frame &f) {
     const BinaryNode &b = B(n);
     double y = b.b->number(*b.b, f);
-    return NumResult<op>(NumOperand<A>(b.a, f), y);
+    return NumResult<op>(NumOperand<A>(b.a, b.wordA, b.numberA, f), y);
 }
 
 NumFrom NumFromOf(const Node *n) {
@@ -639,6 +658,16 @@ Node *MakeBinary(Program &p, Op op, const Node *a, const Node *b, Position at) {
     n->op = op;
     n->at = at;
     n->calls = a->calls || b->calls;
+    auto words = [](const Node *side, int32_t &word, double &number) {
+        if (auto *v = dynamic_cast<const VarNode *>(side)) word = v->slot;
+        if (auto *k = dynamic_cast<const ConstNode *>(side)) {
+            Kind kind = k->value.kind;
+            if (kind == Kind::Integer || kind == Kind::Boolean || kind == Kind::Color) word = k->value.i;
+            if (k->value.IsNumber()) number = k->value.Number();
+        }
+    };
+    words(a, n->wordA, n->numberA);
+    words(b, n->wordB, n->numberB);
     Static x = a->type, y = b->type;
     if ((op == Op::Equal || op == Op::NotEqual) && (x == Static::Nil || y == Static::Nil)) {
         Typed(*n, Static::Boolean, NilTestInt);

@@ -29,6 +29,10 @@ struct UnaryNode : Node {
 struct BinaryNode : Node {
     const Node *a = nullptr, *b = nullptr;
     Op op = Op::Add;
+    // Of an operand that is a variable, its slot; of a literal, its value: read from this node,
+    // without a look at the operand's.
+    int32_t wordA = 0, wordB = 0;
+    double numberA = 0, numberB = 0;
 };
 // Evaluates `first` (what runs before the error), then raises the error; the error is also
 // recorded in the program, which does not run while it has any.
@@ -212,8 +216,13 @@ constexpr int kMaxCallDepth = 10000;
 struct ElementNode : Node {
     const Node *array = nullptr, *index = nullptr;
     std::string name;  // the array as written
+    // The slots of an array and an index that are variables; -1 for another node.
+    int32_t arraySlot = -1, indexSlot = -1;
 };
 Node *MakeElement(Program &p, const Node *array, const Node *index, std::string name, Position at);
+// Whether `n` is an element of an Integer array variable at an index variable: an ElementNode
+// whose two slots are set.
+bool IntegerElementInSlots(const Node &n);
 
 // The arguments of a ParamArray parameter as one new array of its element type.
 Node *MakeArrayOf(Program &p, const TypeTag &element, std::vector<const Node *> items, std::string what,
@@ -253,6 +262,8 @@ struct DimOp {
     const Node *bound = nullptr;  // an array's upper bound; null: none, the array starts empty
     Position at;                  // of the initial value (or of the bound)
     std::string failure;          // when not empty: the error, raised at `at`
+    // An Integer started from an Integer, a Double from a number: the word itself, no value made.
+    enum class Start : uint8_t { Value, Integer, Double } start = Start::Value;
 };
 
 struct DimStmt : Statement {
@@ -261,6 +272,7 @@ struct DimStmt : Statement {
 struct AssignStmt : Statement {
     const Node *value = nullptr;
     int32_t slot = 0;
+    int32_t word = 0;  // v = v + x: x's slot, or its value when a literal
     TypeTag type;
     std::string name;
     Position target;
@@ -319,6 +331,8 @@ struct SelectStmt : Statement {
 struct SetElementStmt : Statement {
     const Node *array = nullptr, *index = nullptr, *value = nullptr;
     std::string name, what;  // the array as written; "an element of NAME", for a mismatch
+    // The slots of an array and an index that are variables; -1 for another node.
+    int32_t arraySlot = -1, indexSlot = -1;
 };
 struct RedimStmt : Statement {
     int32_t slot = 0;

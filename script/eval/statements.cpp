@@ -26,8 +26,13 @@ Value NewArrayOf(const DimOp &op, Frame &f) {
 
 Flow DimExec(const Statement &s, Frame &f) {
     for (const DimOp &op : static_cast<const DimStmt &>(s).ops) {
-        if (!op.failure.empty()) Fail(op.at, op.failure);
-        if (op.array && !op.init) {
+        if (op.start == DimOp::Start::Integer) {
+            f.slots[op.slot] = Value::Integer(op.init->integer(*op.init, f));
+        } else if (op.start == DimOp::Start::Double) {
+            f.slots[op.slot] = Value::Double(op.init->number(*op.init, f));
+        } else if (!op.failure.empty()) {
+            Fail(op.at, op.failure);
+        } else if (op.array && !op.init) {
             f.slots[op.slot] = NewArrayOf(op, f);
         } else if (op.isNew) {
             f.slots[op.slot] = op.init->eval(*op.init, f);
@@ -68,8 +73,8 @@ template <Op op, Operand X> Flow AssignIntegerOnto(const Statement &s, Frame &f)
     const AssignStmt &a = static_cast<const AssignStmt &>(s);
     const Node &x = *static_cast<const BinaryNode *>(a.value)->b;
     uint32_t y;
-    if constexpr (X == Operand::Const) y = uint32_t(static_cast<const ConstNode &>(x).value.i);
-    if constexpr (X == Operand::Var) y = uint32_t(f.slots[static_cast<const VarNode &>(x).slot].i);
+    if constexpr (X == Operand::Const) y = uint32_t(a.word);
+    if constexpr (X == Operand::Var) y = uint32_t(f.slots[a.word].i);
     if constexpr (X == Operand::Node) y = uint32_t(x.integer(x, f));
     int32_t &v = f.slots[a.slot].i;
     if constexpr (op == Op::Add) v = int32_t(uint32_t(v) + y);
@@ -95,15 +100,20 @@ template <Op op> Statement::ExecFn IntegerOnto(Operand x) {
 }
 
 // The function for v = v OP x, if the assignment is one of those above.
-Statement::ExecFn AssignOnto(const AssignStmt &s) {
+Statement::ExecFn AssignOnto(AssignStmt &s) {
     auto *b = dynamic_cast<const BinaryNode *>(s.value);
     auto *v = b ? dynamic_cast<const VarNode *>(b->a) : nullptr;
     if (!v || v->slot != s.slot || b->b->calls || s.type.array) return nullptr;
     if (s.type.base == Base::Integer && v->type == Static::Integer && b->type == Static::Integer &&
         b->b->type == Static::Integer) {
-        Operand x = dynamic_cast<const ConstNode *>(b->b) ? Operand::Const
-                    : dynamic_cast<const VarNode *>(b->b) ? Operand::Var
-                                                          : Operand::Node;
+        Operand x = Operand::Node;
+        if (auto *k = dynamic_cast<const ConstNode *>(b->b)) {
+            x = Operand::Const;
+            s.word = k->value.i;
+        } else if (auto *var = dynamic_cast<const VarNode *>(b->b)) {
+            x = Operand::Var;
+            s.word = var->slot;
+        }
         if (b->op == Op::Add) return IntegerOnto<Op::Add>(x);
         if (b->op == Op::Subtract) return IntegerOnto<Op::Subtract>(x);
         if (b->op == Op::Multiply) return IntegerOnto<Op::Multiply>(x);
@@ -408,7 +418,16 @@ void Store(Frame &f, int32_t slot, const TypeTag &type, const std::string &name,
     StoreValue(f.cx.binding, f.slots[slot], type, name, std::move(v), at);
 }
 
-void SetDim(DimStmt &s) { s.exec = DimExec; }
+void SetDim(DimStmt &s) {
+    s.exec = DimExec;
+    for (DimOp &op : s.ops) {
+        if (!op.failure.empty() || op.array || op.isNew || !op.init || op.type.array) continue;
+        Static t = op.init->type;
+        if (op.type.base == Base::Integer && t == Static::Integer) op.start = DimOp::Start::Integer;
+        if (op.type.base == Base::Double && (t == Static::Integer || t == Static::Double))
+            op.start = DimOp::Start::Double;
+    }
+}
 
 // A value of the variable's own type goes straight into its slot: an Integer, Boolean or Color
 // as its word, a number into a Double as a Double, a String or anything into a Variant as it is.
