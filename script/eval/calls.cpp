@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <utility>
 
 namespace zrk::script {
 
@@ -207,12 +208,30 @@ bool Direct(const MemberNode &m, const Signature &s) {
     return true;
 }
 
+// How a Direct call lays out each argument's words: an Integer variable read from its slot, any
+// other argument from its typed function.
+void LayOut(const MemberNode &m, const Signature &s) {
+    m.layout.clear();
+    for (size_t i = 0; i < s.params.size(); i++) {
+        const Node *a = m.args.nodes[i];
+        using As = MemberNode::DirectWord::As;
+        Base base = s.params[i].type.base;
+        auto *var = dynamic_cast<const VarNode *>(a);
+        As as = base == Base::Double    ? As::Double
+                : base == Base::Boolean ? As::Boolean
+                : var                   ? As::Slot
+                                        : As::Integer;
+        m.layout.push_back({a, uint32_t(1 + s.params[i].word), as, var ? var->slot : -1});
+    }
+}
+
 Value MethodCall(const MemberNode &m, Frame &f, const Value &self, const MemberSet &set, ArgList args) {
     Binding &b = f.cx.binding;
     const Signature *s = m.chosen ? m.chosen : b.Best(set.methods, args, nullptr);
     if (!s) b.NoneFits(set.methods, b.ClassName(self) + "." + m.name, args, nullptr, m.at);
     if (m.args.known) m.chosen = s;
     m.direct = m.chosen && Direct(m, *s) ? s : nullptr;
+    if (m.direct) LayOut(m, *s);
     Value r = Invoke(f, *s, &self, args, m.args,
                      m.running.For(s, "the call of ", s->method->declaration, m.site), m.at);
     if (m.wantValue && s->result.base == Base::None)
@@ -236,6 +255,10 @@ Value MemberEval(const Node &n, Frame &f) {
     return MethodCall(m, f, self, set, args);
 }
 
+// The words of a call zeroed one store each: a short run of stores, where the string instruction
+// an array's zeroing becomes costs more than the rest of the layout.
+template <size_t... I> void Zero(uint32_t *w, std::index_sequence<I...>) { ((w[I] = 0), ...); }
+
 // A member called again on an object of the class met last, its method chosen for good: the
 // words straight from the arguments' typed functions, and the call. Anything else (another
 // class, Nil, a trace) takes the way MemberEval takes.
@@ -244,21 +267,26 @@ Value MemberDirect(const Node &n, Frame &f) {
     const Signature *s = m.direct;
     Binding &b = f.cx.binding;
     if (!s || s != m.chosen || b.trace) return MemberEval(n, f);
-    const Value &self = *m.object->ref(*m.object, f);  // Direct: lent, nothing among the arguments calls
+    // Direct: lent, nothing among the arguments calls
+    const Value &self = m.objectSlot >= 0 ? f.slots[m.objectSlot] : *m.object->ref(*m.object, f);
     if (self.kind != Kind::Object || self.cls != m.cls) return MemberEval(n, f);
     CheckStack(n.at);
-    uint32_t w[kMaxWords] = {};
+    uint32_t w[kMaxWords];
+    Zero(w, std::make_index_sequence<kMaxWords>());
     w[0] = uint32_t(uintptr_t(self.ref));
-    for (size_t i = 0; i < s->params.size(); i++) {
-        const Node &a = *m.args.nodes[i];
-        const Param &p = s->params[i];
-        uint32_t *at = w + 1 + p.word;
-        if (p.type.base == Base::Double) {
-            double d = a.number(a, f);
-            std::memcpy(at, &d, 8);
-        } else {
-            int32_t v = a.integer(a, f);
-            at[0] = p.type.base == Base::Boolean ? v != 0 : uint32_t(v);
+    using As = MemberNode::DirectWord::As;
+    for (const MemberNode::DirectWord &d : m.layout) {
+        const Node &a = *d.node;
+        uint32_t *at = w + d.word;
+        switch (d.as) {
+            case As::Slot: at[0] = uint32_t(f.slots[d.slot].i); break;
+            case As::Integer: at[0] = uint32_t(a.integer(a, f)); break;
+            case As::Boolean: at[0] = a.integer(a, f) != 0; break;
+            case As::Double: {
+                double v = a.number(a, f);
+                std::memcpy(at, &v, 8);
+                break;
+            }
         }
     }
     return b.CallLaidOut(*s, w, m.running.For(s, "the call of ", s->method->declaration, m.site), m.at);
@@ -377,6 +405,7 @@ void SetGlobal(GlobalNode &n) {
 void SetMember(MemberNode &n) {
     n.eval = MemberDirect;
     n.calls = true;
+    if (auto *v = dynamic_cast<const VarNode *>(n.object)) n.objectSlot = v->slot;
     n.args.calls = AnyCalls(n.args.nodes);
 }
 

@@ -120,8 +120,17 @@ struct MemberNode : Node {
     mutable const MemberSet *set = nullptr;
     mutable const Signature *chosen = nullptr;
     mutable RunningText running;
-    // `chosen`, when its words can be laid out straight from the arguments' typed functions.
+    // `chosen`, when its words can be laid out straight from the arguments' typed functions, and
+    // how each argument is laid out then.
     mutable const Signature *direct = nullptr;
+    struct DirectWord {
+        const Node *node;
+        uint32_t word;  // where it goes, counted from the receiver's
+        enum class As : uint8_t { Integer, Slot, Boolean, Double } as;
+        int32_t slot;  // Slot: the Integer variable read in place
+    };
+    mutable std::vector<DirectWord> layout;
+    int32_t objectSlot = -1;  // the receiver's slot, when it is a variable
 };
 
 struct NewNode : Node {
