@@ -172,6 +172,11 @@ Flow ReturnInteger(const Statement &s, Frame &f) {
     f.slots[0].i = r.value->integer(*r.value, f);  // the slot holds an Integer from the start
     return Flow::Return;
 }
+// Return v, of an Integer variable: read in its slot.
+Flow ReturnIntegerVariable(const Statement &s, Frame &f) {
+    f.slots[0].i = f.slots[static_cast<const ReturnStmt &>(s).slot].i;
+    return Flow::Return;
+}
 Flow ReturnDouble(const Statement &s, Frame &f) {
     const ReturnStmt &r = static_cast<const ReturnStmt &>(s);
     f.slots[0].d = r.value->number(*r.value, f);
@@ -217,7 +222,11 @@ void SetMethodCall(MethodCallNode &n) {
 void SetReturn(ReturnStmt &s) {
     Static t = s.value->type;
     bool array = s.type.array;
-    if (!array && s.type.base == Base::Integer && t == Static::Integer)
+    auto *var = dynamic_cast<const VarNode *>(s.value);
+    if (!array && s.type.base == Base::Integer && t == Static::Integer && var) {
+        s.slot = var->slot;
+        s.exec = ReturnIntegerVariable;
+    } else if (!array && s.type.base == Base::Integer && t == Static::Integer)
         s.exec = ReturnInteger;
     else if (!array && s.type.base == Base::Double && (t == Static::Integer || t == Static::Double))
         s.exec = ReturnDouble;

@@ -326,6 +326,8 @@ struct ReturnStmt : Statement {
     const Node *value = nullptr;
     TypeTag type;
     std::string what;  // "the result of NAME", for a mismatch
+    // A value that is an Integer variable: its slot.
+    int32_t slot = -1;
 };
 // Select Case: the value tested is kept in a slot of its own while the Cases compare with it.
 struct SelectStmt : Statement {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "library/binding.h"
+#include "syntax/stack.h"
 #include "syntax/syntax.h"
 
 #include <memory>
@@ -138,10 +139,6 @@ struct Body {
     int32_t first = 0, end = 0;
     bool keep = false;  // the main body: its variables stay until the interpreter is cleared
 };
-// A body run where the stack may have grown since the last look (a method's, or one nested in
-// a statement): its room checked, then one pass.
-Flow Run(const Body &b, Frame &f);
-void CheckRoom(const Body &b);
 void DropLocals(const Body &b, Frame &f);
 // One pass over a body whose room its caller has checked, as a loop does on each pass after
 // checking once: each statement in turn, with its place kept for the time limit, then the
@@ -156,6 +153,16 @@ inline Flow RunPass(const Body &b, Frame &f) {
     }
     if (b.first != b.end && !b.keep) DropLocals(b, f);
     return r;
+}
+// The room a body's run needs on the runner's stack, checked where the stack may have grown
+// since the last look.
+inline void CheckRoom(const Body &b) {
+    if (!b.statements.empty()) CheckStack(b.statements[0]->at);
+}
+// A body run there (a method's, or one nested in a statement): its room checked, then one pass.
+inline Flow Run(const Body &b, Frame &f) {
+    CheckRoom(b);
+    return RunPass(b, f);
 }
 
 // A Sub or Function of the script, resolved: its frame holds the result in slot 0, then the

@@ -367,15 +367,6 @@ Flow ContinueOf(Flow own) {
                                  : Flow::ContinueWhile;
 }
 
-Flow Run(const Body &b, Frame &f) {
-    CheckRoom(b);
-    return RunPass(b, f);
-}
-
-void CheckRoom(const Body &b) {
-    if (!b.statements.empty()) CheckStack(b.statements[0]->at);
-}
-
 void DropLocals(const Body &b, Frame &f) {
     for (int32_t k = b.first; k < b.end; k++) f.slots[k] = Value();
 }
