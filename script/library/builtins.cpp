@@ -146,23 +146,13 @@ Value Microseconds(HostCall &) {
     QueryPerformanceFrequency(&rate);
     return Value::Double(double(now.QuadPart) * 1e6 / double(rate.QuadPart));
 }
-// Without regard to letter case, as the host's InStr.
-size_t Find(const Value &s, const Value &find, size_t from) {
-    const char *a = s.Bytes(), *b = find.Bytes();
-    size_t n = s.Length(), m = find.Length();
-    for (size_t i = from; i + m <= n; i++) {
-        size_t k = 0;
-        while (k < m && std::tolower((unsigned char)a[i + k]) == std::tolower((unsigned char)b[k])) k++;
-        if (k == m) return i;
-    }
-    return std::string::npos;
-}
 Value InStr(HostCall &c) {
     size_t first = c.args.n == 3 ? 1 : 0;
     int32_t start = c.args.n == 3 ? c.Int(0) : 1;
     if (start < 1) c.Fail("InStr counts from 1, given " + std::to_string(start));
     const Value &s = c.Text(first), &find = c.Text(first + 1);
-    size_t at = size_t(start - 1) > s.Length() ? std::string::npos : Find(s, find, size_t(start - 1));
+    size_t at =
+        size_t(start - 1) > s.Length() ? std::string::npos : Search(s, find, size_t(start - 1), false);
     return Value::Integer(at == std::string::npos ? 0 : int32_t(at + 1));
 }
 Value Cased(HostCall &c, int (*change)(int)) {

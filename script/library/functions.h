@@ -9,6 +9,13 @@
 namespace zrk::script {
 
 // ---- Text (textfunctions.cpp) ----
+// Where `find` (m bytes) first is in `a` (n bytes) at `from` or after it; npos when nowhere.
+// `exact`: byte for byte; else without regard to ASCII letter case, as InStr finds it. An empty
+// `find` is at `from`.
+size_t Search(const char *a, size_t n, const char *b, size_t m, size_t from, bool exact);
+inline size_t Search(const Value &s, const Value &find, size_t from, bool exact) {
+    return Search(s.Bytes(), s.Length(), find.Bytes(), find.Length(), from, exact);
+}
 Value Split(HostCall &c);
 Value SplitB(HostCall &c);
 Value Join(HostCall &c);

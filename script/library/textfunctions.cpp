@@ -21,22 +21,30 @@ constexpr const char *kSpaces = " \t\r\n";  // what Trim, LTrim and RTrim take o
 
 using Piece = std::pair<size_t, size_t>;  // [first byte, end) of a part of a string
 
-// Where `find` first is in `s` at `from` or after it; npos when nowhere. `exact`: byte for byte;
-// else without regard to ASCII letter case. An empty `find` is at `from`.
+// An ASCII letter in lower case; every other byte as it is.
+unsigned char Folded(unsigned char c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; }
+
+}  // namespace
+
+// Each place is tried only where its first byte is the first byte looked for (in either case).
 size_t Search(const char *a, size_t n, const char *b, size_t m, size_t from, bool exact) {
+    if (m == 0) return from <= n ? from : std::string::npos;
+    unsigned char first = exact ? (unsigned char)b[0] : Folded((unsigned char)b[0]);
+    unsigned char upper = first >= 'a' && first <= 'z' && !exact ? first - ('a' - 'A') : first;
     for (size_t i = from; i + m <= n; i++) {
-        size_t k = 0;
+        unsigned char c = (unsigned char)a[i];
+        if (c != first && c != upper) continue;
+        size_t k = 1;
         if (exact)
-            k = std::memcmp(a + i, b, m) == 0 ? m : 0;
+            k = std::memcmp(a + i + 1, b + 1, m - 1) == 0 ? m : 0;
         else
-            while (k < m && std::tolower((unsigned char)a[i + k]) == std::tolower((unsigned char)b[k])) k++;
+            while (k < m && Folded((unsigned char)a[i + k]) == Folded((unsigned char)b[k])) k++;
         if (k == m) return i;
     }
     return std::string::npos;
 }
-size_t Search(const Value &s, const Value &find, size_t from, bool exact) {
-    return Search(s.Bytes(), s.Length(), find.Bytes(), find.Length(), from, exact);
-}
+
+namespace {
 
 // The fields of `s` between the separators: none in an empty string, the whole string when the
 // separator is empty.
