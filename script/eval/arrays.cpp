@@ -94,26 +94,46 @@ double NumAt(const ArrayData &a, int32_t i, const Node &n) {
     if (l == Layout::Double) return a.Doubles()[k];
     return l == Layout::Integer ? a.Integers()[k] : a.Get(k).Number();
 }
-template <bool IndexInSlot> int32_t VarElementInt(const Node &n, Frame &f) {
+
+// The element types read and written as their words: an element read picks these for an array
+// variable of that type, and SetSetElement for an array of the type and a value of the type (or,
+// for Double, an Integer). An array of another layout, which no script should give, is read and
+// written through its Values all the same. Each says how its value is read from a node, put and
+// got as its word, boxed, and read from an element of another layout.
+struct IntegerStore {
+    static constexpr Layout kLayout = Layout::Integer;
+    using Word = int32_t;
+    static int32_t Read(const Node &n, Frame &f) { return n.integer(n, f); }
+    static void Put(ArrayData &a, size_t k, int32_t v) { a.Integers()[k] = v; }
+    static int32_t Get(const ArrayData &a, size_t k) { return a.Integers()[k]; }
+    static Value Boxed(int32_t v) { return Value::Integer(v); }
+    static int32_t Other(const ArrayData &a, int32_t i, const Node &n) { return IntAt(a, i, n); }
+};
+struct BooleanStore {
+    static constexpr Layout kLayout = Layout::Boolean;
+    using Word = int32_t;  // 0 or 1, as an integer function gives it
+    static bool Read(const Node &n, Frame &f) { return n.integer(n, f) != 0; }
+    static void Put(ArrayData &a, size_t k, bool v) { a.Booleans()[k] = v; }
+    static int32_t Get(const ArrayData &a, size_t k) { return a.Booleans()[k]; }
+    static Value Boxed(bool v) { return Value::Boolean(v); }
+    static int32_t Other(const ArrayData &a, int32_t i, const Node &n) { return IntAt(a, i, n); }
+};
+struct DoubleStore {
+    static constexpr Layout kLayout = Layout::Double;
+    using Word = double;
+    static double Read(const Node &n, Frame &f) { return n.number(n, f); }
+    static void Put(ArrayData &a, size_t k, double v) { a.Doubles()[k] = v; }
+    static double Get(const ArrayData &a, size_t k) { return a.Doubles()[k]; }
+    static Value Boxed(double v) { return Value::Double(v); }
+    static double Other(const ArrayData &a, int32_t i, const Node &n) { return NumAt(a, i, n); }
+};
+
+template <class Store, bool IndexInSlot> typename Store::Word VarElement(const Node &n, Frame &f) {
     const ElementNode &e = E(n);
     int32_t i = IndexIn<IndexInSlot>(e.index, e.indexSlot, f);
     const ArrayData &a = f.slots[e.arraySlot].Items();
-    if (a.Storage() == Layout::Integer && uint32_t(i) < a.Size()) return a.Integers()[i];
-    return IntAt(a, i, n);
-}
-template <bool IndexInSlot> int32_t VarElementBoolean(const Node &n, Frame &f) {
-    const ElementNode &e = E(n);
-    int32_t i = IndexIn<IndexInSlot>(e.index, e.indexSlot, f);
-    const ArrayData &a = f.slots[e.arraySlot].Items();
-    if (a.Storage() == Layout::Boolean && uint32_t(i) < a.Size()) return a.Booleans()[i];
-    return IntAt(a, i, n);
-}
-template <bool IndexInSlot> double VarElementNum(const Node &n, Frame &f) {
-    const ElementNode &e = E(n);
-    int32_t i = IndexIn<IndexInSlot>(e.index, e.indexSlot, f);
-    const ArrayData &a = f.slots[e.arraySlot].Items();
-    if (a.Storage() == Layout::Double && uint32_t(i) < a.Size()) return a.Doubles()[i];
-    return NumAt(a, i, n);
+    if (a.Storage() == Store::kLayout && uint32_t(i) < a.Size()) return Store::Get(a, size_t(i));
+    return Store::Other(a, i, n);
 }
 
 // a(i) = value: the value first, then the index, then the array.
@@ -135,29 +155,6 @@ Flow SetElementAny(const Statement &s, Frame &f) {
     StoreElement(e, f, a, k, std::move(v));
     return Flow::Normal;
 }
-// The element types whose elements the statement writes as their words: SetSetElement picks
-// these for an array of that type and a value of the type (or, for Double, an Integer). An array
-// of another layout, which no script should give, still gets a store that stays in its elements.
-// Each of the three says how it reads its value, writes it as its word and boxes it otherwise.
-struct IntegerStore {
-    static constexpr Layout kLayout = Layout::Integer;
-    static int32_t Read(const Node &n, Frame &f) { return n.integer(n, f); }
-    static void Put(ArrayData &a, size_t k, int32_t v) { a.Integers()[k] = v; }
-    static Value Boxed(int32_t v) { return Value::Integer(v); }
-};
-struct BooleanStore {
-    static constexpr Layout kLayout = Layout::Boolean;
-    static bool Read(const Node &n, Frame &f) { return n.integer(n, f) != 0; }
-    static void Put(ArrayData &a, size_t k, bool v) { a.Booleans()[k] = v; }
-    static Value Boxed(bool v) { return Value::Boolean(v); }
-};
-struct DoubleStore {
-    static constexpr Layout kLayout = Layout::Double;
-    static double Read(const Node &n, Frame &f) { return n.number(n, f); }
-    static void Put(ArrayData &a, size_t k, double v) { a.Doubles()[k] = v; }
-    static Value Boxed(double v) { return Value::Double(v); }
-};
-
 template <class Store> Flow SetElementAs(const Statement &s, Frame &f) {
     const SetElementStmt &e = static_cast<const SetElementStmt &>(s);
     auto v = Store::Read(*e.value, f);
@@ -439,13 +436,16 @@ Node *MakeElement(Program &p, const Node *array, const Node *index, std::string 
     auto *variable = dynamic_cast<const VarNode *>(array);
     if (!variable || index->type != Static::Integer) return n;
     n->arraySlot = variable->slot;
-    if (n->type == Static::Integer) n->integer = inSlot ? VarElementInt<true> : VarElementInt<false>;
-    if (n->type == Static::Boolean) n->integer = inSlot ? VarElementBoolean<true> : VarElementBoolean<false>;
-    if (n->type == Static::Double) n->number = inSlot ? VarElementNum<true> : VarElementNum<false>;
+    if (n->type == Static::Integer)
+        n->integer = inSlot ? VarElement<IntegerStore, true> : VarElement<IntegerStore, false>;
+    if (n->type == Static::Boolean)
+        n->integer = inSlot ? VarElement<BooleanStore, true> : VarElement<BooleanStore, false>;
+    if (n->type == Static::Double)
+        n->number = inSlot ? VarElement<DoubleStore, true> : VarElement<DoubleStore, false>;
     return n;
 }
 
-bool IntegerElementInSlots(const Node &n) { return n.integer == VarElementInt<true>; }
+bool IntegerElementInSlots(const Node &n) { return n.integer == VarElement<IntegerStore, true>; }
 
 void SetArrayOp(ArrayOpNode &n) {
     n.eval = ArrayOpEval;
