@@ -55,44 +55,37 @@ Value ElementEval(const Node &n, Frame &f) {
     const ArrayData &a = Element(n, f, tmp, k);
     return a.Get(k);
 }
-// Integer, Boolean and Color elements read as their words, the narrower integer types as Values.
-int32_t ElementInt(const Node &n, Frame &f) {
-    Value tmp;
-    size_t k;
-    const ArrayData &a = Element(n, f, tmp, k);
-    Layout l = a.Storage();
-    if (l == Layout::Integer) return a.Integers()[k];
-    if (l == Layout::Boolean) return a.Booleans()[k];
-    return l == Layout::Color ? a.Integers()[k] : a.Get(k).i;
-}
-double ElementNum(const Node &n, Frame &f) {
-    Value tmp;
-    size_t k;
-    const ArrayData &a = Element(n, f, tmp, k);
-    Layout l = a.Storage();
-    if (l == Layout::Double) return a.Doubles()[k];
-    return l == Layout::Integer ? a.Integers()[k] : a.Get(k).Number();
-}
 
-// a(i) of an array variable and an Integer index: the array read in its slot, the index in its
-// own slot when it is a variable, else from its node; the elements of the type read as words,
-// any other layout as above.
-template <bool IndexInSlot> int32_t IndexIn(const Node *index, int32_t slot, Frame &f) {
-    if constexpr (IndexInSlot) return f.slots[slot].i;
-    return index->integer(*index, f);
-}
-int32_t IntAt(const ArrayData &a, int32_t i, const Node &n) {
-    size_t k = At(a, i, E(n).name, n.at);
+// Element `k` (one there is) as an Integer: Integer, Boolean and Color elements read as their
+// words, the narrower integer types as Values; as a number: Doubles and Integers as their words.
+int32_t IntOf(const ArrayData &a, size_t k) {
     Layout l = a.Storage();
     if (l == Layout::Integer || l == Layout::Color) return a.Integers()[k];
     if (l == Layout::Boolean) return a.Booleans()[k];
     return a.Get(k).i;
 }
-double NumAt(const ArrayData &a, int32_t i, const Node &n) {
-    size_t k = At(a, i, E(n).name, n.at);
+double NumOf(const ArrayData &a, size_t k) {
     Layout l = a.Storage();
     if (l == Layout::Double) return a.Doubles()[k];
     return l == Layout::Integer ? a.Integers()[k] : a.Get(k).Number();
+}
+
+int32_t ElementInt(const Node &n, Frame &f) {
+    Value tmp;
+    size_t k;
+    const ArrayData &a = Element(n, f, tmp, k);
+    return IntOf(a, k);
+}
+double ElementNum(const Node &n, Frame &f) {
+    Value tmp;
+    size_t k;
+    const ArrayData &a = Element(n, f, tmp, k);
+    return NumOf(a, k);
+}
+
+template <bool IndexInSlot> int32_t IndexIn(const Node *index, int32_t slot, Frame &f) {
+    if constexpr (IndexInSlot) return f.slots[slot].i;
+    return index->integer(*index, f);
 }
 
 // The element types read and written as their words: an element read picks these for an array
@@ -107,7 +100,7 @@ struct IntegerStore {
     static void Put(ArrayData &a, size_t k, int32_t v) { a.Integers()[k] = v; }
     static int32_t Get(const ArrayData &a, size_t k) { return a.Integers()[k]; }
     static Value Boxed(int32_t v) { return Value::Integer(v); }
-    static int32_t Other(const ArrayData &a, int32_t i, const Node &n) { return IntAt(a, i, n); }
+    static int32_t Other(const ArrayData &a, size_t k) { return IntOf(a, k); }
 };
 struct BooleanStore {
     static constexpr Layout kLayout = Layout::Boolean;
@@ -116,7 +109,7 @@ struct BooleanStore {
     static void Put(ArrayData &a, size_t k, bool v) { a.Booleans()[k] = v; }
     static int32_t Get(const ArrayData &a, size_t k) { return a.Booleans()[k]; }
     static Value Boxed(bool v) { return Value::Boolean(v); }
-    static int32_t Other(const ArrayData &a, int32_t i, const Node &n) { return IntAt(a, i, n); }
+    static int32_t Other(const ArrayData &a, size_t k) { return IntOf(a, k); }
 };
 struct DoubleStore {
     static constexpr Layout kLayout = Layout::Double;
@@ -125,15 +118,17 @@ struct DoubleStore {
     static void Put(ArrayData &a, size_t k, double v) { a.Doubles()[k] = v; }
     static double Get(const ArrayData &a, size_t k) { return a.Doubles()[k]; }
     static Value Boxed(double v) { return Value::Double(v); }
-    static double Other(const ArrayData &a, int32_t i, const Node &n) { return NumAt(a, i, n); }
+    static double Other(const ArrayData &a, size_t k) { return NumOf(a, k); }
 };
 
+// a(i) of an array variable and an Integer index: the array read in its slot, the index in its
+// own slot when it is a variable, else from its node.
 template <class Store, bool IndexInSlot> typename Store::Word VarElement(const Node &n, Frame &f) {
     const ElementNode &e = E(n);
     int32_t i = IndexIn<IndexInSlot>(e.index, e.indexSlot, f);
     const ArrayData &a = f.slots[e.arraySlot].Items();
     if (a.Storage() == Store::kLayout && uint32_t(i) < a.Size()) return Store::Get(a, size_t(i));
-    return Store::Other(a, i, n);
+    return Store::Other(a, At(a, i, e.name, n.at));
 }
 
 // a(i) = value: the value first, then the index, then the array.
