@@ -569,6 +569,9 @@ TEST(HostFaults, TheMirrorHoldsWhatRunsNow) {
             EXPECT_EQ(now(), "call B");
         }
     }
+    {
+        zrk::NowRunning inA(a);  // the mirror holds a's text last
+    }
     a.Set("call Z");  // the same text object, another text of the same length
     {
         zrk::NowRunning inA(a);
@@ -586,7 +589,18 @@ TEST(HostFaults, TheMirrorHoldsWhatRunsNow) {
         EXPECT_EQ(now(), "made once");
     }
     EXPECT_EQ(now(), "");
+    {
+        zrk::NowRunning inA(a);  // held by the mirror once more
+    }
+    char other[16];  // a new mirror holds nothing yet, whatever the last one held
+    std::memset(other, 'x', sizeof other);
+    zrk::MirrorCurrentlyRunning(other, sizeof other);
+    {
+        zrk::NowRunning inA(a);
+        EXPECT_EQ(std::string(other, strnlen(other, sizeof other)), "call Z");
+    }
     zrk::MirrorCurrentlyRunning(nullptr, 0);
+    std::memset(mirror, 0, sizeof mirror);
     zrk::NowRunning unseen(a);
     EXPECT_EQ(now(), "");
     EXPECT_EQ(zrk::CurrentlyRunning(), "call Z");
